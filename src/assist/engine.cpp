@@ -1,0 +1,145 @@
+#include "assist/engine.h"
+
+#include "core/text.h"
+
+namespace orv {
+
+Engine::Engine(const DataHome& home, UiPort& ui) : core(home, ui), outbox(core), error_handler(core) {
+    core.store = &memory_store_;
+    task_timer.setInterval(1000);
+    connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
+}
+
+void Engine::progress(int steps) {
+    for (int i = 0; i < steps; ++i) core.ui->progress_step();
+}
+
+void Engine::FormCreate() {
+    UiPort& ui = *core.ui;
+    // 1. Flags and the per-run fields of the work state.
+    core.flags.starting = true;
+    core.flags.first_tick = true;
+    core.flags.closing = false;
+    core.ws.sms_pending = false;
+    core.ws.test_mode = false;
+    progress(2);
+    // 2. Gateway fields come with delivery.
+    progress(2);
+    // 3. A fresh trace log; the data home is fixed at construction.
+    core.logs.testmemo.clear();
+    progress(2);
+    // 4. The default action list comes with the command labels.
+    core.trace(QStringLiteral("[SU --> SDA]"));
+    core.trace(QStringLiteral("[SU <-- SDA]"));
+    progress(2);
+    // 5. An empty outbox.
+    outbox.clear();
+    progress(2);
+    // 6. Dial-up entries come with connectivity.
+    progress(2);
+    // 7. The Assistant's file set comes with the data file; until then every run is a first run
+    //    only when the home was new.
+    progress(2);
+    // 8. System texts, 9. variables, 10. settings: later layers load them here.
+    progress(2);
+    progress(2);
+    if (core.store) core.store->RCFG();
+    progress(2);
+    // 11. Tasks.
+    progress(2);
+    // 12. The window.
+    ui.layout_main_window();
+    progress(2);
+    // 13. Item catalogue and attachment list.
+    progress(2);
+    // 14. Docked or in front.
+    ui.set_docked(core.settings.support_docked);
+    progress(2);
+    // 15. A checking interval is always chosen: the second entry, "5 minutes".
+    if (core.settings.Ctrl_combo < 0) core.settings.Ctrl_combo = 1;
+    progress(2);
+    // 16. The install wizard on a first run.
+    progress(2);
+    // 17. Connection state, 18. status displays, 19. label set, 20. roster.
+    progress(2);
+    progress(2);
+    progress(2);
+    progress(2);
+    // 21. Large fonts.
+    if (ui.screen_dpi() == 120) {
+        ui.beep();
+        ui.show_message(UiPort::Box::Warning,
+                        QStringLiteral("Warning - You have Window`s large fonts enabled or Screen "
+                                       "resolution set to higher than 96 PPI, Orvane Assist may not "
+                                       "display correctly!"));
+    }
+    progress(2);
+    // 22. Running.
+    core.flags.starting = false;
+    progress(1);
+    task_timer.start();
+}
+
+void Engine::task_tick() {
+    if (core.flags.starting) return;
+    if (core.flags.first_tick) {
+        core.ui->hide_splash();
+        core.ui->move_window(core.settings.window_top.toInt(), core.settings.window_left.toInt());
+        core.flags.first_tick = false;
+    }
+}
+
+bool Engine::FormClose() {
+    UiPort& ui = *core.ui;
+    core.flags.closing = true;
+    if (core.flags.busy) {
+        ui.show_message(UiPort::Box::Info,
+                        QStringLiteral("Orvane is currently processing mail - please try again later."));
+        core.flags.closing = false;
+        return false;
+    }
+    if (ui.ask_yes_no(QStringLiteral("Save Current Orvane Settings before exiting?"))) {
+        int top = 0, left = 0;
+        ui.window_position(top, left);
+        core.settings.window_top = QString::number(top);
+        core.settings.window_left = QString::number(left);
+        core.trace(QStringLiteral("AX --> SCFG"));
+        ui.show_wait(QStringLiteral("saving"));
+        if (core.store) core.store->SCFG();
+        ui.hide_wait();
+        core.trace(QStringLiteral("AX <-- SCFG"));
+        const QString path = core.home.file(QStringLiteral("create/") + core.settings.agent_name +
+                                            u'_' + core.msg_counter_value + QStringLiteral(".log"));
+        try {
+            write_lines(path, core.logs.Agent_log.lines());
+        } catch (const FileError&) {
+            // Errors while closing reach no handler; say it here so the owner is not misled.
+            core.warn(QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
+            ui.show_message(UiPort::Box::Error,
+                            QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
+        }
+    }
+    if (ui.ask_yes_no(QStringLiteral("Caution! Exiting Orvane will cause pending or held messages to "
+                                     "be lost. Do you want to continue?"))) {
+        task_timer.stop();
+        return true;
+    }
+    core.flags.closing = false;
+    return false;
+}
+
+void Engine::shutdown() {
+    task_timer.stop();
+    core.trace(QStringLiteral("orvane [end]"));
+    core.logs.write_all();
+}
+
+TryResult Engine::try_message(const QString& text) {
+    core.ws.errors.clear();
+    core.ws.test_reply.clear();
+    core.ws.cmd_text = text;
+    // The language layer decodes here; until then no Assistant is identified.
+    return TryResult{core.ws.test_reply, QStringLiteral("ignored"), core.ws.errors};
+}
+
+} // namespace orv

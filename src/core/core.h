@@ -1,0 +1,50 @@
+// The shared state of the running program that every layer reads and writes.
+#pragma once
+
+#include "core/files.h"
+#include "core/logs.h"
+#include "core/settings.h"
+#include "core/ui_port.h"
+#include "core/work_state.h"
+
+namespace orv {
+
+struct RunFlags {
+    bool starting = false;   // the window is still being built
+    bool first_tick = false; // the next checking tick is the first
+    bool closing = false;    // a close is being asked about
+    bool busy = false;       // mail is being processed; closing is refused
+};
+
+// The message last retrieved, for the global error handler's report.
+struct LastRetrieved {
+    QString from;
+    QString body;
+};
+
+struct Core {
+    Core(const DataHome& h, UiPort& port) : home(h), ui(&port), logs(h) {}
+
+    DataHome home;
+    UiPort* ui;
+    Settings settings;
+    SettingsStore* store = nullptr;
+    RunFlags flags;
+    Logs logs;
+    WorkState ws;
+    LastRetrieved last_message;
+    QString last_module;
+    QString msg_counter_value; // the counter value taken by the CmdMsg being decoded
+
+    void trace(const QString& line) { logs.trace(line); }
+    void warn(const QString& line) { logs.warn(line); }
+
+    // A failure a stage caught: the owner's box when pop-ups are on, the warning line, the trace
+    // line with the same code, then the trace saved to "debug.txt".
+    void handled_failure(const QString& box_text, const QString& warning_line,
+                         const QString& trace_line);
+    // Settings save through the data-file layer, between the caller's trace pair.
+    void save_settings(const QString& caller_tag);
+};
+
+} // namespace orv

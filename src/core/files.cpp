@@ -1,0 +1,88 @@
+#include "core/files.h"
+
+#include "core/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace orv {
+
+FileError::FileError(const QString& path, const QString& reason)
+    : std::runtime_error(QStringLiteral("Cannot write file %1: %2").arg(path, reason).toStdString()),
+      path_(path) {}
+
+void write_text(const QString& path, const QString& text) {
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw FileError(path, f.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        throw FileError(path, f.errorString());
+    }
+    if (!existed) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.commit()) throw FileError(path, f.errorString());
+}
+
+void write_lines(const QString& path, const QStringList& lines) { write_text(path, list_text(lines)); }
+
+bool read_lines(const QString& path, QStringList& out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    // Older files may be in an 8-bit code page; take what is not valid UTF-8 as Latin-1.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    out = split_lines(text);
+    return true;
+}
+
+DataHome::DataHome(const QString& dir) {
+    QString p = QDir::cleanPath(QDir(dir).absolutePath());
+    if (!p.endsWith(u'/')) p += u'/';
+    path_ = p;
+}
+
+QString DataHome::resolve(const QString& from_command_line) {
+    if (!from_command_line.isEmpty()) return from_command_line;
+    const QString env = qEnvironmentVariable("ORVANE_HOME");
+    if (!env.isEmpty()) return env;
+    QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.isEmpty()) xdg = QDir::homePath() + QStringLiteral("/.local/share");
+    return xdg + QStringLiteral("/orvane-assist");
+}
+
+bool DataHome::ensure(QString* error) const {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    QDir dir(path_);
+    if (!dir.exists()) {
+        if (!QDir().mkpath(path_))
+            return fail(QStringLiteral("cannot create the data home %1").arg(path_));
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner);
+    }
+    for (const char* sub : {"tasks", "attach", "create", "data"}) {
+        const QString p = path_ + QLatin1String(sub);
+        if (!QFileInfo(p).isDir() && !QDir().mkpath(p))
+            return fail(QStringLiteral("cannot create the folder %1 in the data home").arg(p));
+    }
+    // Creating folders can succeed on a home that refuses files (a full or read-only disk).
+    QFile probe(path_ + QStringLiteral(".write-check"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("the data home %1 cannot be written: %2")
+                        .arg(path_, probe.errorString()));
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+} // namespace orv

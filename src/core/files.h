@@ -1,0 +1,49 @@
+// Whole-file reads and writes of line lists, and the data home every path is formed from.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace orv {
+
+// A data or log file that could not be written. Carries the path so the handler can name it.
+class FileError : public std::runtime_error {
+public:
+    FileError(const QString& path, const QString& reason);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Writes the lines, each followed by CR LF, replacing the file atomically (a reader never sees a
+// half-written file). New files are created mode 0600. Throws FileError.
+void write_lines(const QString& path, const QStringList& lines);
+// Same, with the text written as it stands.
+void write_text(const QString& path, const QString& text);
+// Reads a whole text file as lines (CR LF, LF or CR). Returns false when it cannot be read.
+bool read_lines(const QString& path, QStringList& out);
+
+// The folder all data lives in; `path()` ends in "/".
+class DataHome {
+public:
+    DataHome() = default;
+    explicit DataHome(const QString& dir);
+
+    // --home, else $ORVANE_HOME, else $XDG_DATA_HOME/orvane-assist, else
+    // ~/.local/share/orvane-assist.
+    static QString resolve(const QString& from_command_line);
+
+    const QString& path() const { return path_; }
+    QString file(const QString& relative) const { return path_ + relative; }
+
+    // Creates the home (mode 0700) and its fixed subfolders and checks that it can be written.
+    // On failure returns false with a one-line reason.
+    bool ensure(QString* error) const;
+
+private:
+    QString path_;
+};
+
+} // namespace orv

@@ -1,0 +1,122 @@
+#include "core/outbox.h"
+
+#include "core/clock.h"
+#include "core/text.h"
+
+#include <stdexcept>
+
+namespace orv {
+
+int Outbox::GNID() {
+    bool ok = false;
+    const int current = core_.settings.file_val.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(core_.settings.file_val).toStdString());
+    const int next = current + 1;
+    core_.settings.file_val = QString::number(next);
+    core_.ws.msg_id = next;
+    core_.save_settings(QStringLiteral("GNID"));
+    return next;
+}
+
+void Outbox::QMAIL(const QString& status) {
+    WorkState& ws = core_.ws;
+    core_.ui->set_status_text(QStringLiteral("formatting reply"));
+
+    QString st = status.isEmpty() ? QStringLiteral("send") : status;
+    if (ws.hold_flag) st = QStringLiteral("hold");
+
+    const QDateTime now = clock::now();
+    OutMsg m;
+    m.msgID = ws.msg_id;
+    m.status = st;
+    m.sendwhen = ws.sendwhen;
+    m.dated = clock::short_date(now) + QStringLiteral(" @ ") + clock::long_time(now);
+    m.msgto = ws.msgto;
+    m.reject_addr = ws.reject_addr;
+    m.sms_to = ws.sms_to;
+    m.fax_to = ws.fax_to;
+    m.sms_text = ws.sms_text;
+    m.print_flag = ws.print_flag ? -1 : 0;
+    m.msgfrom = core_.settings.me_email;
+    m.cc = ws.cc;
+    m.bcc = ws.bcc;
+    m.fwd = ws.fwd;
+    m.subj = ws.subj;
+    m.body = list_text(ws.test_reply);
+    m.cmd_text = ws.cmd_text;
+    m.attach = ws.attach_text();
+    m.errors = ws.errors;
+    m.assistant = core_.settings.agent_name;
+    entries_.append(m);
+
+    ws.errors.clear();
+
+    if (core_.settings.support_archive) write_archive(entries_.last());
+}
+
+void Outbox::write_archive(const OutMsg& m) {
+    const QString path =
+        core_.home.file(QStringLiteral("create/%1_messagetext.txt").arg(m.msgID));
+    QStringList lines = split_lines(m.body);
+    lines << QStringLiteral("Sent to: ") + m.msgto << QStringLiteral("On: ") + clock::date_now()
+          << QStringLiteral("At: ") + clock::time_now() << QStringLiteral("attachements: ") + m.attach
+          << QString();
+    try {
+        write_lines(path, lines);
+    } catch (const FileError&) {
+        const QString line = QStringLiteral("File error: Could not create archive [%1] [QM1]").arg(path);
+        core_.handled_failure(QStringLiteral("File error: Could not create [%1] [QM1]").arg(path), line,
+                              line);
+        report_problem(core_.ws.errors, QStringLiteral("System Error"),
+                       QStringLiteral("Warning - could not save archive file: [%1]. This is a SERIOUS "
+                                      "error, please check the computer your Agent is running on ASAP!")
+                           .arg(path));
+    }
+}
+
+int Outbox::FindOutMsg(const QString& id) const {
+    if (id.isEmpty() || id == QStringLiteral(" ") || entries_.isEmpty()) return -1;
+    bool ok = false;
+    const int wanted = id.trimmed().toInt(&ok);
+    if (!ok) return -1;
+    for (int i = 0; i < entries_.size(); ++i)
+        if (entries_[i].msgID == wanted) return i;
+    return -1;
+}
+
+void Outbox::DRW(int index) {
+    if (index < 0 || index >= entries_.size()) {
+        const QString n = QString::number(index);
+        core_.ui->show_message(UiPort::Box::Error,
+                               QStringLiteral("System Error - [DRW][%1], please contact tech support").arg(n));
+        core_.warn(QStringLiteral("System Error: Array bounds [DRW_e1]"));
+        core_.trace(QStringLiteral("System Error: Array bounds [%1] [DRW_e1]").arg(n));
+        return;
+    }
+    OutMsg& m = entries_[index];
+    for (QString* f : {&m.status, &m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
+                       &m.attach, &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
+        f->clear();
+    if (index == entries_.size() - 1) entries_.removeLast();
+}
+
+void Outbox::DumpOutbox() {
+    Logs& logs = core_.logs;
+    logs.testmemo.clear();
+    logs.trace(QStringLiteral("Boxes: %1").arg(entries_.size()));
+    for (int i = 0; i < entries_.size(); ++i) {
+        const OutMsg& m = entries_[i];
+        logs.trace(QStringLiteral("-----Box# %1-----").arg(i));
+        const std::pair<const char*, QString> rows[] = {
+            {"msgID: ", QString::number(m.msgID)}, {"status: ", m.status}, {"statusmsg: ", m.statusmsg},
+            {"errors: ", m.errors},   {"sendwhen: ", m.sendwhen},  {"msgto: ", m.msgto},
+            {"msgfrom: ", m.msgfrom}, {"cc: ", m.cc},              {"bcc: ", m.bcc},
+            {"fwd: ", m.fwd},         {"subj: ", m.subj},          {"attach: ", m.attach},
+        };
+        for (const auto& [label, value] : rows) logs.trace(QLatin1String(label) + value);
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,64 @@
+#include "core/text.h"
+
+namespace orv {
+namespace {
+
+constexpr QStringView kStrictExtra = u"!_=~`@#$%^&*()-+{}<>|\\/?";
+
+bool in_set(QChar c, QStringView light, bool strict) {
+    return light.contains(c) || (strict && kStrictExtra.contains(c));
+}
+
+} // namespace
+
+QString StripLead(const QString& text, bool strict) {
+    qsizetype i = 0;
+    while (i < text.size() && in_set(text[i], u",;:.] ", strict)) ++i;
+    return text.mid(i);
+}
+
+QString StripTail(const QString& text, bool strict) {
+    qsizetype n = text.size();
+    while (n > 0 && in_set(text[n - 1], u"[,;:. ", strict)) --n;
+    return text.left(n);
+}
+
+QString GL(const QString& line) {
+    const qsizetype p = line.indexOf(u'=');
+    return p < 0 ? line : line.left(p);
+}
+
+QString GR(const QString& line) {
+    const qsizetype p = line.lastIndexOf(u'=');
+    return p < 0 ? line : line.mid(p + 1);
+}
+
+QStringList split_lines(const QString& text) {
+    QStringList out;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) out.append(text.mid(start));
+    return out;
+}
+
+QString list_text(const QStringList& lines) {
+    QString out;
+    qsizetype total = 0;
+    for (const QString& l : lines) total += l.size() + 2;
+    out.reserve(total);
+    for (const QString& l : lines) {
+        out += l;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+} // namespace orv

@@ -1,0 +1,27 @@
+// Text helpers shared by every layer: trimming marks, label lines, line lists.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// Trims marks from the start of a text. The light set is , ; : . ] and blank; strict adds
+// ! _ = ~ ` @ # $ % ^ & * ( ) - + { } < > | \ / ?
+QString StripLead(const QString& text, bool strict = false);
+// Trims marks from the end of a text. The light set is [ , ; : . and blank; strict as above.
+QString StripTail(const QString& text, bool strict = false);
+
+// Label lines "label=name": the label is the text before the first "=", the name the text after
+// the last "=". A line without "=" gives itself for both.
+QString GL(const QString& line);
+QString GR(const QString& line);
+
+// Splits at CR LF, a lone LF or a lone CR. An empty text gives no lines; a final line break does
+// not add an empty last line.
+QStringList split_lines(const QString& text);
+
+// The text of a line list as a file or a body holds it: every line followed by CR LF.
+QString list_text(const QStringList& lines);
+
+} // namespace orv

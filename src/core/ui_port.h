@@ -1,0 +1,79 @@
+// Everything the engine asks of a person goes through this port, so the engine runs the same with
+// a window, headless, or under test.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace orv {
+
+class UiPort {
+public:
+    enum class Box { Info, Warning, Error };
+
+    virtual ~UiPort() = default;
+
+    virtual void show_message(Box kind, const QString& text) = 0;
+    // A Yes/No confirmation; true is Yes.
+    virtual bool ask_yes_no(const QString& question) = 0;
+    virtual void beep() = 0;
+    // The busy panel "Please Wait:" with a one-word activity.
+    virtual void show_wait(const QString& activity) = 0;
+    virtual void hide_wait() = 0;
+    // The scrolling status text of the status area.
+    virtual void set_status_text(const QString& text) = 0;
+    // The error icon of the navigation panel, with its hint.
+    virtual void show_error_icon(const QString& hint) = 0;
+    // A save dialog; empty when the owner cancels.
+    virtual QString choose_save_file(const QString& suggested_name) = 0;
+    // Lets the window repaint and answer during long work on the one thread.
+    virtual void process_events() {}
+
+    // Window steps of the start-up and the close; a port without a window ignores them.
+    virtual void progress_step() {}
+    virtual void raise_window() {}
+    virtual void open_panel(int /*tab_index*/) {}
+    virtual void layout_main_window() {}
+    virtual void set_docked(bool /*docked*/) {}
+    virtual void hide_splash() {}
+    virtual void move_window(int /*top*/, int /*left*/) {}
+    virtual void window_position(int& top, int& left) const { top = left = 0; }
+    virtual int screen_dpi() const { return 96; }
+};
+
+// A port without a window: records every call as a line, answers questions from a script.
+class RecordingUi : public UiPort {
+public:
+    // Each question takes the next scripted answer; when the script is empty, the default.
+    std::deque<bool> answers;
+    bool default_answer = false;
+    // Echo boxes and questions to standard error (the headless run does).
+    bool echo = false;
+
+    QStringList record;
+    QStringList boxes;
+    int progress = 0;
+
+    void show_message(Box kind, const QString& text) override;
+    bool ask_yes_no(const QString& question) override;
+    void beep() override;
+    void show_wait(const QString& activity) override;
+    void hide_wait() override;
+    void set_status_text(const QString& text) override;
+    void show_error_icon(const QString& hint) override;
+    QString choose_save_file(const QString& suggested_name) override;
+    void progress_step() override;
+    void raise_window() override;
+    void open_panel(int tab_index) override;
+    void set_docked(bool docked) override;
+    void hide_splash() override;
+
+    QString save_file_answer; // what choose_save_file returns
+    QString status_text;
+
+private:
+    void note(const QString& line);
+};
+
+} // namespace orv

@@ -1,0 +1,78 @@
+// The per-message work state that command execution fills, and the OutMsg it becomes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace orv {
+
+struct WorkState {
+    QString msgto;
+    QString cc;
+    QString bcc; // no command sets it; kept across resets
+    QString fwd; // no command sets it; kept across resets
+    QString subj;
+    QString name;
+    QString title, company, address1, address2, city, state, zip, country;
+    std::array<QString, 9> attach_files; // slots 1..9 at indexes 0..8
+    QString attach_names;
+    int attach_slot = 0;
+    QString sms_to;
+    bool sms_pending = false;
+    QString sms_text;
+    QString fax_to;
+    bool print_flag = false;
+    bool reply_mode = false;
+    bool asme_mode = false;
+    bool in_msg = false;
+    bool hold_flag = false;
+    QString sendwhen = QStringLiteral("now");
+    bool system_msg = false;
+    bool end_seen = false;
+    QString errors;
+    QString reject_addr;
+    QString cmd_text;
+    int msg_id = 0;
+    QString use_item, item_price, item_url, item_descript, item_delivery, item_qty;
+    bool test_mode = false;
+
+    // Items used in the message, in parallel.
+    QStringList useitem_list, useprice_list, usedel_list, useqty_list;
+    // Per-message values of the numbered variables.
+    QStringList var_values;
+    // The reply under construction.
+    QStringList test_reply;
+
+    // Clears what one CmdMsg sets for the next; leaves the fields decoding manages itself.
+    void ResetWorkState();
+
+    // The attachment list of an OutMsg: the nine slots joined with "," (always eight commas).
+    QString attach_text() const;
+};
+
+struct OutMsg {
+    QString status;
+    QString sendwhen;
+    QString dated;
+    QString msgto;
+    QString reject_addr;
+    QString msgfrom;
+    QString cc;
+    QString bcc;
+    QString fwd;
+    QString subj;
+    QString attach;
+    QString body;
+    QString sms_to;
+    QString fax_to;
+    QString sms_text;
+    int print_flag = 0;
+    QString statusmsg;
+    QString errors;
+    QString cmd_text;
+    int msgID = 0;
+    QString assistant;
+};
+
+} // namespace orv
