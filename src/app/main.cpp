@@ -1,0 +1,102 @@
+#include "app/guarded_app.h"
+#include "app/modes.h"
+#include "app/options.h"
+#include "app/single_instance.h"
+#include "assist/engine.h"
+#include "ui/main_window.h"
+#include "ui/qt_ui_port.h"
+#include "ui/screenshot.h"
+#include "ui/splash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace orv;
+
+namespace {
+
+int run_window(const Options& o, int argc, char** argv) {
+    GuardedApp<QApplication> app(argc, argv);
+    QString home;
+    if (!open_home(o, home)) return 2;
+
+    // 1. One copy per data home.
+    SingleInstance guard(home);
+    if (guard.CheckPrevious()) {
+        if (!guard.error().isEmpty()) {
+            QApplication::beep();
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(guard.error()));
+            return 2;
+        }
+        return 0;
+    }
+
+    // 2. The splash, painted before the engine builds itself.
+    ui::Tsplashscreen splash;
+    splash.show();
+    QCoreApplication::processEvents();
+
+    // 3. The application title.
+    QApplication::setApplicationName(QStringLiteral("Orvane Assist"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Assist"));
+
+    // 4. The main form.
+    ui::QtUiPort port;
+    Engine engine{DataHome(home), port};
+    ui::Tagentpnl window(engine);
+    port.attach(&window, &splash);
+    QObject::connect(&guard, &SingleInstance::raise_requested, &window,
+                     [&port] { port.raise_window(); });
+    window.show();
+    engine.FormCreate();
+
+    // 5. The program-wide handler, only now that the form exists.
+    app.handler = &engine.error_handler;
+    engine.error_handler.installed = true;
+
+    if (!o.screenshots.isEmpty()) {
+        QTimer::singleShot(1500, &window, [&] {
+            QDir().mkpath(o.screenshots);
+            window.open_panel(Engine::kNoPanel);
+            ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-undocked.png"));
+            port.set_docked(true);
+            QTimer::singleShot(500, &window, [&] {
+                ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-docked.png"));
+                QCoreApplication::quit();
+            });
+        });
+    }
+
+    // 6. The message loop.
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const Options o = parse_options(args);
+    if (!o.error.isEmpty()) {
+        std::fprintf(stderr, "orvane: %s\n%s", qPrintable(o.error), qPrintable(usage_text()));
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(qPrintable(usage_text()), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("Orvane Assist %s\n", ORVANE_VERSION);
+        return 0;
+    }
+    if (o.try_mode) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        return run_try(o, out, err);
+    }
+    if (o.headless) return run_headless(o, argc, argv);
+    return run_window(o, argc, argv);
+}

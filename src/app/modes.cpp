@@ -1,0 +1,126 @@
+#include "app/modes.h"
+
+#include "app/guarded_app.h"
+#include "app/single_instance.h"
+#include "assist/engine.h"
+#include "core/text.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace orv {
+
+bool open_home(const Options& o, QString& home_path) {
+    const DataHome home(DataHome::resolve(o.home));
+    QString why;
+    if (!home.ensure(&why)) {
+        std::fprintf(stderr, "orvane: %s\n", qPrintable(why));
+        return false;
+    }
+    home_path = home.path();
+    return true;
+}
+
+QString try_output(const QStringList& reply, const QString& status, const QString& errors) {
+    QString out;
+    for (const QString& l : split_lines(reply.join(QStringLiteral("\r\n")))) out += l + u'\n';
+    out += QStringLiteral("Status: ") + status + u'\n';
+    for (const QString& l : split_lines(QStringLiteral("Errors:") + errors)) out += l + u'\n';
+    return out;
+}
+
+int run_try(const Options& o, QTextStream& out, QTextStream& err) {
+    QByteArray bytes;
+    if (o.try_file == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            err << "orvane: cannot read standard input\n";
+            return 2;
+        }
+        bytes = in.readAll();
+    } else {
+        QFile in(o.try_file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            err << "orvane: cannot read " << o.try_file << ": " << in.errorString() << "\n";
+            return 2;
+        }
+        bytes = in.readAll();
+    }
+    QString home;
+    if (!open_home(o, home)) return 2;
+    RecordingUi ui;
+    Engine engine{DataHome(home), ui};
+    engine.FormCreate();
+    engine.task_timer.stop();
+    const TryResult r = engine.try_message(QString::fromUtf8(bytes));
+    out << try_output(r.reply, r.status, r.errors);
+    out.flush();
+    return 0;
+}
+
+namespace {
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &c, 1);
+}
+} // namespace
+
+int run_headless(const Options& o, int argc, char** argv) {
+    GuardedApp<QCoreApplication> app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane Assist"));
+    QString home;
+    if (!open_home(o, home)) return 2;
+
+    SingleInstance guard(home);
+    if (guard.CheckPrevious()) {
+        if (!guard.error().isEmpty()) {
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(guard.error()));
+            return 2;
+        }
+        return 0;
+    }
+
+    RecordingUi ui;
+    ui.echo = true;
+    Engine engine{DataHome(home), ui};
+    QObject::connect(&guard, &SingleInstance::raise_requested, &app, [&engine] {
+        engine.core.trace(QStringLiteral("another copy asked for the window; running headless"));
+    });
+
+    if (::pipe(g_signal_pipe) != 0) {
+        std::perror("orvane: pipe");
+        return 2;
+    }
+    QSocketNotifier notifier(g_signal_pipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        [[maybe_unused]] auto n = ::read(g_signal_pipe[0], &c, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
+    engine.FormCreate();
+    app.handler = &engine.error_handler;
+    engine.error_handler.installed = true;
+
+    app.exec();
+    try {
+        engine.shutdown();
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "orvane: %s\n", e.what());
+    }
+    return 0;
+}
+
+} // namespace orv

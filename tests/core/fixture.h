@@ -1,0 +1,38 @@
+// A fresh data home, a recording port and the shared state, with the clock pinned.
+#pragma once
+
+#include "core/clock.h"
+#include "core/core.h"
+#include "core/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+inline const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 5, 7));
+
+class CoreFixture : public ::testing::Test {
+protected:
+    CoreFixture() : home(tmp.path()), core(home, ui) {
+        QString why;
+        EXPECT_TRUE(home.ensure(&why)) << qPrintable(why);
+        clock::set_fixed(kNow);
+    }
+    ~CoreFixture() override { clock::set_fixed(std::nullopt); }
+
+    QByteArray file_bytes(const QString& relative) const {
+        QFile f(home.file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    bool exists(const QString& relative) const { return QFile::exists(home.file(relative)); }
+
+    QTemporaryDir tmp;
+    DataHome home;
+    RecordingUi ui;
+    Core core;
+};
+
+} // namespace orv::test
