@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Orvane Assist. Arguments go to the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" >/dev/null
+
+if [ $# -gt 0 ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/orvane "$@"
+fi
+
+echo "No display found: trying the example CmdMsg instead of opening the window."
+echo "\$ ./build/orvane --try examples/hello.txt"
+./build/orvane --try examples/hello.txt
+cat <<'EOT'
+
+To go on:
+  ./build/orvane --headless          run the engine without a window (Ctrl+C ends it)
+  ./build/orvane --try FILE          decode your own CmdMsg
+  xvfb-run -a ./run.sh --home DIR    open the window on a virtual display
+EOT

@@ -1,0 +1,111 @@
+#include "app/single_instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace orv;
+
+namespace {
+
+// Runs the real program; the guard is only meaningful between processes.
+QProcess* start(const QString& home, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->setProgram(QStringLiteral(ORVANE_BIN));
+    p->setArguments({"--home", home, "--headless"});
+    p->start();
+    p->waitForStarted();
+    return p;
+}
+
+bool wait_for_file(const QString& path, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (QFile::exists(path)) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, SecondGuardOnTheSameHomeAsksTheFirstToRaise) {
+    QTemporaryDir home, other;
+    SingleInstance first(home.path());
+    ASSERT_FALSE(first.CheckPrevious());
+    QSignalSpy raised(&first, &SingleInstance::raise_requested);
+
+    SingleInstance second(home.path());
+    // The second copy connects from this same thread, so let the first one's server run too.
+    bool ended = false;
+    QThread* t = QThread::create([&] { ended = second.CheckPrevious(); });
+    t->start();
+    while (!t->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    delete t;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(second.error().isEmpty());
+    EXPECT_TRUE(raised.count() > 0 || raised.wait(2000));
+
+    SingleInstance beside(other.path());
+    EXPECT_FALSE(beside.CheckPrevious());
+}
+
+TEST(SingleInstanceTest, HeadlessCopiesAndSignals) {
+    QTemporaryDir home, other;
+    QObject owner;
+    QProcess* first = start(home.path(), &owner);
+    ASSERT_TRUE(wait_for_file(home.path() + "/.orvane.lock"));
+    QThread::msleep(300); // let it reach its message loop
+
+    // A second copy on the same home ends at once with status 0.
+    QProcess second;
+    second.start(QStringLiteral(ORVANE_BIN), {"--home", home.path(), "--headless"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // Another data home runs beside it.
+    QProcess* beside = start(other.path(), &owner);
+    EXPECT_FALSE(beside->waitForFinished(1000));
+    ::kill(beside->processId(), SIGINT);
+    ASSERT_TRUE(beside->waitForFinished(10000));
+    EXPECT_EQ(beside->exitCode(), 0);
+
+    // SIGTERM ends the first cleanly, its logs written.
+    ::kill(first->processId(), SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QByteArray trace = read_all(home.path() + "/debug.txt");
+    EXPECT_TRUE(trace.contains("another copy asked for the window")) << trace.constData();
+    EXPECT_TRUE(trace.contains("orvane [end]"));
+}
+
+TEST(SingleInstanceTest, AKilledCopyDoesNotBlockTheNextStart) {
+    QTemporaryDir home;
+    QObject owner;
+    QProcess* first = start(home.path(), &owner);
+    ASSERT_TRUE(wait_for_file(home.path() + "/.orvane.lock"));
+    QThread::msleep(300);
+    first->kill(); // SIGKILL: no clean-up runs
+    first->waitForFinished(5000);
+    ASSERT_TRUE(QFile::exists(home.path() + "/.orvane.lock"));
+
+    QProcess* next = start(home.path(), &owner);
+    EXPECT_FALSE(next->waitForFinished(1500)) << "the next copy ended instead of running";
+    ::kill(next->processId(), SIGTERM);
+    ASSERT_TRUE(next->waitForFinished(10000));
+    EXPECT_EQ(next->exitCode(), 0);
+}

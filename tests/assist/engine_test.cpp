@@ -1,0 +1,118 @@
+#include "assist/engine.h"
+
+#include "core/clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : engine(DataHome(tmp.path()), ui) {
+        DataHome(tmp.path()).ensure(nullptr);
+        engine.core.store = &store;
+    }
+    QString file(const QString& rel) const { return tmp.path() + "/" + rel; }
+
+    struct Store : SettingsStore {
+        void SCFG() override { ++saves; }
+        void RCFG() override { ++reads; }
+        int saves = 0, reads = 0;
+    } store;
+    QTemporaryDir tmp;
+    RecordingUi ui;
+    Engine engine;
+};
+
+const QString kSaveQuestion = "Save Current Orvane Settings before exiting?";
+const QString kCaution = "Caution! Exiting Orvane will cause pending or held messages to be lost. Do "
+                         "you want to continue?";
+
+} // namespace
+
+TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
+    engine.core.flags.closing = true;
+    engine.core.ws.sms_pending = true;
+    engine.FormCreate();
+    EXPECT_EQ(ui.progress, 86); // 43 progress steps
+    EXPECT_FALSE(engine.core.flags.starting);
+    EXPECT_TRUE(engine.core.flags.first_tick);
+    EXPECT_FALSE(engine.core.flags.closing);
+    EXPECT_FALSE(engine.core.ws.sms_pending);
+    EXPECT_EQ(engine.core.logs.testmemo.lines(), QStringList({"[SU --> SDA]", "[SU <-- SDA]"}));
+    EXPECT_EQ(store.reads, 1);
+    EXPECT_EQ(engine.core.settings.Ctrl_combo, 1); // "5 minutes" when none was chosen
+    EXPECT_TRUE(engine.task_timer.isActive());
+
+    // The first tick hides the splash and places the window; later ticks do not.
+    engine.core.settings.window_top = "40";
+    engine.core.settings.window_left = "60";
+    engine.task_tick();
+    engine.task_tick();
+    EXPECT_EQ(ui.record.count("splash hidden"), 1);
+    EXPECT_FALSE(engine.core.flags.first_tick);
+}
+
+TEST_F(EngineTest, CloseIsRefusedWhileBusy) {
+    engine.core.flags.busy = true;
+    EXPECT_FALSE(engine.FormClose());
+    EXPECT_EQ(ui.boxes, QStringList({"Orvane is currently processing mail - please try again later."}));
+    EXPECT_FALSE(engine.core.flags.closing);
+    EXPECT_EQ(ui.record.filter("ask:").size(), 0);
+
+    // Idle again: the two questions.
+    engine.core.flags.busy = false;
+    ui.answers = {false, false};
+    EXPECT_FALSE(engine.FormClose());
+    EXPECT_EQ(ui.record.filter("ask:"),
+              QStringList({"ask: " + kSaveQuestion + " -> no", "ask: " + kCaution + " -> no"}));
+    EXPECT_FALSE(engine.core.flags.closing);
+}
+
+TEST_F(EngineTest, NoToSavingYesToCautionEndsWithoutSaving) {
+    ui.answers = {false, true};
+    EXPECT_TRUE(engine.FormClose());
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_TRUE(QDir(file("create")).isEmpty());
+    EXPECT_TRUE(engine.core.flags.closing);
+}
+
+TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
+    engine.core.settings.agent_name = "Sally";
+    engine.core.msg_counter_value = "A-3";
+    engine.core.logs.Agent_log.add("Sally : sent");
+    ui.answers = {true, true};
+    EXPECT_TRUE(engine.FormClose());
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_EQ(engine.core.logs.testmemo.lines(), QStringList({"AX --> SCFG", "AX <-- SCFG"}));
+    EXPECT_TRUE(ui.record.contains("wait: saving"));
+    QFile log(file("create/Sally_A-3.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Sally : sent\r\n");
+}
+
+TEST_F(EngineTest, AMasterLogThatCannotBeSavedIsSaidAndTheCloseGoesOn) {
+    engine.core.settings.agent_name = "Sally";
+    ASSERT_TRUE(QDir().mkpath(file("create/Sally_.log")));
+    ui.answers = {true, true};
+    EXPECT_TRUE(engine.FormClose());
+    ASSERT_EQ(engine.core.logs.error_memo.size(), 1);
+    EXPECT_TRUE(engine.core.logs.error_memo.lines()[0].endsWith("[AX1]"));
+}
+
+TEST_F(EngineTest, LargeFontsWarning) {
+    struct DpiUi : RecordingUi {
+        int screen_dpi() const override { return 120; }
+    } big;
+    Engine e(DataHome(tmp.path()), big);
+    e.FormCreate();
+    EXPECT_EQ(big.boxes, QStringList({"Warning - You have Window`s large fonts enabled or Screen "
+                                      "resolution set to higher than 96 PPI, Orvane Assist may not "
+                                      "display correctly!"}));
+    EXPECT_EQ(big.record.count("beep"), 1);
+}
