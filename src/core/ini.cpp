@@ -1,0 +1,86 @@
+#include "core/ini.h"
+
+#include "core/files.h"
+
+namespace orv {
+namespace {
+
+// The name of a "[name]" line, or nullopt for any other line.
+std::optional<QStringView> section_name(QStringView line) {
+    line = line.trimmed();
+    if (line.size() < 2 || line.front() != u'[') return std::nullopt;
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0) return std::nullopt;
+    return line.mid(1, close - 1).trimmed();
+}
+
+// The key of a "key=value" line, or an empty view.
+QStringView key_of(QStringView line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QStringView() : line.left(eq).trimmed();
+}
+
+} // namespace
+
+bool IniFile::load(const QString& path) {
+    lines_.clear();
+    return read_lines(path, lines_);
+}
+
+void IniFile::save(const QString& path) const { write_lines(path, lines_); }
+
+qsizetype IniFile::find_section(const QString& section) const {
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const auto name = section_name(lines_[i]);
+        if (name && name->compare(section, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+qsizetype IniFile::section_end(qsizetype header) const {
+    qsizetype i = header + 1;
+    while (i < lines_.size() && !section_name(lines_[i])) ++i;
+    return i;
+}
+
+std::optional<QString> IniFile::get(const QString& section, const QString& key) const {
+    const qsizetype h = find_section(section);
+    if (h < 0) return std::nullopt;
+    const qsizetype end = section_end(h);
+    for (qsizetype i = h + 1; i < end; ++i) {
+        const QString& line = lines_[i];
+        const QStringView k = key_of(line);
+        if (k.isEmpty() || k.compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString v = line.mid(line.indexOf(u'=') + 1).trimmed();
+        if (v.size() >= 2 && v.front() == u'"' && v.back() == u'"') v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    return std::nullopt;
+}
+
+void IniFile::set(const QString& section, const QString& key, const QString& value) {
+    // A line break in a value would start a new line of the file: keep values on one line.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString line = key + u'=' + v;
+    qsizetype h = find_section(section);
+    if (h < 0) {
+        lines_.append(u'[' + section + u']');
+        lines_.append(line);
+        return;
+    }
+    const qsizetype end = section_end(h);
+    qsizetype last_entry = h;
+    for (qsizetype i = h + 1; i < end; ++i) {
+        const QStringView k = key_of(lines_[i]);
+        if (k.isEmpty()) continue;
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines_[i] = line;
+            return;
+        }
+        last_entry = i;
+    }
+    lines_.insert(last_entry + 1, line);
+}
+
+} // namespace orv

@@ -1,0 +1,40 @@
+// INI files in the private-profile form: a key is changed in its own line, a new key goes to the
+// end of its section, a new section to the end of the file; names match without regard to case;
+// lines end in CR LF. Lines the program does not write are kept as they are.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orv {
+
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file gives an empty one (and false).
+    bool load(const QString& path);
+    // Writes the file whole. Throws FileError.
+    void save(const QString& path) const;
+
+    // The value with surrounding blanks (and one pair of enclosing double quotes) dropped, or
+    // nullopt when the section or key is missing.
+    std::optional<QString> get(const QString& section, const QString& key) const;
+    QString value(const QString& section, const QString& key, const QString& fallback = {}) const {
+        return get(section, key).value_or(fallback);
+    }
+    void set(const QString& section, const QString& key, const QString& value);
+    bool has_section(const QString& section) const { return find_section(section) >= 0; }
+
+    const QStringList& lines() const { return lines_; }
+    void set_lines(QStringList lines) { lines_ = std::move(lines); }
+
+private:
+    // Index of the "[section]" line, or -1.
+    qsizetype find_section(const QString& section) const;
+    // Index one past the section's last line (the next section's header or the end).
+    qsizetype section_end(qsizetype header) const;
+
+    QStringList lines_;
+};
+
+} // namespace orv

@@ -1,0 +1,44 @@
+#include "core/ini.h"
+
+#include "fixture.h"
+
+using namespace orv;
+using orv::test::CoreFixture;
+
+using IniTest = CoreFixture;
+
+TEST_F(IniTest, KeysChangeInPlaceNewKeysEndTheirSectionNewSectionsEndTheFile) {
+    IniFile ini;
+    ini.set_lines({"[SYS]", "agentname=Sally", "mymail=a@b.c", "", "[CT]", "MMP=false", "; note"});
+    ini.set("sys", "MYMAIL", "x@y.z");    // in place, names matched without regard to case
+    ini.set("SYS", "agentcode", "12_34"); // after the section's last entry
+    ini.set("CT", "tm", "3");
+    ini.set("Pop3", "ServerName", "pop.example.com");
+    EXPECT_EQ(ini.lines(), QStringList({"[SYS]", "agentname=Sally", "MYMAIL=x@y.z", "agentcode=12_34", "",
+                                        "[CT]", "MMP=false", "tm=3", "; note", "[Pop3]",
+                                        "ServerName=pop.example.com"}));
+    ini.save(home.file("a.adf"));
+    EXPECT_TRUE(file_bytes("a.adf").startsWith("[SYS]\r\nagentname=Sally\r\nMYMAIL=x@y.z\r\n"));
+}
+
+TEST_F(IniTest, ReadingTrimsBlanksAndOnePairOfQuotes) {
+    IniFile ini;
+    ini.set_lines({" [ Sys ] ", "  Name =  Sally Doe  ", "q=\"a, b\"", "half=\"a\",b", "empty=",
+                   "garbage line", "[Other]", "Name=other"});
+    EXPECT_EQ(ini.get("SYS", "name"), "Sally Doe");
+    EXPECT_EQ(ini.get("sys", "q"), "a, b");
+    EXPECT_EQ(ini.get("sys", "half"), "\"a\",b");
+    EXPECT_EQ(ini.get("sys", "empty"), "");
+    EXPECT_EQ(ini.get("sys", "missing"), std::nullopt);
+    EXPECT_EQ(ini.get("nosuch", "name"), std::nullopt);
+    EXPECT_EQ(ini.get("other", "NAME"), "other");
+}
+
+TEST_F(IniTest, ValuesStayOnOneLineAndMissingFilesAreEmpty) {
+    IniFile ini;
+    EXPECT_FALSE(ini.load(home.file("none.adf")));
+    EXPECT_TRUE(ini.lines().isEmpty());
+    ini.set("A", "k", "one\r\n[B]\r\nx=2");
+    EXPECT_EQ(ini.lines(), QStringList({"[A]", "k=one  [B]  x=2"}));
+    EXPECT_FALSE(ini.has_section("B"));
+}
