@@ -3,39 +3,101 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
 struct Settings {
-    // The Assistant
-    QString agent_name = QStringLiteral("Assistant");
-    QString agent_code;
-    QString agent_monitoremail;
-    QString agent_fwd;
-
-    // The owner
-    QString me_name;
-    QString me_email;
-    QString me_fwd;
-    QString me_mobile;
-
-    // Interface options
-    bool support_popupmsgs = false;
-    bool support_docked = false;
-    bool support_slidingpnls = false;
-    bool support_archive = false;
-
-    // Counters
-    QString counter_1 = QStringLiteral("A");
-    QString counter_2 = QStringLiteral("1");
-    QString file_val = QStringLiteral("1"); // the source of message IDs
-
-    // Saved window position, decimal text
+    QString mlag = QStringLiteral("0");
     QString window_top = QStringLiteral("0");
     QString window_left = QStringLiteral("0");
 
-    bool Ctrl_monitor = false; // "Enable Checking"
-    int Ctrl_combo = -1;       // checking interval index; -1 none chosen
+    // The Assistant and its owner
+    QString agent_name = QStringLiteral("Assistant");
+    QString agent_fwd, me_fwd, me_email, me_mobile, me_sms, me_name, me_nick, me_homepage,
+        me_infopage, agent_monitoremail, agent_code;
+    bool set_autoupdate = false;
+
+    // Item data import layout
+    QString import_length, import_header, import_footer, import_itemidx, import_priceidx,
+        import_urlidx, import_desidx;
+
+    QString blankURL;
+
+    // Controls
+    bool Ctrl_monitor = false, ctrl_agentmonitor = false;
+    int Ctrl_combo = -1;   // checking interval index; -1 none chosen
+    int Ctrl_Priority = 2; // "Normal"
+    bool Ctrl_workday = false;
+    bool Ctrl_sun = false, Ctrl_mon = false, Ctrl_tues = false, Ctrl_wed = false, Ctrl_thurs = false,
+         Ctrl_fri = false, Ctrl_sat = false;
+    bool Ctrl_processonline = false, Ctrl_noprocessing = false, Ctrl_processhold = false;
+    bool Ctrl_rules = false, ctrl_transcripts = false, Ctrl_logmsgs = false, Ctrl_copysent = false,
+         ctrl_sendstatusonly = false, Ctrl_sms = false, Ctrl_fwdignored = false,
+         ctrl_leaveonserver = false, ctrl_errors = false, Ctrl_holderrormsgs = false, Ctrl_fcmode = false;
+    bool Ctrl_realtime = false; // not stored
+    QString readcount, sendcount, holdcount, Ignorecount, transcount, SMScount, faxcount;
+
+    // What the processing switches show, and which of them can be used
+    QString Ctrl_readstatus, Ctrl_sendstatus, Ctrl_holdstatus, Ctrl_ignorestatus;
+    bool copysent_available = true, sendstatusonly_available = true, processhold_available = true;
+
+    // Interface options and gateways
+    QString support_waitforconnection = QStringLiteral("1"), support_waitfordisconn = QStringLiteral("1");
+    bool support_slidingpnls = false, support_popupmsgs = false, support_docked = false,
+         support_startup = false, support_rassync = false;
+    QString Starttab;
+    QString support_spamkey;
+    bool enable_spamkey = false;
+    QString support_fingerprint;
+    bool enable_fingerprint = false;
+    QString counter_1 = QStringLiteral("A");
+    QString counter_2 = QStringLiteral("1");
+    bool support_blanking = false, support_autocaps = false, support_archive = false;
+    bool support_sms = false;
+    QString sms_gateway, sms_format, sms_pin, sms_value1, sms_value2, sms_value3, support_smsfile;
+    QStringList sms_list;
+    bool support_fax = false;
+    QString Fax_gateway, fax_format, fax_pin;
+    bool fax_emailaspin = false;
+    QString fax_value1, fax_value2, fax_value3;
+    QString file_val = QStringLiteral("1"); // the source of message IDs
+
+    // Items
+    bool item_usealturl = false;
+    QString item_alturl, item_del = QStringLiteral("TBA");
+
+    // Shared directories
+    QStringList attach_path;
+    QString task_path, item_path;
+
+    int cset = 1;
+
+    // Watch mailbox
+    QString watch_add1, watch_server, watch_pass;
+    QString watch_port = QStringLiteral("110"); // not stored
+    bool watch_del1 = false, watch_attach = false, watch_adds = false, watch_keys = false,
+         watch_enabled = false;
+    QStringList watch_address, watch_keywords;
+
+    // Mail accounts
+    QString POP_host, POP_port, POP_userID, pop_password;
+    QString SMTP_host, SMTP_port, SMTP_userID, SMTP_password;
+    int SMTP_AuthType = 0; // 0 "None", 1 "Simple Login"
+    int Server_connect = -1; // chosen dial-up entry, -1 none
+    bool Server_DSL = false;
+    bool dialup_mode = false; // derived on every read
+
+    // Roster flags, only for a sub-assistant
+    bool AgentEnabled = false, AgentRemote = false, AgentClone = false;
+
+    // Company card
+    QString Co_name, co_address1, co_address2, co_city, co_state, co_country, co_zip, co_phone,
+        co_fax, co_email, co_web, co_logo, co_blank;
+
+    // The loaded Assistant's data file (empty: the main one) and task folder name
+    QString adf_file;
+    QString resource_ID;
 };
 
 // Moves the settings between memory and the Assistant's data file. The data-file layer implements

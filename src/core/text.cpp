@@ -25,12 +25,12 @@ QString StripTail(const QString& text, bool strict) {
 
 QString GL(const QString& line) {
     const qsizetype p = line.indexOf(u'=');
-    return p < 0 ? line : line.left(p);
+    return p < 0 ? QString() : line.left(p);
 }
 
 QString GR(const QString& line) {
     const qsizetype p = line.lastIndexOf(u'=');
-    return p < 0 ? line : line.mid(p + 1);
+    return p < 0 ? QString() : line.mid(p + 1);
 }
 
 QStringList split_lines(const QString& text) {

@@ -13,7 +13,7 @@ QString StripLead(const QString& text, bool strict = false);
 QString StripTail(const QString& text, bool strict = false);
 
 // Label lines "label=name": the label is the text before the first "=", the name the text after
-// the last "=". A line without "=" gives itself for both.
+// the last "=". A line without "=" gives an empty text for both.
 QString GL(const QString& line);
 QString GR(const QString& line);
 

@@ -6,13 +6,13 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int code;
     QByteArray out;
     QByteArray err;
 };
 
-Run run(const QStringList& args, const QByteArray& input = {}) {
+RunResult run(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(QStringLiteral(ORVANE_BIN), args);
     p.waitForStarted();
@@ -25,7 +25,7 @@ Run run(const QStringList& args, const QByteArray& input = {}) {
 } // namespace
 
 TEST(CliTest, Version) {
-    const Run r = run({"--version"});
+    const RunResult r = run({"--version"});
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith("Orvane Assist ")) << r.out.constData();
 }
@@ -33,7 +33,7 @@ TEST(CliTest, Version) {
 TEST(CliTest, TryReadsStandardInputAndAFile) {
     QTemporaryDir home;
     const QByteArray msg = "Sally\r\n1234\r\nmsg Hello\r\nend\r\n";
-    const Run a = run({"--home", home.path(), "--try", "-"}, msg);
+    const RunResult a = run({"--home", home.path(), "--try", "-"}, msg);
     EXPECT_EQ(a.code, 0) << a.err.constData();
     EXPECT_TRUE(a.out.contains("Status: ")) << a.out.constData();
     EXPECT_TRUE(a.out.contains("\nErrors:\n") || a.out.startsWith("Status:")) << a.out.constData();
@@ -42,14 +42,14 @@ TEST(CliTest, TryReadsStandardInputAndAFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(msg);
     f.close();
-    const Run b = run({"--home", home.path(), "--try", f.fileName()});
+    const RunResult b = run({"--home", home.path(), "--try", f.fileName()});
     EXPECT_EQ(b.code, 0);
     EXPECT_EQ(b.out, a.out);
 }
 
 TEST(CliTest, BadInputEndsWithStatusTwoAndOneLine) {
     QTemporaryDir home;
-    const Run missing = run({"--home", home.path(), "--try", home.path() + "/nope.txt"});
+    const RunResult missing = run({"--home", home.path(), "--try", home.path() + "/nope.txt"});
     EXPECT_EQ(missing.code, 2);
     EXPECT_TRUE(missing.err.startsWith("orvane: cannot read ")) << missing.err.constData();
     EXPECT_EQ(missing.err.count('\n'), 1);
@@ -61,12 +61,12 @@ TEST(CliTest, BadInputEndsWithStatusTwoAndOneLine) {
     const QString bad = home.path() + "/file/home";
     for (const QStringList& args : {QStringList{"--home", bad, "--headless"},
                                     QStringList{"--home", bad, "--try", "-"}}) {
-        const Run r = run(args, "x\n");
+        const RunResult r = run(args, "x\n");
         EXPECT_EQ(r.code, 2) << qPrintable(args.join(' '));
         EXPECT_TRUE(r.err.contains(bad.toUtf8())) << r.err.constData();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.constData();
     }
 
-    const Run unknown = run({"--frobnicate"});
+    const RunResult unknown = run({"--frobnicate"});
     EXPECT_EQ(unknown.code, 2);
 }

@@ -27,8 +27,8 @@ TEST(StripTest, LightAndStrictSets) {
 TEST(LabelLineTest, LabelBeforeFirstNameAfterLast) {
     EXPECT_EQ(GL("mail=to=email"), "mail");
     EXPECT_EQ(GR("mail=to=email"), "email");
-    EXPECT_EQ(GL("plain"), "plain");
-    EXPECT_EQ(GR("plain"), "plain");
+    EXPECT_EQ(GL("plain"), "");
+    EXPECT_EQ(GR("plain"), "");
     EXPECT_EQ(GR("x="), "");
 }
 
