@@ -54,6 +54,7 @@ int run_try(const Options& o, QTextStream& out, QTextStream& err) {
     if (!open_home(o, home)) return 2;
     RecordingUi ui;
     Engine engine{DataHome(home), ui};
+    engine.apply_system_changes = false;
     engine.FormCreate();
     engine.task_timer.stop();
     const TryResult r = engine.try_message(QString::fromUtf8(bytes));

@@ -1,13 +1,40 @@
 #include "assist/engine.h"
 
+#include "assist/autostart.h"
 #include "core/text.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSysInfo>
 
 namespace orv {
 
-Engine::Engine(const DataHome& home, UiPort& ui) : core(home, ui), outbox(core), error_handler(core) {
-    core.store = &memory_store_;
+Engine::Engine(const DataHome& home, UiPort& ui)
+    : core(home, ui), outbox(core), error_handler(core), labels(core), reactions(core.settings),
+      data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
+      counters(core) {
+    core.settings = DataFile::start_values();
+    core.store = &data_file;
+    data_file.GAL = [this] { roster.GAL(); };
+    data_file.fingerprint_id = installation_id(home);
+    reactions.on_autostart = [this](bool on) {
+        if (!apply_system_changes) return;
+        QString why;
+        if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
+            const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
+            core.warn(line);
+            core.trace(line);
+        }
+    };
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
+}
+
+QString Engine::installation_id(const DataHome& home) {
+    // Fixed per installation: this machine and this data home.
+    const QByteArray seed = QSysInfo::machineUniqueId() + '/' + home.path().toUtf8();
+    return QStringLiteral("OV-") +
+           QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12)).toUpper();
 }
 
 void Engine::progress(int steps) {
@@ -28,8 +55,9 @@ void Engine::FormCreate() {
     // 3. A fresh trace log; the data home is fixed at construction.
     core.logs.testmemo.clear();
     progress(2);
-    // 4. The default action list comes with the command labels.
+    // 4. The default action list.
     core.trace(QStringLiteral("[SU --> SDA]"));
+    labels.SDA();
     core.trace(QStringLiteral("[SU <-- SDA]"));
     progress(2);
     // 5. An empty outbox.
@@ -37,13 +65,13 @@ void Engine::FormCreate() {
     progress(2);
     // 6. Dial-up entries come with connectivity.
     progress(2);
-    // 7. The Assistant's file set comes with the data file; until then every run is a first run
-    //    only when the home was new.
+    // 7. The Assistant's file set; a missing data file marks a first run.
+    data_file.AS();
     progress(2);
     // 8. System texts, 9. variables, 10. settings: later layers load them here.
     progress(2);
     progress(2);
-    if (core.store) core.store->RCFG();
+    data_file.RCFG();
     progress(2);
     // 11. Tasks.
     progress(2);
@@ -60,10 +88,16 @@ void Engine::FormCreate() {
     progress(2);
     // 16. The install wizard on a first run.
     progress(2);
-    // 17. Connection state, 18. status displays, 19. label set, 20. roster.
+    // 17. Connection state, 18. status displays.
     progress(2);
     progress(2);
+    // 19. The chosen label set becomes the action list.
+    labels.load_set(false);
     progress(2);
+    // 20. The roster, the main account, the sub-assistants.
+    roster.GAL();
+    data_file.take_main_account_copy();
+    roster.list_sub_assistants();
     progress(2);
     // 21. Large fonts.
     if (ui.screen_dpi() == 120) {
@@ -105,7 +139,7 @@ bool Engine::FormClose() {
         core.settings.window_left = QString::number(left);
         core.trace(QStringLiteral("AX --> SCFG"));
         ui.show_wait(QStringLiteral("saving"));
-        if (core.store) core.store->SCFG();
+        data_file.SCFG();
         ui.hide_wait();
         core.trace(QStringLiteral("AX <-- SCFG"));
         const QString path = core.home.file(QStringLiteral("create/") + core.settings.agent_name +

@@ -2,22 +2,20 @@
 // down in order. It knows nothing of widgets; it talks to a person through the UiPort.
 #pragma once
 
+#include "assist/counters.h"
+#include "assist/data_file.h"
+#include "assist/roster.h"
+#include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
 #include "core/outbox.h"
+#include "core/secrets.h"
+#include "lang/labels.h"
 
 #include <QObject>
 #include <QTimer>
 
 namespace orv {
-
-// Keeps the settings in memory until the data file takes over.
-class MemorySettingsStore : public SettingsStore {
-public:
-    void SCFG() override { ++saves; }
-    void RCFG() override {}
-    int saves = 0;
-};
 
 // What the test panel shows for one CmdMsg.
 struct TryResult {
@@ -34,6 +32,16 @@ public:
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;
+    Labels labels;
+    RosterState roster_state;
+    SwitchReactions reactions;
+    SecretStore secrets;
+    DataFile data_file;
+    Roster roster;
+    Counters counters;
+
+    // Off for runs that must not change the desktop (--try): no autostart entry is written.
+    bool apply_system_changes = true;
 
     // The start-up sequence: every step, each followed by the splash's progress step.
     void FormCreate();
@@ -47,15 +55,15 @@ public:
     TryResult try_message(const QString& text);
 
     QTimer task_timer;
-    bool first_run = false;
+    bool first_run() const { return data_file.first_run; }
 
     // The panel tab index the window opens at start and saves.
     static constexpr int kNoPanel = 9;
 
+    static QString installation_id(const DataHome& home);
+
 private:
     void progress(int steps = 1);
-
-    MemorySettingsStore memory_store_;
 };
 
 } // namespace orv

@@ -129,7 +129,9 @@ std::optional<QString> SecretStore::protect(const QString& plain, const QString&
     QByteArray tag(kTagLen, '\0');
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int len = 0;
-    const QByteArray aad = slot.toUtf8(); // binds the value to its key: no swapping of values
+    // Binds the value to its key (the part before "@"), so values cannot be swapped, while a moved
+    // data home still reads.
+    const QByteArray aad = slot.section(u'@', 0, 0).toUtf8();
     bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
                                         reinterpret_cast<const unsigned char*>(key_.constData()),
                                         reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
@@ -166,7 +168,7 @@ std::optional<QString> SecretStore::unprotect(const QString& stored, const QStri
     const QByteArray tag = raw.right(kTagLen);
     const QByteArray body = raw.mid(kNonceLen, raw.size() - kNonceLen - kTagLen);
     QByteArray out(body.size(), '\0');
-    const QByteArray aad = slot.toUtf8();
+    const QByteArray aad = slot.section(u'@', 0, 0).toUtf8();
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int len = 0;
     bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,

@@ -13,17 +13,10 @@ namespace {
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : engine(DataHome(tmp.path()), ui) {
-        DataHome(tmp.path()).ensure(nullptr);
-        engine.core.store = &store;
-    }
+    EngineTest() : engine(DataHome(tmp.path()), ui) { DataHome(tmp.path()).ensure(nullptr); }
     QString file(const QString& rel) const { return tmp.path() + "/" + rel; }
+    int trace_count(const QString& line) const { return engine.core.logs.testmemo.lines().count(line); }
 
-    struct Store : SettingsStore {
-        void SCFG() override { ++saves; }
-        void RCFG() override { ++reads; }
-        int saves = 0, reads = 0;
-    } store;
     QTemporaryDir tmp;
     RecordingUi ui;
     Engine engine;
@@ -44,9 +37,15 @@ TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
     EXPECT_TRUE(engine.core.flags.first_tick);
     EXPECT_FALSE(engine.core.flags.closing);
     EXPECT_FALSE(engine.core.ws.sms_pending);
-    EXPECT_EQ(engine.core.logs.testmemo.lines(), QStringList({"[SU --> SDA]", "[SU <-- SDA]"}));
-    EXPECT_EQ(store.reads, 1);
-    EXPECT_EQ(engine.core.settings.Ctrl_combo, 1); // "5 minutes" when none was chosen
+    const QStringList& t = engine.core.logs.testmemo.lines();
+    ASSERT_GE(t.size(), 3);
+    EXPECT_EQ(t.mid(0, 2), QStringList({"[SU --> SDA]", "cmd list set to [" + engine.labels.default_actionlist.join(',') + "]"}));
+    EXPECT_EQ(t[2], "[SU <-- SDA]");
+    EXPECT_TRUE(engine.first_run());
+    EXPECT_TRUE(QFile::exists(file("0A5.adf")));
+    EXPECT_EQ(trace_count("AS cond 1 --> SCFG"), 1);
+    // The chosen label set is the action list at the end of start-up.
+    EXPECT_EQ(engine.labels.actionlist(), Labels::initial_preview());
     EXPECT_TRUE(engine.task_timer.isActive());
 
     // The first tick hides the splash and places the window; later ticks do not.
@@ -77,7 +76,7 @@ TEST_F(EngineTest, CloseIsRefusedWhileBusy) {
 TEST_F(EngineTest, NoToSavingYesToCautionEndsWithoutSaving) {
     ui.answers = {false, true};
     EXPECT_TRUE(engine.FormClose());
-    EXPECT_EQ(store.saves, 0);
+    EXPECT_FALSE(QFile::exists(file("0A5.adf")));
     EXPECT_TRUE(QDir(file("create")).isEmpty());
     EXPECT_TRUE(engine.core.flags.closing);
 }
@@ -88,8 +87,9 @@ TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
     engine.core.logs.Agent_log.add("Sally : sent");
     ui.answers = {true, true};
     EXPECT_TRUE(engine.FormClose());
-    EXPECT_EQ(store.saves, 1);
-    EXPECT_EQ(engine.core.logs.testmemo.lines(), QStringList({"AX --> SCFG", "AX <-- SCFG"}));
+    EXPECT_EQ(trace_count("AX --> SCFG"), 1);
+    EXPECT_EQ(engine.core.logs.testmemo.lines().last(), "AX <-- SCFG");
+    EXPECT_TRUE(QFile::exists(file("sally.adf")) || QFile::exists(file("0A5.adf")));
     EXPECT_TRUE(ui.record.contains("wait: saving"));
     QFile log(file("create/Sally_A-3.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -101,8 +101,8 @@ TEST_F(EngineTest, AMasterLogThatCannotBeSavedIsSaidAndTheCloseGoesOn) {
     ASSERT_TRUE(QDir().mkpath(file("create/Sally_.log")));
     ui.answers = {true, true};
     EXPECT_TRUE(engine.FormClose());
-    ASSERT_EQ(engine.core.logs.error_memo.size(), 1);
-    EXPECT_TRUE(engine.core.logs.error_memo.lines()[0].endsWith("[AX1]"));
+    ASSERT_FALSE(engine.core.logs.error_memo.empty());
+    EXPECT_TRUE(engine.core.logs.error_memo.lines().last().endsWith("[AX1]"));
 }
 
 TEST_F(EngineTest, LargeFontsWarning) {

@@ -1,0 +1,59 @@
+#include "assist/counters.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orv {
+
+QString Counters::counter_val() const {
+    return core_.settings.counter_1 + u'-' + core_.settings.counter_2;
+}
+
+QString Counters::GCV() {
+    Settings& s = core_.settings;
+    if (!s.counter_2.isEmpty() && !core_.msg_counter_value.isEmpty()) return core_.msg_counter_value;
+    if (s.counter_2.isEmpty()) return QStringLiteral("unassigned");
+    bool ok = false;
+    const int n = s.counter_2.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(s.counter_2).toStdString());
+    s.counter_2 = QString::number(n + 1);
+    core_.msg_counter_value = counter_val();
+    core_.save_settings(QStringLiteral("GCV"));
+    return core_.msg_counter_value;
+}
+
+bool Counters::counter_reset() {
+    if (!core_.ui->ask_yes_no(QStringLiteral("Warning - Resetting the counter my cause archived files to be "
+                                             "overwritten. Do you you want to continue?")))
+        return false;
+    Settings& s = core_.settings;
+    s.counter_1 = QStringLiteral("A");
+    letter_editable = true;
+    s.counter_2 = QStringLiteral("0");
+    arrows_position = 1;
+    core_.save_settings(QStringLiteral("CRST"));
+    core_.trace(QStringLiteral("CRST --> RCFG"));
+    if (core_.store) core_.store->RCFG();
+    core_.trace(QStringLiteral("CRST <-- RCFG"));
+    arrows_enabled = true;
+    return true;
+}
+
+bool Counters::fileref_reset() {
+    if (!core_.ui->ask_yes_no(QStringLiteral("Warning - Resetting the file reference my cause archived files "
+                                             "to be overwritten. Do you you want to continue?")))
+        return false;
+    core_.settings.file_val = QStringLiteral("1");
+    core_.save_settings(QStringLiteral("FREF"));
+    return true;
+}
+
+void Counters::arrows_click(bool up) {
+    if (!arrows_enabled) return;
+    core_.settings.counter_2 = QString::number(arrows_position);
+    arrows_position = std::clamp(arrows_position + (up ? 10 : -10), 10, 10000);
+}
+
+} // namespace orv

@@ -1,0 +1,47 @@
+// Several Assistants in one running copy: the roster built from all data files, identification
+// of the Assistant a CmdMsg names, and the owner's roster actions.
+#pragma once
+
+#include "assist/data_file.h"
+
+#include <functional>
+
+namespace orv {
+
+class Roster {
+public:
+    Roster(Core& core, RosterState& state, DataFile& data, Labels& labels);
+
+    // Rebuilds the six roster lists from every data file under the data home.
+    void GAL();
+    // Fills the sub-assistant list at start.
+    void list_sub_assistants();
+    // Loads the main Assistant (-1) or the master at position n.
+    void CAGT(int n);
+    // True when a CmdMsg naming `name` with `code` is for an Assistant this pass serves; loads it.
+    bool IVA(const QString& name, const QString& code);
+
+    // The owner's actions on the control panel.
+    void add_sub_assistant();
+    void edit_secondary();
+    // `asked`: the owner pressed the button (delete runs it without the question).
+    void edit_main(bool asked = true);
+    void delete_selected();
+
+    // The random part of a new resource ID; tests pin it.
+    std::function<int()> random_part;
+
+    // Data files in the order the roster lists them: a folder's own before its subfolders'.
+    QStringList data_files() const;
+
+private:
+    void load_tasks();
+    bool ask_save_first(const QString& tag);
+
+    Core& core_;
+    RosterState& st_;
+    DataFile& data_;
+    Labels& labels_;
+};
+
+} // namespace orv
