@@ -65,7 +65,7 @@ int run_window(const Options& o, int argc, char** argv) {
             port.set_docked(true);
             QTimer::singleShot(500, &window, [&] {
                 ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-docked.png"));
-                QCoreApplication::quit();
+                QCoreApplication::exit(0); // quit() would close the window and ask the close questions
             });
         });
     }

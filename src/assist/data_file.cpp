@@ -15,9 +15,8 @@ const QString kMainAdf = QStringLiteral("0A5.adf");
 
 namespace {
 
-enum class Enc { Switch, Spaced, Compact, Text, Number };
-enum class Special { None, AutoCreated, Pos, Interval, Priority, AuthType, Connection, Cset, AttachPath, Password };
-
+using Enc = DataFile::Enc;
+using Special = DataFile::Special;
 using React = void (SwitchReactions::*)(bool);
 
 bool is_number(const QString& v) {
@@ -69,17 +68,6 @@ QStringList from_comma_text(const QString& text) {
 }
 
 } // namespace
-
-struct DataFile::Key {
-    const char* section;
-    const char* key;
-    Enc enc;
-    QString Settings::*text = nullptr;
-    bool Settings::*flag = nullptr;
-    React react = nullptr;
-    Special special = Special::None;
-    const char* missing = "";
-};
 
 namespace {
 using Key = DataFile::Key;
@@ -371,9 +359,8 @@ void DataFile::read_key(const IniFile& ini, const Key& k) {
             s.Server_connect = -1;
         } else if (n >= 0 && n < entries) {
             s.Server_connect = n;
-        } else {
-            bad_value(k, v);
         }
+        // Any other entry is not on this computer: the choice stays as it was.
         return;
     }
     case Special::Cset: {

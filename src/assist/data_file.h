@@ -60,11 +60,25 @@ public:
     QString target_file() const;
     bool is_main() const;
 
+    enum class Enc { Switch, Spaced, Compact, Text, Number };
+    // Keys whose value is not a plain text or switch of the record.
+    enum class Special { None, AutoCreated, Pos, Interval, Priority, AuthType, Connection, Cset, AttachPath, Password };
+
     // One key of the file: where it lives, how it is written, what it feeds.
-    struct Key;
+    struct Key {
+        const char* section;
+        const char* key;
+        Enc enc;
+        QString Settings::*text = nullptr;
+        bool Settings::*flag = nullptr;
+        void (SwitchReactions::*react)(bool) = nullptr;
+        Special special = Special::None;
+        const char* missing = ""; // the value of a missing or empty key
+    };
+    // Every key in the order a save writes it.
+    static const std::vector<Key>& table();
 
 private:
-    static const std::vector<Key>& table();
 
     void read_key(const IniFile& ini, const Key& k);
     void write_key(IniFile& ini, const Key& k);

@@ -1,0 +1,139 @@
+#include "ui/qt_ui_port.h"
+
+#include "assist/engine.h"
+#include "ui/main_window.h"
+#include "ui/splash.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace orv::ui {
+
+namespace {
+const QString kTitle = QStringLiteral("Orvane Assist");
+}
+
+void QtUiPort::attach(Tagentpnl* window, Tsplashscreen* splash) {
+    window_ = window;
+    splash_ = splash;
+}
+
+QWidget* QtUiPort::box_parent() const {
+    if (window_ && window_->isVisible()) return window_;
+    if (splash_ && splash_->isVisible()) return splash_;
+    return window_;
+}
+
+void QtUiPort::show_message(Box kind, const QString& text) {
+    QWidget* parent = box_parent();
+    switch (kind) {
+    case Box::Info:
+        QMessageBox::information(parent, kTitle, text);
+        break;
+    case Box::Warning:
+        QMessageBox::warning(parent, kTitle, text);
+        break;
+    case Box::Error:
+        QMessageBox::critical(parent, kTitle, text);
+        break;
+    }
+}
+
+bool QtUiPort::ask_yes_no(const QString& question) {
+    return QMessageBox::question(box_parent(), kTitle, question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtUiPort::beep() {
+    QApplication::beep();
+}
+
+void QtUiPort::show_wait(const QString& activity) {
+    if (window_) window_->show_wait(activity);
+}
+
+void QtUiPort::hide_wait() {
+    if (window_) window_->hide_wait();
+}
+
+void QtUiPort::set_status_text(const QString& text) {
+    if (window_) window_->set_status_text(text);
+}
+
+void QtUiPort::show_error_icon(const QString& hint) {
+    if (window_) window_->show_error_icon(hint);
+}
+
+QString QtUiPort::choose_save_file(const QString& suggested_name) {
+    // Suggested inside the data home: that is where the owner finds the program's other files.
+    const QString start =
+        window_ ? window_->engine().core.home.file(suggested_name) : suggested_name;
+    return QFileDialog::getSaveFileName(box_parent(), kTitle, start);
+}
+
+void QtUiPort::process_events() {
+    QCoreApplication::processEvents();
+}
+
+void QtUiPort::progress_step() {
+    if (!splash_) return;
+    if (online_probe_ && online_probe_()) splash_->set_online(true);
+    splash_->progress_step();
+}
+
+void QtUiPort::raise_window() {
+    if (!window_) return;
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void QtUiPort::open_panel(int tab_index) {
+    if (window_) window_->open_panel(tab_index);
+}
+
+void QtUiPort::layout_main_window() {
+    if (window_) window_->layout_main_window();
+}
+
+void QtUiPort::set_docked(bool docked) {
+    if (!window_) return;
+    window_->set_docked(docked);
+    // Either way the window comes to the front once it is laid out.
+    raise_window();
+}
+
+void QtUiPort::hide_splash() {
+    if (!splash_) return;
+    splash_->stop_timer();
+    splash_->hide();
+}
+
+void QtUiPort::move_window(int top, int left) {
+    if (!window_ || window_->docked()) return;
+    // A saved place from a screen that is no longer there would leave the window out of reach.
+    const QRect place(QPoint(left, top), window_->frameGeometry().size());
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().contains(place.topLeft()) &&
+            s->availableGeometry().intersects(place)) {
+            window_->move(left, top);
+            return;
+        }
+}
+
+void QtUiPort::window_position(int& top, int& left) const {
+    top = left = 0;
+    if (!window_) return;
+    const QPoint p = window_->pos();
+    top = p.y();
+    left = p.x();
+}
+
+int QtUiPort::screen_dpi() const {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? qRound(s->logicalDotsPerInch()) : 96;
+}
+
+} // namespace orv::ui

@@ -1,0 +1,293 @@
+#include "assist/engine.h"
+
+#include "../core/fixture.h"
+#include "core/ini.h"
+#include "core/text.h"
+
+using namespace orv;
+
+namespace {
+
+class DataFileTest : public orv::test::CoreFixture {
+protected:
+    DataFileTest() : engine(home, ui), s(engine.core.settings), df(engine.data_file) {
+        engine.apply_system_changes = false;
+        engine.labels.SDA();
+    }
+
+    IniFile stored(const QString& file = "0A5.adf") const {
+        IniFile ini;
+        ini.load(home.file(file));
+        return ini;
+    }
+    QStringList warnings() const { return engine.core.logs.error_memo.lines(); }
+    void write_adf(const QString& text, const QString& file = "0A5.adf") {
+        write_text(home.file(file), text);
+    }
+
+    Engine engine;
+    Settings& s;
+    DataFile& df;
+};
+
+// The sections of a file in the order they appear.
+QStringList sections(const IniFile& ini) {
+    QStringList out;
+    for (const QString& l : ini.lines())
+        if (l.startsWith('[')) out << l.mid(1, l.size() - 2);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
+    df.AS();
+    EXPECT_TRUE(df.first_run);
+    EXPECT_EQ(sections(stored()), QStringList({"USER_VARS", "NOTES", "POS", "SYS", "IDF", "HTML", "CT", "SP",
+                                               "IT", "FA", "CMD", "WA", "Pop3", "Smtp", "Conn", "Co"}));
+    const IniFile ini = stored();
+    struct Row {
+        const char* section;
+        const char* key;
+        const char* value;
+    } rows[] = {{"NOTES", "auto_created", "!!Do_not_edit!!"},
+                {"SYS", "agentname", ""},
+                {"CT", "pl", "true"},
+                {"CT", "pr", "false"},
+                {"CT", "7d", "true"},
+                {"CT", "lms", "true"},
+                {"CT", "tm", "0"},
+                {"CT", "mpl", "2"},
+                {"CT", "rcval", "0"},
+                {"SP", "Connwait", "2"},
+                {"SP", "Disconnwait", "1"},
+                {"SP", "Autostart", "true"},
+                {"SP", "Ctr1", "A"},
+                {"SP", "Ctr2", "1"},
+                {"SP", "Ctr3", "1"},
+                {"SP", "Popups", "false"},
+                {"IDF", "header", "0"},
+                {"Pop3", "ServerPort", "110"},
+                {"Pop3", "ServerPassword", ""},
+                {"Smtp", "SMTPPort", "25"},
+                {"Smtp", "SMTPtype", "0"},
+                {"Conn", "isDSL", "true"},
+                {"WA", "wenb", "true"}};
+    for (const Row& r : rows)
+        EXPECT_EQ(ini.get(r.section, r.key), QString::fromLatin1(r.value)) << r.section << "/" << r.key;
+
+    EXPECT_EQ(file_bytes("attach/attach.txt"), "\r\n");
+    EXPECT_EQ(file_bytes("0D5.ovc"), "\r\n");
+    EXPECT_EQ(file_bytes("UD5.ovc"), "\r\n");
+    EXPECT_EQ(file_bytes("data/items.ovc"), "");
+    EXPECT_EQ(file_bytes("data/items.ovb"), "");
+    EXPECT_EQ(file_bytes("wadds.ovc"), "");
+    EXPECT_EQ(file_bytes("0B5.ovc"), list_text(engine.labels.default_actionlist).toUtf8());
+    EXPECT_EQ(file_bytes("UB5.ovc"), file_bytes("0B5.ovc"));
+    const QByteArray tasks = "header=header\r\nfooter=footer\r\nattach=attach\r\nquote=quote\r\n"
+                             "no_price=no_price\r\nterms=terms\r\nurl=url\r\n";
+    EXPECT_EQ(file_bytes("tasks/0C5.ovc"), tasks);
+    EXPECT_EQ(file_bytes("tasks/UC5.ovc"), tasks);
+    EXPECT_EQ(QFile::permissions(home.file("0A5.adf")) & 0x0077, 0);
+
+    // Read back: an empty name is "Assistant"; the first run reads no label file.
+    EXPECT_EQ(s.agent_name, "Assistant");
+    EXPECT_EQ(s.file_val, "1");
+
+    // A second start finds everything and is no first run.
+    Engine again(home, ui);
+    again.apply_system_changes = false;
+    again.data_file.AS();
+    EXPECT_FALSE(again.data_file.first_run);
+}
+
+TEST_F(DataFileTest, EveryKeyRoundTrips) {
+    df.AS();
+    // Give every plain setting a value of its own, in its own encoding.
+    int n = 0;
+    for (const DataFile::Key& k : DataFile::table()) {
+        ++n;
+        if (k.special != DataFile::Special::None || k.react) continue;
+        if (k.enc == DataFile::Enc::Switch) s.*k.flag = !(s.*k.flag);
+        else if (k.enc == DataFile::Enc::Number) s.*k.text = QString::number(100 + n);
+        else if (k.enc == DataFile::Enc::Compact) s.*k.text = QStringLiteral("v%1").arg(n);
+        else s.*k.text = QStringLiteral("value %1").arg(n);
+    }
+    s.agent_name = "Value Name"; // the main Assistant's file keeps its name
+    s.support_smsfile.clear(); // a path the read would open
+    s.Ctrl_combo = 7;
+    s.Ctrl_Priority = 4;
+    s.SMTP_AuthType = 1;
+    s.attach_path = QStringList({"/srv/docs", "/home/a b/brochures", "x,y"});
+    s.pop_password = "pop secret";
+    s.SMTP_password = "smtp secret";
+    s.watch_pass = "watch secret";
+    const Settings before = s;
+    engine.core.trace("before save");
+    df.SCFG();
+
+    Settings fresh = DataFile::start_values();
+    s = fresh;
+    df.RCFG();
+    n = 0;
+    for (const DataFile::Key& k : DataFile::table()) {
+        ++n;
+        if (k.special != DataFile::Special::None || k.react || QByteArray(k.section) == "Aset") continue;
+        if (QByteArray(k.key) == "FprintID") continue; // replaced by the installation's fingerprint
+        if (k.enc == DataFile::Enc::Switch)
+            EXPECT_EQ(s.*k.flag, before.*k.flag) << k.section << "/" << k.key;
+        else
+            EXPECT_EQ(s.*k.text, before.*k.text) << k.section << "/" << k.key;
+    }
+    EXPECT_EQ(s.Ctrl_combo, 7);
+    EXPECT_EQ(s.Ctrl_Priority, 4);
+    EXPECT_EQ(s.SMTP_AuthType, 1);
+    EXPECT_EQ(s.attach_path, before.attach_path);
+    EXPECT_EQ(s.pop_password, "pop secret");
+    EXPECT_EQ(s.SMTP_password, "smtp secret");
+    EXPECT_EQ(s.watch_pass, "watch secret");
+    EXPECT_EQ(s.support_fingerprint, engine.data_file.fingerprint_id);
+
+    // No password is in the file in clear.
+    const QByteArray bytes = file_bytes("0A5.adf");
+    for (const char* secret : {"pop secret", "pop_secret", "smtp", "watch"})
+        EXPECT_FALSE(bytes.contains(secret)) << secret;
+    EXPECT_TRUE(warnings().filter("RCFG_e").isEmpty()) << qPrintable(warnings().join(QChar(10)));
+}
+
+TEST_F(DataFileTest, EncodingsAsStored) {
+    df.AS();
+    s.agent_code = "12 34_56";      // spaced: blanks as "_", an "_" comes back as a blank
+    s.me_email = " owner @ example.com "; // compact: blanks dropped
+    s.sms_value3 = "v3";
+    s.fax_value2 = "f2";
+    s.fax_value3 = "f3";
+    s.Ctrl_sat = false;
+    df.SCFG();
+    const IniFile ini = stored();
+    EXPECT_EQ(ini.get("SYS", "agentcode"), "12_34_56");
+    EXPECT_EQ(ini.get("SYS", "mymail"), "owner@example.com");
+    EXPECT_EQ(ini.get("CT", "7d"), "false");
+    EXPECT_EQ(s.agent_code, "12 34 56");
+    EXPECT_EQ(s.me_email, "owner@example.com");
+    EXPECT_EQ(s.sms_value3, "v3");
+    EXPECT_EQ(s.fax_value2, "f2");
+    EXPECT_EQ(s.fax_value3, "f3");
+}
+
+TEST_F(DataFileTest, ClearPasswordsOfOlderFilesAreReadThenProtected) {
+    write_adf("[Pop3]\r\nServerName=pop.example.com\r\nServerPassword=old clear\r\n[WA]\r\nwad3=my_pass\r\n");
+    df.RCFG();
+    EXPECT_EQ(s.pop_password, "old clear");
+    EXPECT_EQ(s.watch_pass, "my pass");
+    df.SCFG();
+    const QByteArray bytes = file_bytes("0A5.adf");
+    EXPECT_FALSE(bytes.contains("old clear"));
+    EXPECT_TRUE(stored().value("Pop3", "ServerPassword").startsWith("enc1:"));
+    EXPECT_EQ(s.pop_password, "old clear");
+}
+
+TEST_F(DataFileTest, BrokenFilesLoadDefaultsWithWarnings) {
+    const QString garbage = QString::fromLatin1(QByteArray("\x00\xff\xfe[[[\x01=\x02\n", 11));
+    struct Row {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"empty", ""},
+        {"not ini", "This is a letter.\r\nNothing here is a key.\r\n" + garbage},
+        {"truncated", "[SYS]\r\nagentname=Sal"},
+        {"wrong kinds", "[CT]\r\ntm=abc\r\nmpl=9\r\nMMP=maybe\r\nrcval=lots\r\n[SP]\r\nCtr3=x1\r\n"
+                        "[Smtp]\r\nSMTPtype=7\r\n[CMD]\r\ncset=q\r\n[info]\r\nresource_ID=../../etc\r\n"},
+    };
+    for (const Row& r : rows) {
+        s = DataFile::start_values();
+        s.Ctrl_combo = 3;
+        engine.core.logs.error_memo.clear();
+        write_adf(r.text);
+        df.RCFG();
+        EXPECT_EQ(s.file_val, "1") << r.name;
+        EXPECT_EQ(s.Ctrl_combo, 3) << r.name;
+        EXPECT_FALSE(s.Ctrl_monitor) << r.name;
+        EXPECT_TRUE(s.resource_ID.isEmpty()) << r.name;
+        EXPECT_EQ(s.readcount, "0") << r.name;
+    }
+    // The last row names each bad key in its warning.
+    const QString all = warnings().join('\n');
+    for (const char* key : {"[CT] tm", "[CT] mpl", "[CT] MMP", "[CT] rcval", "[SP] Ctr3", "[Smtp] SMTPtype",
+                            "[CMD] cset", "[info] resource_ID"})
+        EXPECT_TRUE(all.contains(QLatin1String(key))) << key << "\n" << qPrintable(all);
+    EXPECT_TRUE(all.contains("in [0A5.adf]"));
+    EXPECT_EQ(s.SMTP_AuthType, 0);
+    EXPECT_EQ(s.Ctrl_Priority, 2);
+
+    // tm of 25 or no tm at all leaves the choice.
+    s.Ctrl_combo = 4;
+    write_adf("[CT]\r\ntm=25\r\n[Conn]\r\nisDSL=true\r\n");
+    df.RCFG();
+    EXPECT_EQ(s.Ctrl_combo, 4);
+    write_adf("[Conn]\r\nisDSL=true\r\n");
+    df.RCFG();
+    EXPECT_EQ(s.Ctrl_combo, 4);
+}
+
+TEST_F(DataFileTest, UnwritableHomeKeepsWhatIsInMemory) {
+    df.AS();
+    s.me_name = "Jane Doe";
+    // A folder in the file's place cannot be replaced, whoever runs the test.
+    QFile::remove(home.file("0A5.adf"));
+    ASSERT_TRUE(QDir().mkpath(home.file("0A5.adf")));
+    df.SCFG();
+    EXPECT_EQ(s.me_name, "Jane Doe");
+    ASSERT_FALSE(warnings().isEmpty());
+    EXPECT_TRUE(warnings().last().startsWith("Error: Could not save the settings to [" + home.file("0A5.adf")));
+    EXPECT_TRUE(warnings().last().endsWith("[SCFG_e1]"));
+}
+
+TEST_F(DataFileTest, DialUpEntriesAndDsl) {
+    df.dialup_entries = [] { return QStringList({"isp1", "isp2"}); };
+    s.Server_DSL = true;
+    s.Server_connect = -1;
+    df.SCFG();
+    EXPECT_EQ(stored().get("Conn", "Connection"), "0");
+    EXPECT_EQ(stored().get("Conn", "isDSL"), "true");
+    EXPECT_TRUE(s.Server_DSL);
+    EXPECT_FALSE(s.dialup_mode);
+
+    // Without DSL the read turns dial-up on and raises the interval to "5 minutes".
+    s.Ctrl_combo = 0;
+    write_adf("[Conn]\r\nConnection=1\r\nisDSL=false\r\n");
+    df.RCFG();
+    EXPECT_EQ(s.Server_connect, 1);
+    EXPECT_TRUE(s.dialup_mode);
+    EXPECT_EQ(s.Ctrl_combo, 1);
+    EXPECT_TRUE(engine.core.logs.testmemo.lines().contains("NOTE: dialup enabled"));
+}
+
+TEST_F(DataFileTest, FileClerkModeOffLeavesWhatItsReactionSays) {
+    s.Ctrl_fcmode = true;
+    write_adf("[CT]\r\npr=false\r\npl=false\r\nph=true\r\nrc=false\r\nrs=true\r\nFCM=false\r\n");
+    df.RCFG();
+    EXPECT_FALSE(s.Ctrl_fcmode);
+    EXPECT_TRUE(s.Ctrl_processonline);
+    EXPECT_FALSE(s.Ctrl_processhold);
+    EXPECT_TRUE(s.Ctrl_copysent);
+    EXPECT_FALSE(s.ctrl_sendstatusonly);
+    EXPECT_EQ(s.Ctrl_readstatus, "Online");
+    EXPECT_EQ(s.Ctrl_sendstatus, "Auto");
+}
+
+TEST_F(DataFileTest, CompanyCardOnlyInTheMainPassAndRosterFlagsOnlyForSubs) {
+    s.Co_name = "Acme";
+    write_adf("[Co]\r\nCompany=Other_Co\r\n[Aset]\r\nEnabled=true\r\n");
+    engine.roster_state.main_mode = false;
+    df.RCFG();
+    EXPECT_EQ(s.Co_name, "Acme");
+    EXPECT_FALSE(s.AgentEnabled);
+    engine.roster_state.main_mode = true;
+    engine.roster_state.sub_loaded = true;
+    s.AgentEnabled = true;
+    write_adf("[Co]\r\nCompany=Other_Co\r\n");
+    df.RCFG();
+    EXPECT_EQ(s.Co_name, "Other Co");
+    EXPECT_FALSE(s.AgentEnabled); // no section Aset: off
+}

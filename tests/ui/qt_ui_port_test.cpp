@@ -1,0 +1,104 @@
+#include "fixture.h"
+#include "ui/qt_ui_port.h"
+#include "ui/splash.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace orv::ui::test {
+namespace {
+
+TEST(QtUiPort, WithoutWindowWindowStepsDoNothing) {
+    QtUiPort port;
+    port.progress_step();
+    port.set_status_text(QStringLiteral("x"));
+    port.show_wait(QStringLiteral("x"));
+    port.open_panel(2);
+    port.hide_splash();
+    int top = 1, left = 1;
+    port.window_position(top, left);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(left, 0);
+}
+
+using PortWithWindow = WindowFixture;
+
+TEST_F(PortWithWindow, ForwardsWindowStepsToWindowAndSplash) {
+    QtUiPort port;
+    Tsplashscreen splash;
+    splash.show();
+    port.attach(&window, &splash);
+    bool online = false;
+    port.set_online_probe([&online] { return online; });
+
+    port.progress_step();
+    EXPECT_EQ(splash.counter(), 2);
+    EXPECT_FALSE(splash.online());
+    online = true;
+    port.progress_step();
+    EXPECT_TRUE(splash.online());
+
+    port.set_status_text(QStringLiteral("formatting reply"));
+    EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), QStringLiteral("formatting reply"));
+    port.open_panel(10);
+    EXPECT_EQ(window.panel_caption(), QStringLiteral("Watch"));
+
+    port.set_docked(true);
+    EXPECT_TRUE(window.docked());
+    EXPECT_TRUE(window.isVisible());
+    port.set_docked(false);
+    // The saved place applies in undocked mode only, and only on a screen.
+    const QRect avail = window.screen()->availableGeometry();
+    port.move_window(avail.top() + 7, avail.left() + 9);
+    int top = 0, left = 0;
+    port.window_position(top, left);
+    EXPECT_EQ(top, avail.top() + 7);
+    EXPECT_EQ(left, avail.left() + 9);
+    port.move_window(-50000, -50000);
+    port.window_position(top, left);
+    EXPECT_EQ(top, avail.top() + 7);
+
+    port.hide_splash();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(port.screen_dpi(), qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+}
+
+TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
+    QtUiPort port;
+    Tsplashscreen splash;
+    splash.show();
+    Engine real{home, port};
+    Tagentpnl shown(real);
+    port.attach(&shown, &splash);
+    shown.show();
+    // Real boxes would wait for a click that never comes: close any and remember it.
+    QStringList boxes;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->done(QMessageBox::No);
+        }
+    });
+    closer.start();
+    real.FormCreate();
+    closer.stop();
+    EXPECT_EQ(boxes, QStringList());
+    real.task_timer.stop();
+    splash.Timer1Timer();
+    EXPECT_EQ(splash.percentage_text(), QStringLiteral("86%"));
+    EXPECT_EQ(splash.status_text(), QStringLiteral("done"));
+    EXPECT_EQ(splash.bar_width(), Tsplashscreen::kBarFull);
+    EXPECT_FALSE(shown.docked());
+    EXPECT_EQ(shown.tab_index(), Tagentpnl::kNoPanel);
+
+    real.task_tick(); // the first tick hides the splash
+    EXPECT_FALSE(splash.isVisible());
+}
+
+} // namespace
+} // namespace orv::ui::test
