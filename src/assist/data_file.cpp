@@ -273,6 +273,14 @@ bool DataFile::name_is_safe(const QString& name) {
     return !n.startsWith(u'.');
 }
 
+QString DataFile::resolve(const QString& name) const {
+    if (name.isEmpty() || QFileInfo::exists(core_.home.file(name))) return name;
+    const QStringList all = QDir(core_.home.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : all)
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return f;
+    return name;
+}
+
 bool DataFile::is_main() const {
     return core_.settings.adf_file.isEmpty() ||
            core_.settings.adf_file.compare(kMainAdf, Qt::CaseInsensitive) == 0;
@@ -431,7 +439,7 @@ void DataFile::RCFG() {
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     reading_file_ = s.adf_file;
     IniFile ini;
-    ini.load(core_.home.file(s.adf_file));
+    ini.load(core_.home.file(resolve(s.adf_file)));
     core_.trace(QStringLiteral("RCFG using file [") + s.adf_file + u']');
 
     read_section(ini, "POS");
@@ -502,7 +510,8 @@ void DataFile::read_watch_lists() {
         adds = base + QStringLiteral(".wad");
         keys = base + QStringLiteral(".wks");
     }
-    for (const auto& [file, list] : {std::pair{adds, &s.watch_address}, std::pair{keys, &s.watch_keywords}}) {
+    for (auto [file, list] : {std::pair{adds, &s.watch_address}, std::pair{keys, &s.watch_keywords}}) {
+        file = resolve(file);
         QStringList lines;
         if (read_lines(core_.home.file(file), lines)) {
             *list = lines;
@@ -632,11 +641,11 @@ bool DataFile::rename_files(const QString& target) {
         core_.warn(message);
         return false;
     };
-    if (!QFile::rename(core_.home.file(s.adf_file), core_.home.file(target)))
+    if (!QFile::rename(core_.home.file(resolve(s.adf_file)), core_.home.file(target)))
         return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") + s.adf_file +
                     QStringLiteral(" to ") + target + u']');
     for (const char* ext : {".wad", ".wks"}) {
-        const QString from = core_.home.file(old_base + QLatin1String(ext));
+        const QString from = core_.home.file(resolve(old_base + QLatin1String(ext)));
         if (QFileInfo::exists(from) && !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
             return fail(QStringLiteral("Warning - could not rename the Assistant`s watch address file [") +
                         old_base + QStringLiteral(" to ") + target + u']');
@@ -664,6 +673,13 @@ void DataFile::SCFG() {
     }
     const QString target = target_file();
     if (!is_main() && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 && !rename_files(target)) return;
+    // A name that differs only in case is the same Assistant: its files take the written name.
+    for (const QString& ext : {QStringLiteral(".adf"), QStringLiteral(".wad"), QStringLiteral(".wks")}) {
+        if (is_main()) break;
+        const QString want = target.left(target.size() - 4) + ext;
+        const QString have = resolve(want);
+        if (have != want) QFile::rename(core_.home.file(have), core_.home.file(want));
+    }
 
     const QString path = core_.home.file(target);
     try {

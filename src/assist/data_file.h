@@ -54,6 +54,10 @@ public:
     void clone_mapping();
     void take_main_account_copy();
 
+    // The file of that name in the data home, matched without regard to case as the names were
+    // made on a desktop whose file names ignore it; the name itself when there is none.
+    QString resolve(const QString& name) const;
+
     // True when `name` can name a data file inside the data home.
     static bool name_is_safe(const QString& name);
     // "0A5.adf" for the main Assistant, else the name in lower case with ".adf".

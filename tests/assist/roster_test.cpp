@@ -1,1 +1,166 @@
+#include "assist/engine.h"
 
+#include "../core/fixture.h"
+#include "core/ini.h"
+
+using namespace orv;
+
+namespace {
+
+class RosterTest : public orv::test::CoreFixture {
+protected:
+    RosterTest() : engine(home, ui), st(engine.roster_state), roster(engine.roster) {
+        engine.apply_system_changes = false;
+        roster.random_part = [] { return 4711; };
+        engine.labels.SDA();
+        engine.data_file.AS();
+        ui.default_answer = false;
+    }
+
+    // A data file written by hand, as another installation or an older save leaves it.
+    void adf(const QString& file, const QString& name, const QString& code, const QString& aset) {
+        write_text(home.file(file), "[SYS]\r\nagentname=" + name + "\r\nagentcode=" + code + "\r\n" + aset);
+    }
+
+    Engine engine;
+    RosterState& st;
+    Roster& roster;
+};
+
+} // namespace
+
+TEST_F(RosterTest, AddingPicksTheFirstFreeNameAndCreatesItsFiles) {
+    roster.add_sub_assistant();
+    EXPECT_EQ(st.Agentlist, QStringList({"Assistant0"}));
+    EXPECT_TRUE(exists("assistant0.adf"));
+    IniFile ini;
+    ini.load(home.file("assistant0.adf"));
+    EXPECT_EQ(ini.get("info", "resource_ID"), "1_4711");
+    EXPECT_EQ(ini.get("info", "original_name"), "Assistant0");
+    EXPECT_TRUE(exists("tasks/1_4711/UB5.ovc"));
+    EXPECT_TRUE(exists("assistant0.wad"));
+    EXPECT_TRUE(exists("assistant0.wks"));
+    EXPECT_TRUE(st.sub_loaded);
+    EXPECT_EQ(engine.core.settings.resource_ID, "1_4711");
+    EXPECT_TRUE(engine.core.logs.testmemo.lines().contains("DNA --> RCFG"));
+
+    st.Agentlist = {"Assistant1", "Assistant2"};
+    roster.add_sub_assistant();
+    EXPECT_EQ(st.Agentlist.last(), "Assistant3");
+    st.Agentlist = {"Assistant0", "Assistant1"};
+    roster.add_sub_assistant();
+    EXPECT_EQ(st.Agentlist.last(), "Assistant2");
+}
+
+TEST_F(RosterTest, RenamingASubAssistantRenamesItsFiles) {
+    roster.add_sub_assistant();
+    roster.add_sub_assistant();
+    roster.add_sub_assistant(); // Assistant2, loaded for editing
+    ASSERT_EQ(engine.core.settings.agent_name, "Assistant2");
+    engine.core.settings.watch_address = {"*@customer.com"};
+    engine.core.settings.agent_name = "Sales Desk";
+    engine.data_file.SCFG();
+    for (const char* gone : {"assistant2.adf", "assistant2.wad", "assistant2.wks"}) EXPECT_FALSE(exists(gone)) << gone;
+    EXPECT_TRUE(exists("sales desk.adf"));
+    EXPECT_EQ(file_bytes("sales desk.wad"), "*@customer.com\r\n");
+    EXPECT_TRUE(exists("sales desk.wks"));
+    EXPECT_EQ(st.Agentlist.last(), "sales desk");
+    EXPECT_EQ(st.subagentname, "sales desk");
+    EXPECT_TRUE(st.Agentnames_list.contains("Sales Desk"));
+}
+
+TEST_F(RosterTest, NamesThatLeaveTheDataHomeAreRefused) {
+    roster.add_sub_assistant();
+    const QStringList before = QDir(home.path()).entryList(QDir::Files);
+    for (const char* bad : {"../evil", "a/b", "..", ".hidden"}) {
+        engine.core.settings.agent_name = QString::fromLatin1(bad);
+        engine.data_file.SCFG();
+        EXPECT_TRUE(ui.boxes.last().contains("cannot be used as a file name")) << bad;
+    }
+    engine.core.settings.agent_name = QString(QChar(0)) + "x";
+    engine.data_file.SCFG();
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), before);
+    EXPECT_FALSE(QFile::exists(home.path() + "../evil.adf"));
+}
+
+TEST_F(RosterTest, GalListsEveryDataFileSubfoldersToo) {
+    adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\nEnabled=true\r\n");
+    adf("masterb.adf", "Master_B", "m1", "[Aset]\r\nClone=false\r\nEnabled=false\r\n");
+    QDir().mkpath(home.file("old"));
+    adf("old/never.adf", "Never", "n1", "");
+    roster.GAL();
+    EXPECT_EQ(st.Agentnames_list.size(), 4);
+    EXPECT_EQ(st.agentclones_list, QStringList({"CloneA"}));
+    EXPECT_EQ(st.Agentmasters_list, QStringList({"Master B"}));
+    const qsizetype never = st.Agentnames_list.indexOf("Never");
+    ASSERT_GE(never, 0);
+    EXPECT_EQ(st.Agentenabled_list[never], ""); // never saved: neither master nor clone
+    EXPECT_EQ(st.Agentadfs_list.last(), home.file("old/never.adf")); // subfolders come last
+    st.Agentlist.clear();
+    roster.list_sub_assistants();
+    EXPECT_TRUE(st.Agentlist.contains("never"));
+}
+
+TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
+    engine.core.settings.agent_name = "Sally";
+    engine.core.settings.agent_code = "Code9";
+    engine.data_file.SCFG();
+    adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\n");
+    adf("masterb.adf", "MasterB", "m1", "[Aset]\r\nClone=false\r\n");
+    roster.GAL();
+    engine.data_file.take_main_account_copy();
+    engine.core.settings.POP_host = "main.pop";
+    engine.data_file.take_main_account_copy();
+
+    EXPECT_TRUE(roster.IVA("sally", "Code9") == false); // found, but the main name is matched exactly
+    EXPECT_TRUE(roster.IVA("Sally", "Code9"));
+    EXPECT_EQ(engine.core.settings.adf_file, "0A5.adf");
+
+    // A clone named in capitals with the right code is taken; its file is found whatever the case.
+    EXPECT_TRUE(roster.IVA("CLONEA", "c1"));
+    EXPECT_EQ(engine.core.settings.adf_file, "CLONEA.adf");
+    EXPECT_EQ(engine.core.settings.agent_name, "CloneA");
+
+    EXPECT_FALSE(roster.IVA("CloneA", "C1"));
+    EXPECT_TRUE(engine.core.logs.error_log.lines().contains("Warning: Invalid sub-assistant [CloneA] or code[ **] [IVA2]"));
+    EXPECT_FALSE(roster.IVA("MasterB", "m1")); // a master is not served in the main pass
+    EXPECT_TRUE(engine.core.logs.error_log.lines().contains("Warning: sub-assistant [MasterB] was not found [IVA1]"));
+
+    // In the master's own pass only the master is taken.
+    st.main_mode = false;
+    roster.CAGT(0);
+    EXPECT_EQ(engine.core.settings.agent_name, "MasterB");
+    EXPECT_TRUE(roster.IVA("MasterB", "m1"));
+    EXPECT_FALSE(roster.IVA("Sally", "Code9"));
+}
+
+TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
+    engine.core.settings.POP_host = "main.pop";
+    engine.data_file.take_main_account_copy();
+    adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\n");
+    st.Agentlist = {"clonea"};
+    st.selected = 0;
+    roster.edit_secondary();
+    EXPECT_TRUE(engine.core.settings.AgentClone);
+    EXPECT_EQ(engine.core.settings.POP_host, "main.pop");
+    EXPECT_FALSE(st.account_fields_enabled);
+    roster.edit_main(false);
+    EXPECT_TRUE(st.account_fields_enabled);
+    EXPECT_FALSE(st.sub_loaded);
+}
+
+TEST_F(RosterTest, DeleteAsksAndLeavesWatchFilesAndTasks) {
+    roster.add_sub_assistant();
+    st.selected = 0;
+    ui.answers = {false};
+    roster.delete_selected();
+    EXPECT_TRUE(exists("assistant0.adf"));
+    ui.answers = {true};
+    roster.delete_selected();
+    EXPECT_FALSE(exists("assistant0.adf"));
+    EXPECT_TRUE(exists("assistant0.wad"));
+    EXPECT_TRUE(exists("tasks/1_4711/UB5.ovc"));
+    EXPECT_TRUE(st.Agentlist.isEmpty());
+    EXPECT_FALSE(st.sub_loaded);
+    EXPECT_EQ(ui.record.filter("ask: Are you sure you want to deleted the selected assistant?").size(), 2);
+}
