@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,4 +116,27 @@ TEST_F(EngineTest, LargeFontsWarning) {
                                       "resolution set to higher than 96 PPI, Orvane Assist may not "
                                       "display correctly!"}));
     EXPECT_EQ(big.record.count("beep"), 1);
+}
+
+TEST(AutostartTest, EntryFollowsTheSwitch) {
+    QTemporaryDir cfg, home;
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", cfg.path().toUtf8());
+    const QString entry = cfg.path() + "/autostart/Orvanerev1_1.desktop";
+    {
+        RecordingUi ui;
+        Engine e(DataHome(home.path()), ui);
+        DataHome(home.path()).ensure(nullptr);
+        e.FormCreate(); // a new installation starts at logon
+        QFile f(entry);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" --home \"" +
+                                  e.core.home.path().toUtf8() + "\""))
+            << text.constData();
+        e.core.settings.support_startup = false;
+        e.data_file.SCFG(); // the read after the save applies the switch
+        EXPECT_FALSE(QFile::exists(entry));
+    }
+    qputenv("XDG_CONFIG_HOME", old);
 }

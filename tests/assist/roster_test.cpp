@@ -149,6 +149,34 @@ TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
     EXPECT_FALSE(st.sub_loaded);
 }
 
+TEST_F(RosterTest, ASubAssistantRoundTripsThroughItsFiles) {
+    roster.add_sub_assistant(); // Assistant0, loaded for editing
+    Settings& s = engine.core.settings;
+    s.agent_code = "xy 12";
+    s.POP_host = "pop.sub.example";
+    s.pop_password = "sub secret";
+    s.AgentEnabled = true;
+    s.AgentRemote = true;
+    s.watch_keywords = {"urgent", "price list"};
+    engine.data_file.SCFG();
+    EXPECT_EQ(file_bytes("assistant0.wks"), "urgent\r\nprice list\r\n");
+    EXPECT_FALSE(file_bytes("assistant0.adf").contains("sub secret"));
+
+    roster.edit_main(false);
+    EXPECT_NE(s.POP_host, "pop.sub.example");
+    st.selected = 0;
+    roster.edit_secondary();
+    EXPECT_EQ(s.agent_name, "Assistant0");
+    EXPECT_EQ(s.agent_code, "xy 12");
+    EXPECT_EQ(s.POP_host, "pop.sub.example");
+    EXPECT_EQ(s.pop_password, "sub secret");
+    EXPECT_TRUE(s.AgentEnabled && s.AgentRemote && !s.AgentClone);
+    EXPECT_TRUE(s.ctrl_agentmonitor); // follows Enabled for a sub-assistant
+    EXPECT_EQ(s.watch_keywords, QStringList({"urgent", "price list"}));
+    EXPECT_EQ(s.resource_ID, "1_4711");
+    EXPECT_EQ(st.Agentmasters_list, QStringList({"Assistant0"}));
+}
+
 TEST_F(RosterTest, DeleteAsksAndLeavesWatchFilesAndTasks) {
     roster.add_sub_assistant();
     st.selected = 0;

@@ -60,6 +60,23 @@ TEST_F(LabelsTest, IsaResolvesAsEachSetSays) {
     }
 }
 
+TEST_F(LabelsTest, EveryLabelOfEverySetResolvesToItsFirstCommand) {
+    for (int n = 1; n <= 9; ++n) {
+        load(n);
+        for (const QString& line : Labels::label_set(n)) {
+            const QString label = GL(line);
+            QString first;
+            for (const QString& l : Labels::label_set(n))
+                if (GL(l).compare(label, Qt::CaseInsensitive) == 0) {
+                    first = GR(l);
+                    break;
+                }
+            EXPECT_EQ(labels.ISA(label), first) << "set " << n << " label " << qPrintable(label);
+            EXPECT_EQ(labels.ISA(label.toUpper() + ","), first) << "set " << n << " label " << qPrintable(label);
+        }
+    }
+}
+
 TEST_F(LabelsTest, IsaWithTooShortAListReportsIa1) {
     labels.set_actionlist({"a=reply", "b=email"});
     EXPECT_EQ(labels.ISA("a"), "");
