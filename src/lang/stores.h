@@ -1,0 +1,44 @@
+// The stores the command language draws on. Each is implemented in its own file; the executor
+// and the keys only see these interfaces.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// System texts and tasks.
+class TextStore {
+public:
+    virtual ~TextStore() = default;
+    // One of the eleven system texts by its name: "header", "footer", "attachment", "quote",
+    // "no_price", "terms", "URL", "mycard", "myintro", "agentcard", "agentintro". Unexpanded.
+    virtual QString system_text(const QString& name) = 0;
+    // The text a `do` argument names (label or task id), unexpanded; "error" when none.
+    virtual QString find_task_text(const QString& arg) = 0;
+};
+
+// The item catalogue and the current item of the message.
+class ItemStore {
+public:
+    virtual ~ItemStore() = default;
+    // Loads the catalogue record of `code` into the current item; true when empty or found.
+    virtual bool load_item(const QString& code) = 0;
+    // One field of the current item: "price", "delivery", "qty", "url" or "descript".
+    virtual QString item_field(const QString& name, bool template_mode) = 0;
+};
+
+// The files that can be attached.
+class AttachmentStore {
+public:
+    virtual ~AttachmentStore() = default;
+    virtual void rebuild_attachment_index() = 0;
+    // True when the lower-cased file name is in the index.
+    virtual bool in_index(const QString& name) = 0;
+    // The full path of an indexed file (spaces written as "^"), or empty.
+    virtual QString find_attachment(const QString& name) = 0;
+    // Fills the template in slot `attach_slot` for the message; false when it could not.
+    virtual bool create_from_template(const QString& name) = 0;
+};
+
+} // namespace orv
