@@ -89,6 +89,7 @@ int run_headless(const Options& o, int argc, char** argv) {
 
     RecordingUi ui;
     ui.echo = true;
+    ui.keep_record = false;
     Engine engine{DataHome(home), ui};
     QObject::connect(&guard, &SingleInstance::raise_requested, &app, [&engine] {
         engine.core.trace(QStringLiteral("another copy asked for the window; running headless"));

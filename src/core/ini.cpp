@@ -2,6 +2,8 @@
 
 #include "core/files.h"
 
+#include <QSet>
+
 namespace orv {
 namespace {
 
@@ -24,7 +26,31 @@ QStringView key_of(QStringView line) {
 
 bool IniFile::load(const QString& path) {
     lines_.clear();
+    index_.clear();
     return read_lines(path, lines_);
+}
+
+void IniFile::build_index() const {
+    index_.clear();
+    index_.reserve(lines_.size());
+    QString section;
+    bool first_of_name = true;
+    QSet<QString> seen_sections;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (const auto name = section_name(lines_[i])) {
+            section = name->toString().toLower();
+            // Only the first section of a name counts, as the lookup by scanning finds it first.
+            first_of_name = !seen_sections.contains(section);
+            seen_sections.insert(section);
+            continue;
+        }
+        if (!first_of_name || section.isNull()) continue;
+        const QStringView k = key_of(lines_[i]);
+        if (k.isEmpty()) continue;
+        const QString id = section + QChar(0x1f) + k.toString().toLower();
+        if (!index_.contains(id)) index_.insert(id, i);
+    }
+    index_.insert(QStringLiteral("\x1f built"), -1);
 }
 
 void IniFile::save(const QString& path) const { write_lines(path, lines_); }
@@ -44,21 +70,17 @@ qsizetype IniFile::section_end(qsizetype header) const {
 }
 
 std::optional<QString> IniFile::get(const QString& section, const QString& key) const {
-    const qsizetype h = find_section(section);
-    if (h < 0) return std::nullopt;
-    const qsizetype end = section_end(h);
-    for (qsizetype i = h + 1; i < end; ++i) {
-        const QString& line = lines_[i];
-        const QStringView k = key_of(line);
-        if (k.isEmpty() || k.compare(key, Qt::CaseInsensitive) != 0) continue;
-        QString v = line.mid(line.indexOf(u'=') + 1).trimmed();
-        if (v.size() >= 2 && v.front() == u'"' && v.back() == u'"') v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return std::nullopt;
+    if (index_.isEmpty()) build_index();
+    const auto it = index_.constFind(section.toLower() + QChar(0x1f) + key.toLower());
+    if (it == index_.constEnd()) return std::nullopt;
+    const QString& line = lines_[*it];
+    QString v = line.mid(line.indexOf(u'=') + 1).trimmed();
+    if (v.size() >= 2 && v.front() == u'"' && v.back() == u'"') v = v.mid(1, v.size() - 2);
+    return v;
 }
 
 void IniFile::set(const QString& section, const QString& key, const QString& value) {
+    index_.clear();
     // A line break in a value would start a new line of the file: keep values on one line.
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');

@@ -3,6 +3,7 @@
 // lines end in CR LF. Lines the program does not write are kept as they are.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,7 +27,10 @@ public:
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
 
     const QStringList& lines() const { return lines_; }
-    void set_lines(QStringList lines) { lines_ = std::move(lines); }
+    void set_lines(QStringList lines) {
+        lines_ = std::move(lines);
+        index_.clear();
+    }
 
 private:
     // Index of the "[section]" line, or -1.
@@ -34,7 +38,11 @@ private:
     // Index one past the section's last line (the next section's header or the end).
     qsizetype section_end(qsizetype header) const;
 
+    void build_index() const;
+
     QStringList lines_;
+    // "section\x1fkey" in lower case -> the line that holds the value; built on the first read.
+    mutable QHash<QString, qsizetype> index_;
 };
 
 } // namespace orv

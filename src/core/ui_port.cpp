@@ -5,13 +5,13 @@
 namespace orv {
 
 void RecordingUi::note(const QString& line) {
-    record.append(line);
+    if (keep_record) record.append(line);
 }
 
 void RecordingUi::show_message(Box kind, const QString& text) {
     static const char* names[] = {"info", "warning", "error"};
     note(QStringLiteral("box %1: %2").arg(QLatin1String(names[int(kind)]), text));
-    boxes.append(text);
+    if (keep_record) boxes.append(text);
     if (echo) std::fprintf(stderr, "orvane: %s\n", qPrintable(text));
 }
 

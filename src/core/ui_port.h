@@ -50,6 +50,8 @@ public:
     bool default_answer = false;
     // Echo boxes and questions to standard error (the headless run does).
     bool echo = false;
+    // A run of months must not keep every status text: off, nothing is recorded.
+    bool keep_record = true;
 
     QStringList record;
     QStringList boxes;
