@@ -10,9 +10,23 @@
 namespace orv {
 
 Engine::Engine(const DataHome& home, UiPort& ui)
-    : core(home, ui), outbox(core), error_handler(core), labels(core), reactions(core.settings),
+    : core(home, ui), outbox(core), error_handler(core), labels(core), reactions(core.settings), tasks(core),
+      items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
+      executor(core, keys, variables, tasks, items, attachments),
+      decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
       counters(core) {
+    keys.CVM = [this](const QString& t) { return executor.CVM(t); };
+    keys.GCV = [this] { return counters.GCV(); };
+    decoder.IVA = [this](const QString& name, const QString& code) { return roster.IVA(name, code); };
+    decoder.GAL = [this] { roster.GAL(); };
+    data_file.stores.write_default_tasks = [this](const QString& folder) { tasks.write_default_texts(folder); };
+    data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
+    data_file.stores.load_task_files = [this] {
+        tasks.load_system_texts();
+        tasks.read_user_tasks();
+        tasks.rebuild_task_list();
+    };
     core.settings = DataFile::start_values();
     core.store = &data_file;
     data_file.GAL = [this] { roster.GAL(); };
@@ -68,17 +82,26 @@ void Engine::FormCreate() {
     // 7. The Assistant's file set; a missing data file marks a first run.
     data_file.AS();
     progress(2);
-    // 8. System texts, 9. variables, 10. settings: later layers load them here.
+    // 8. System texts, 9. variables, 10. settings.
+    tasks.load_system_texts();
     progress(2);
+    variables.load_variables();
     progress(2);
     data_file.RCFG();
     progress(2);
     // 11. Tasks.
+    ui.show_wait(QStringLiteral("processing..."));
+    tasks.load_system_texts();
+    tasks.read_user_tasks();
+    tasks.rebuild_task_list();
+    ui.hide_wait();
     progress(2);
     // 12. The window.
     ui.layout_main_window();
     progress(2);
     // 13. Item catalogue and attachment list.
+    items.load_catalogue();
+    attachments.rebuild_attachment_index();
     progress(2);
     // 14. Docked or in front.
     ui.set_docked(core.settings.support_docked);
@@ -169,11 +192,8 @@ void Engine::shutdown() {
 }
 
 TryResult Engine::try_message(const QString& text) {
-    core.ws.errors.clear();
-    core.ws.test_reply.clear();
-    core.ws.cmd_text = text;
-    // The language layer decodes here; until then no Assistant is identified.
-    return TryResult{core.ws.test_reply, QStringLiteral("ignored"), core.ws.errors};
+    const Decoder::TestResult r = decoder.test(text);
+    return TryResult{r.reply, r.status, r.errors};
 }
 
 } // namespace orv

@@ -10,7 +10,14 @@
 #include "core/error_handler.h"
 #include "core/outbox.h"
 #include "core/secrets.h"
+#include "lang/attachments.h"
+#include "lang/decoder.h"
+#include "lang/executor.h"
+#include "lang/items.h"
+#include "lang/keys.h"
 #include "lang/labels.h"
+#include "lang/tasks.h"
+#include "lang/variables.h"
 
 #include <QObject>
 #include <QTimer>
@@ -36,6 +43,13 @@ public:
     RosterState roster_state;
     SwitchReactions reactions;
     SecretStore secrets;
+    Tasks tasks;
+    Items items;
+    Attachments attachments;
+    Variables variables;
+    Keys keys;
+    Executor executor;
+    Decoder decoder;
     DataFile data_file;
     Roster roster;
     Counters counters;

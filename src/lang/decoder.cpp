@@ -1,0 +1,247 @@
+#include "lang/decoder.h"
+
+#include "core/outbox.h"
+#include "core/text.h"
+#include "lang/executor.h"
+#include "lang/keys.h"
+#include "lang/labels.h"
+#include "lang/names.h"
+#include "lang/stores.h"
+#include "lang/variables.h"
+
+namespace orv {
+
+Decoder::Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
+                 TextStore& texts)
+    : core_(core), labels_(labels), exec_(exec), vars_(vars), keys_(keys), outbox_(outbox), texts_(texts) {}
+
+namespace {
+QString trimmed_light(const QString& s) { return StripLead(StripTail(s)); }
+} // namespace
+
+QString Decoder::DMC(const QStringList& lines, const MessageInfo& message) {
+    WorkState& ws = core_.ws;
+    core_.trace(QStringLiteral("DMC [begin]"));
+    ws.ResetWorkState();
+    ws.test_reply.clear();
+    core_.msg_counter_value.clear();
+    ws.useitem_list.clear();
+    ws.useprice_list.clear();
+    ws.usedel_list.clear();
+    ws.useqty_list.clear();
+    vars_.clear_variable_values();
+    ws.end_seen = false;
+    QString status = QStringLiteral("hold");
+
+    core_.ui->set_status_text(QStringLiteral("processing data"));
+    ws.cmd_text = lines.join(QStringLiteral("\r\n"));
+    ws.reject_addr.clear();
+
+    QStringList types = message.part_types;
+    types.prepend(message.content_type);
+    for (const QString& t : types) {
+        if (t.contains(QLatin1String("text/html")) || t.contains(QLatin1String("text/enriched")) ||
+            t.contains(QLatin1String("text/richtext"))) {
+            ws.reject_addr = message.sender;
+            report_problem(ws.errors, QStringLiteral("Warning"),
+                           QStringLiteral("Message ignored as it contains HTML formatting"));
+            status = QStringLiteral("ignored");
+            break;
+        }
+    }
+
+    core_.trace(QStringLiteral("DMC --> GAL"));
+    if (GAL) GAL();
+    core_.trace(QStringLiteral("DMC <-- GAL"));
+    ws.system_msg = false;
+
+    bool skipping = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line == QLatin1String("~")) {
+            line.clear();
+            skipping = !skipping;
+        }
+        if (i == 0) {
+            qsizetype code_at = 1;
+            if (lines.size() > 1 && trimmed_light(lines[1]).isEmpty()) code_at = 2;
+            const QString name = trimmed_light(line);
+            const QString code = trimmed_light(lines.value(code_at));
+            core_.trace(QStringLiteral("DMC --> IVA"));
+            const bool ok = IVA && IVA(name, code) && !name.isEmpty();
+            if (ok) {
+                core_.trace(QStringLiteral("DMC <-- GAL [true]"));
+                i = code_at;
+                ws.ResetWorkState();
+                outbox_.GNID();
+                status = QStringLiteral("send");
+                continue;
+            }
+            core_.trace(QStringLiteral("DMC <-- GAL [false]"));
+            report_problem(ws.errors, QStringLiteral("security"),
+                           QStringLiteral("message ignored [no agent name/ code provided]"));
+            status = QStringLiteral("ignored");
+            break;
+        }
+        if (!line.isEmpty()) {
+            core_.trace(QStringLiteral("DMC --> CFA [") + line + u']');
+            if (!skipping) CFA(line);
+            core_.trace(QStringLiteral("DMC <-- CFA []"));
+        }
+        if (ws.end_seen) {
+            ws.end_seen = false;
+            break;
+        }
+    }
+
+    QString intro, card, note;
+    bool framed = false;
+    auto expand = [&](const char* name) {
+        core_.trace(QStringLiteral("DMC --> CVM"));
+        const QString t = exec_.CVM(texts_.system_text(QLatin1String(name)));
+        core_.trace(QStringLiteral("DMC <-- CVM"));
+        return t;
+    };
+    if (ws.reply_mode) {
+        intro = expand("agentintro");
+        card = expand("agentcard");
+        framed = true;
+    } else if (ws.asme_mode) {
+        intro = expand("myintro");
+        card = expand("mycard");
+        framed = true;
+    }
+    if (!ws.attach_names.isEmpty()) {
+        core_.trace(QStringLiteral("DMC --> DAM"));
+        note = DAM();
+        core_.trace(QStringLiteral("DMC <-- DAM"));
+    }
+
+    core_.ui->set_status_text(QStringLiteral("processing data"));
+    if (framed) ws.test_reply.prepend(intro);
+    if (!note.isEmpty()) ws.test_reply.append(QStringLiteral("\n\r") + note);
+    if (framed) ws.test_reply.append(QStringLiteral("\n\r") + card);
+
+    if (ws.test_mode) {
+        QStringList& r = ws.test_reply;
+        r << QStringLiteral("______________________________________")
+          << QStringLiteral("- Email Header  information/ setting -")
+          << QStringLiteral("______________________________________") << QStringLiteral("To: ") + ws.msgto
+          << QStringLiteral("CC: ") + ws.cc << QStringLiteral("Forward: ") + ws.fwd << QStringLiteral("From: ")
+          << QStringLiteral("Subject: ") + ws.subj;
+        for (const QString& slot : ws.attach_files) r << QStringLiteral("Attachment: ") + slot;
+        r << QStringLiteral("Control settings:");
+    }
+
+    if (!ws.system_msg && !signature_check(ws.test_reply)) {
+        report_problem(ws.errors, QStringLiteral("security"),
+                       QStringLiteral("message is unsigned [no sender name provided in message text]"));
+        status = QStringLiteral("ignored_sec");
+    }
+
+    if (!ws.test_mode) {
+        core_.last_module = QStringLiteral("Queue mail");
+        core_.trace(QStringLiteral("DMC --> QMAIL"));
+        outbox_.QMAIL(status);
+        core_.trace(QStringLiteral("DMC <-- QMAIL"));
+        core_.last_module = QStringLiteral("Queue mail [end]");
+    }
+    core_.trace(QStringLiteral("DMC [end]"));
+    return status;
+}
+
+bool Decoder::CFA(QString& line) {
+    WorkState& ws = core_.ws;
+    if (line.startsWith(u'~')) return true;
+    if (!line.endsWith(u' ')) line += u' ';
+
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == u' ') ++i;
+    const qsizetype word_start = i;
+    while (i < line.size() && line[i] != u' ') ++i;
+    QString word = line.mid(word_start, i - word_start);
+    QString arg = line.mid(i + 1);
+
+    core_.trace(QStringLiteral("CFA --> ISA"));
+    QString command = labels_.ISA(StripLead(word));
+    core_.trace(QStringLiteral("CFA <-- ISA"));
+
+    if (!command.isEmpty() && ws.in_msg && prose_score(line) > 2) command = QStringLiteral("msg");
+
+    std::optional<VarRef> variable;
+    if (command.isEmpty()) {
+        variable = vars_.find_variable(word);
+        if (variable) command = variable->system_name;
+    }
+    if (command.isEmpty()) {
+        word = StripLead(word, true);
+        QString token = word;
+        if (keys_.substitute_key(token) || vars_.substitute_variable(token)) {
+            command = QStringLiteral("msg");
+            line = token;
+            arg = token;
+        }
+    }
+    if (command.isEmpty()) {
+        if (ws.in_msg) {
+            command = QStringLiteral("msg");
+        } else {
+            report_problem(ws.errors, QStringLiteral("syntax"),
+                           QStringLiteral("bad key, command, or variable detected [") + word + u']');
+            return false;
+        }
+    }
+    if (variable) {
+        vars_.set_variable(variable->n, StripTail(arg));
+        return true;
+    }
+    exec_.execute(command, arg, Executor::Mode::Output);
+    return true;
+}
+
+QString Decoder::DAM() {
+    const WorkState& ws = core_.ws;
+    const QString text = texts_.system_text(QStringLiteral("attachment"));
+    const bool plural = !ws.attach_files[0].isEmpty() && !ws.attach_files[1].isEmpty();
+    QString note, word;
+    for (const QChar c : text) {
+        if (c == u' ') {
+            note += word + u' ';
+            word.clear();
+            continue;
+        }
+        word += c;
+        if (word.endsWith(QLatin1String("[s]"))) {
+            word.chop(3);
+            if (plural) word += u's';
+        }
+        if (word.compare(QLatin1String("[filenm]"), Qt::CaseInsensitive) == 0) word = StripTail(ws.attach_names);
+        keys_.substitute_key(word);
+    }
+    note += word + u' ';
+    return note;
+}
+
+bool Decoder::signature_check(const QStringList& reply) {
+    const QString text = reply.join(QStringLiteral("\r\n"));
+    const QString first = NamePart(core_, core_.settings.me_name, QStringLiteral("first"));
+    const QString last = NamePart(core_, core_.settings.me_name, QStringLiteral("last"));
+    // An empty part is in every text; it signs nothing.
+    return (!first.isEmpty() && text.contains(first, Qt::CaseInsensitive)) ||
+           (!last.isEmpty() && text.contains(last, Qt::CaseInsensitive));
+}
+
+Decoder::TestResult Decoder::test(const QString& text) {
+    WorkState& ws = core_.ws;
+    ws.test_mode = true;
+    ws.test_reply.clear();
+    ws.errors.clear();
+    core_.trace(QStringLiteral("test.click --> DMC"));
+    const QString status = DMC(split_lines(text));
+    core_.trace(QStringLiteral("test.click <-- DMC"));
+    TestResult r{ws.test_reply, status, ws.errors};
+    ws.test_mode = false;
+    return r;
+}
+
+} // namespace orv

@@ -1,0 +1,61 @@
+// Turns the text of one CmdMsg into effects and one queued OutMsg: identification of the
+// Assistant, one command per line, the framing of the reply and the signature check.
+#pragma once
+
+#include "core/core.h"
+
+#include <functional>
+
+namespace orv {
+
+class Labels;
+class Executor;
+class Variables;
+class Keys;
+class Outbox;
+class TextStore;
+
+// What decoding needs of a fetched e-mail. Untrusted: it comes from the mailbox.
+struct MessageInfo {
+    QString sender;
+    QString content_type;
+    QStringList part_types;
+};
+
+class Decoder {
+public:
+    Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
+            TextStore& texts);
+
+    // The roster lookup and its rebuild, from the layer that owns the roster.
+    std::function<bool(const QString& name, const QString& code)> IVA;
+    std::function<void()> GAL;
+
+    // Decodes the CmdMsg lines; returns "send", "ignored" or "ignored_sec". Queues the OutMsg
+    // unless in test mode.
+    QString DMC(const QStringList& lines, const MessageInfo& message = {});
+    // One command line; false after a syntax error. The line is replaced when a key stands for it.
+    bool CFA(QString& line);
+    // The attachment note.
+    QString DAM();
+    bool signature_check(const QStringList& reply);
+
+    // The test panel's "Test": decodes without queueing.
+    struct TestResult {
+        QStringList reply;
+        QString status;
+        QString errors;
+    };
+    TestResult test(const QString& text);
+
+private:
+    Core& core_;
+    Labels& labels_;
+    Executor& exec_;
+    Variables& vars_;
+    Keys& keys_;
+    Outbox& outbox_;
+    TextStore& texts_;
+};
+
+} // namespace orv

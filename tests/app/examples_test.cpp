@@ -1,0 +1,45 @@
+// The example CmdMsgs give the replies committed beside them.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A fresh copy of the sample data home, so runs never change the committed one.
+void copy_home(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + "/" + QDir(from).relativeFilePath(src);
+        QDir().mkpath(QFileInfo(dst).path());
+        QFile::copy(src, dst);
+    }
+}
+
+} // namespace
+
+TEST(ExamplesTest, EachCmdMsgGivesItsExpectedOutput) {
+    const QDir examples(QStringLiteral(ORVANE_EXAMPLES));
+    const QStringList msgs = examples.entryList({"*.txt"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(msgs.isEmpty());
+    for (const QString& m : msgs) {
+        const QString expected_path = examples.filePath(QFileInfo(m).completeBaseName() + ".expected");
+        if (!QFile::exists(expected_path)) continue;
+        QTemporaryDir home;
+        copy_home(examples.filePath("home"), home.path());
+        QProcess p;
+        p.start(QStringLiteral(ORVANE_BIN), {"--home", home.path(), "--try", examples.filePath(m)});
+        ASSERT_TRUE(p.waitForFinished(20000)) << qPrintable(m);
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(m);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(read(expected_path)))
+            << qPrintable(m);
+    }
+}
