@@ -686,7 +686,8 @@ void DataFile::SCFG() {
         save_watch_lists(is_main() ? QString() : target.left(target.size() - 4));
         s.adf_file = target;
         core_.ui->show_wait(QStringLiteral("Saving..."));
-        if (roster_.main_mode) take_main_account_copy();
+        // Only the main Assistant's own account is handed to the clones.
+        if (roster_.main_mode && is_main()) take_main_account_copy();
         if (roster_.sub_loaded) s.ctrl_agentmonitor = s.AgentEnabled;
 
         IniFile ini;

@@ -1,7 +1,13 @@
 #include "ui/main_window.h"
 
 #include "assist/engine.h"
+#include "ui/agent_panel.h"
+#include "ui/assistant_panel.h"
+#include "ui/commands_panel.h"
+#include "ui/company_panel.h"
 #include "ui/log_view.h"
+#include "ui/me_panel.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -30,7 +35,7 @@ const std::array<const char*, Tagentpnl::kTabCount> kCaptions = {
     "Controls", "Test",  "Settings", "",          "Watch", "Company",
 };
 
-// The panels still to be filled: object name and the line under the panel name.
+// Panels not yet filled: object name and the line under the panel name.
 struct PanelDef {
     const char* name;
     const char* title;
@@ -117,6 +122,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 #sidebar QToolButton#appexit:hover { background: #c0392b; border-color: #c0392b; color: #ffffff; }
 #sidebar QToolButton#error_icon { color: #ff8a80; border-color: #ff8a80; font-weight: 700; }
 
+#ctrl_panel QScrollArea, #ctrl_content { background: transparent; }
 #sidebar QListWidget {
   background: #1d2733; color: #dfe6ee; border: 1px solid #314255; border-radius: 4px;
 }
@@ -145,6 +151,26 @@ QLabel[role="empty_hint"] { color: #9aa5b1; }
 #panel_area QPushButton:hover { background: #eef3fb; border-color: #3b82f6; }
 #panel_area QPushButton:pressed { background: #dbe7fb; }
 
+#panel_area QPushButton[role="primary"] {
+  background: #3b82f6; color: #ffffff; border-color: #3b82f6; font-weight: 600;
+}
+#panel_area QPushButton[role="primary"]:hover { background: #2f6fde; }
+#panel_area QPushButton:checked { background: #1d2733; color: #ffffff; border-color: #1d2733; }
+#panel_area QPushButton:disabled { color: #9aa5b1; border-color: #e1e6ec; }
+#panel_area QLineEdit {
+  background: #ffffff; border: 1px solid #cfd6df; border-radius: 4px; padding: 4px 6px;
+  color: #1d2733; selection-background-color: #3b82f6;
+}
+#panel_area QLineEdit:focus { border-color: #3b82f6; }
+#panel_area QPushButton[role="choice"] { padding: 5px 4px; }
+#panel_area QLineEdit:disabled, #panel_area QLineEdit:read-only { background: #eef1f5; color: #7b8794; }
+#panel_area QListWidget {
+  background: #fbfcfd; border: 1px solid #dde3ea; border-radius: 4px; color: #25313d;
+  selection-background-color: #3b82f6; selection-color: #ffffff;
+}
+#panel_area QLabel:disabled { color: #a9b3be; }
+#sidebar QCheckBox:disabled { color: #5f7286; }
+#sidebar QPushButton:disabled { background: #263342; color: #5f7286; }
 QPlainTextEdit {
   background: #fbfcfd; border: 1px solid #dde3ea; border-radius: 4px; color: #25313d;
   font-family: "DejaVu Sans Mono", monospace; font-size: 9pt;
@@ -157,20 +183,6 @@ QTabBar::tab {
 QTabBar::tab:selected { background: #ffffff; color: #1d2733; font-weight: 600; }
 )";
 
-QLabel* label(const QString& text, const char* name = nullptr, const char* role = nullptr) {
-    auto* l = new QLabel(text);
-    if (name) l->setObjectName(QLatin1String(name));
-    if (role) l->setProperty("role", QLatin1String(role));
-    return l;
-}
-
-QPushButton* button(const QString& text, const char* role = nullptr) {
-    auto* b = new QPushButton(text);
-    b->setCursor(Qt::PointingHandCursor);
-    if (role) b->setProperty("role", QLatin1String(role));
-    return b;
-}
-
 QToolButton* tool_button(const QString& text, const char* name, const QString& hint) {
     auto* b = new QToolButton;
     b->setText(text);
@@ -182,59 +194,12 @@ QToolButton* tool_button(const QString& text, const char* name, const QString& h
     return b;
 }
 
-// A white rounded card with a bold title; returns the card and its body layout.
-std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
-    auto* f = new QFrame;
-    f->setProperty("role", QStringLiteral("card"));
-    auto* v = new QVBoxLayout(f);
-    v->setContentsMargins(12, 10, 12, 12);
-    v->setSpacing(8);
-    if (!title.isNull()) v->addWidget(label(title, nullptr, "card_title"));
-    return {f, v};
-}
-
 QScreen* screen_of(const QWidget* w) {
     QScreen* s = w->screen();
     return s ? s : QGuiApplication::primaryScreen();
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-PanelFrame::PanelFrame(const QString& object_name, const QString& title, QWidget* parent)
-    : QFrame(parent), title_(title) {
-    setObjectName(object_name);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(12);
-    if (!title.isEmpty()) v->addWidget(label(title, nullptr, "panel_title"));
-    body_ = new QVBoxLayout;
-    body_->setSpacing(10);
-    v->addLayout(body_, 1);
-}
-
-SupportPanel::SupportPanel(QWidget* parent)
-    : PanelFrame(QStringLiteral("support"), QStringLiteral("Program options"), parent) {
-    auto [iface, iface_body] = card(QStringLiteral("Interface options"));
-    iface_body->addStretch();
-    interface_options_ = iface;
-    interface_options_->setObjectName(QStringLiteral("support_interface"));
-    auto [user, user_body] = card(QStringLiteral("User options"));
-    user_body->addStretch();
-    user_options_ = user;
-    user_options_->setObjectName(QStringLiteral("useroptions"));
-    body()->addWidget(interface_options_, 1);
-    body()->addWidget(user_options_, 1);
-    user_options_->hide();
-}
-
-void SupportPanel::show_user_options(bool on) {
-    user_options_->setVisible(on);
-}
-bool SupportPanel::user_options_shown() const {
-    return !user_options_->isHidden();
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -255,6 +220,8 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setObjectName(QStringLiteral("status_line"));
 
+    // "Enable Checking" may change by a click or by a settings read; both end here.
+    engine_.reactions.on_checking = [this](bool on) { apply_checking(on); };
     refresh_assistant();
     show_log_tabs({});
     show_sidebar_panel(matrix_pnl_);
@@ -266,7 +233,9 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     log_timer_.start();
 }
 
-Tagentpnl::~Tagentpnl() = default;
+Tagentpnl::~Tagentpnl() {
+    engine_.reactions.on_checking = nullptr;
+}
 
 // --- sidebar ---------------------------------------------------------------------------------
 
@@ -320,7 +289,11 @@ QWidget* Tagentpnl::build_sidebar() {
             [this](bool on) { show_sidebar_panel(on ? matrix_pnl_ : nullptr); });
     v->addLayout(toggles);
 
-    ctrl_panel_ = build_ctrl_panel();
+    ctrl_panel_ = new AssistantPanel(engine_);
+    connect(ctrl_panel_, &AssistantPanel::assistant_changed, this, [this] {
+        reload_panel();
+        refresh_assistant();
+    });
     matrix_pnl_ = build_matrix_pnl();
     v->addWidget(ctrl_panel_);
     v->addWidget(matrix_pnl_);
@@ -391,43 +364,6 @@ QWidget* Tagentpnl::build_status_area() {
     return area;
 }
 
-QFrame* Tagentpnl::build_ctrl_panel() {
-    auto* f = new QFrame;
-    f->setObjectName(QStringLiteral("ctrl_panel"));
-    auto* v = new QVBoxLayout(f);
-    v->setContentsMargins(10, 8, 10, 10);
-    v->setSpacing(5);
-    v->addWidget(label(QStringLiteral("Main Assistant"), nullptr, "group"));
-    main_name_ = label(QString(), "main_name");
-    main_address_ = label(QString(), "main_address");
-    main_owner_ = label(QString(), "main_owner");
-    for (QLabel* l : {main_name_, main_address_, main_owner_}) {
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        v->addWidget(l);
-    }
-    auto* remember =
-        label(QStringLiteral("^ Important - Remember to save your settings!"), nullptr, "note");
-    remember->setWordWrap(true);
-    v->addWidget(remember);
-
-    Ctrl_monitor_ = new QCheckBox(QStringLiteral("Enable Checking"));
-    Ctrl_monitor_->setObjectName(QStringLiteral("Ctrl_monitor"));
-    connect(Ctrl_monitor_, &QCheckBox::toggled, this, &Tagentpnl::apply_checking);
-    v->addWidget(Ctrl_monitor_);
-    auto* subsave = button(QStringLiteral("Save Settings"), "primary");
-    subsave->setObjectName(QStringLiteral("subsave"));
-    connect(subsave, &QPushButton::clicked, this,
-            [this] { guarded([this] { engine_.core.save_settings(QStringLiteral("SUB")); }); });
-    v->addWidget(subsave);
-
-    v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
-    agent_list_ = new QListWidget;
-    agent_list_->setObjectName(QStringLiteral("agent_list"));
-    agent_list_->setFixedHeight(84);
-    v->addWidget(agent_list_);
-    return f;
-}
-
 QFrame* Tagentpnl::build_matrix_pnl() {
     auto* f = new QFrame;
     f->setObjectName(QStringLiteral("matrix_pnl"));
@@ -469,8 +405,8 @@ QFrame* Tagentpnl::build_matrix_pnl() {
                             {"Watch", by_index(10), true},
                             {"Logs", [this] { open_log_panel(); }, false},
                         });
-    checking_note_ = label(QStringLiteral("Checking is enabled. To edit the setup or the data, "
-                                          "disable checking on the Assistant overview first."),
+    checking_note_ = label(QStringLiteral("Checking is enabled: disable checking on the Assistant "
+                                          "panel (Overview) before editing these settings."),
                            "checking_note", "note");
     checking_note_->setWordWrap(true);
     checking_note_->hide();
@@ -497,6 +433,7 @@ QFrame* Tagentpnl::build_matrix_pnl() {
 }
 
 void Tagentpnl::show_sidebar_panel(QWidget* which) {
+    if (which == ctrl_panel_) ctrl_panel_->refresh();
     ctrl_panel_->setVisible(which == ctrl_panel_);
     matrix_pnl_->setVisible(which == matrix_pnl_);
     assistant_toggle_->setChecked(which == ctrl_panel_);
@@ -510,19 +447,19 @@ void Tagentpnl::navigate(const std::function<void()>& open, bool by_index) {
 }
 
 void Tagentpnl::apply_checking(bool on) {
-    engine_.core.settings.Ctrl_monitor = on;
     setup_group_->setVisible(!on);
     data_group_->setVisible(!on);
     checking_note_->setVisible(on);
+    ctrl_panel_->show_checking(on);
 }
 
 void Tagentpnl::refresh_assistant() {
-    const Settings& s = engine_.core.settings;
-    main_name_->setText(s.agent_name);
-    main_address_->setText(s.agent_monitoremail);
-    main_owner_->setText(s.me_name.isEmpty() ? QString() : QStringLiteral("Owner: ") + s.me_name);
-    Ctrl_monitor_->setChecked(s.Ctrl_monitor);
-    apply_checking(s.Ctrl_monitor);
+    ctrl_panel_->refresh();
+    apply_checking(engine_.core.settings.Ctrl_monitor);
+}
+
+void Tagentpnl::reload_panel() {
+    if (auto* p = qobject_cast<PanelFrame*>(current_panel())) p->load();
 }
 
 void Tagentpnl::manual_reset() {
@@ -578,11 +515,10 @@ QWidget* Tagentpnl::build_panel_area() {
             ev->addWidget(hint);
             ev->addStretch(3);
             page = empty;
-        } else if (i == 8) {
-            support_ = new SupportPanel;
-            page = support_;
         } else {
-            page = new PanelFrame(QLatin1String(kPanels[i].name), QLatin1String(kPanels[i].title));
+            PanelFrame* p = make_panel(i);
+            connect(p, &PanelFrame::saved, this, &Tagentpnl::refresh_assistant);
+            page = p;
         }
         tab_pages_[i] = page;
         stack_->addWidget(page);
@@ -593,6 +529,25 @@ QWidget* Tagentpnl::build_panel_area() {
     for (QWidget* w : {log_panel_, comm_panel_, testpnl_})
         stack_->addWidget(w);
     return area;
+}
+
+PanelFrame* Tagentpnl::make_panel(int tab_index) {
+    switch (tab_index) {
+    case 0:
+        return new MePanel(engine_);
+    case 1:
+        return new AgentPanel(engine_);
+    case 3:
+        return new CommandsPanel(engine_);
+    case 8:
+        support_ = new SupportPanel(engine_);
+        return support_;
+    case 11:
+        return new CompanyPanel(engine_);
+    default:
+        return new PanelFrame(QLatin1String(kPanels[tab_index].name),
+                              QLatin1String(kPanels[tab_index].title));
+    }
 }
 
 LogView* Tagentpnl::add_view(const LogList& log, const QString& name) {
@@ -756,6 +711,7 @@ void Tagentpnl::show_page(QWidget* page, const QString& caption, int tab_index) 
 
 void Tagentpnl::open_panel(int tab_index) {
     if (tab_index < 0 || tab_index >= kTabCount) return;
+    if (PanelFrame* p = panel(tab_index)) p->load();
     show_page(tab_pages_[tab_index], QLatin1String(kCaptions[tab_index]), tab_index);
 }
 
@@ -903,16 +859,7 @@ void Tagentpnl::refresh_logs() {
 // --- actions ---------------------------------------------------------------------------------
 
 void Tagentpnl::guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        // Exceptions must not cross Qt's signal code; hand them on here instead.
-        const QString message = QString::fromUtf8(e.what());
-        if (engine_.error_handler.installed)
-            engine_.error_handler.handle(message);
-        else
-            engine_.core.ui->show_message(UiPort::Box::Error, message);
-    }
+    ui::guarded(engine_, work);
 }
 
 void Tagentpnl::closeEvent(QCloseEvent* event) {

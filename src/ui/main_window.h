@@ -3,6 +3,9 @@
 // beyond what is on screen.
 #pragma once
 
+#include "ui/panel_frame.h"
+#include "ui/support_panel.h"
+
 #include <QFrame>
 #include <QMainWindow>
 #include <QTimer>
@@ -10,9 +13,7 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -27,35 +28,8 @@ class LogList;
 
 namespace orv::ui {
 
+class AssistantPanel;
 class LogView;
-
-// One panel of the panel area: a titled frame whose body the panel's own code fills.
-class PanelFrame : public QFrame {
-    Q_OBJECT
-public:
-    PanelFrame(const QString& object_name, const QString& title, QWidget* parent = nullptr);
-    QVBoxLayout* body() const { return body_; }
-    QString title() const { return title_; }
-
-private:
-    QString title_;
-    QVBoxLayout* body_;
-};
-
-// The support panel: interface options, and the user-options page that "OutMsg" shows with them.
-class SupportPanel : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit SupportPanel(QWidget* parent = nullptr);
-    void show_user_options(bool on);
-    bool user_options_shown() const;
-    QFrame* interface_options() const { return interface_options_; }
-    QFrame* user_options() const { return user_options_; }
-
-private:
-    QFrame* interface_options_;
-    QFrame* user_options_;
-};
 
 class Tagentpnl : public QMainWindow {
     Q_OBJECT
@@ -106,6 +80,8 @@ public:
 
     // Reloads the Assistant panel from the settings.
     void refresh_assistant();
+    // Another Assistant's settings are loaded: the open panel shows them instead.
+    void reload_panel();
     // The master log tabs: "Master Log" and each Assistant of the roster in order; tab 0 chosen.
     void show_log_tabs(const QStringList& roster_names);
     // Tab 0 shows the master log, any other the lines of that tab's Assistant.
@@ -126,9 +102,9 @@ protected:
 private:
     QWidget* build_sidebar();
     QWidget* build_status_area();
-    QFrame* build_ctrl_panel();
     QFrame* build_matrix_pnl();
     QWidget* build_panel_area();
+    PanelFrame* make_panel(int tab_index);
     QWidget* build_log_panel();
     QWidget* build_comm_panel();
     QWidget* build_testpnl();
@@ -141,7 +117,6 @@ private:
     void apply_checking(bool on);
     void manual_reset();
     void dock_clicked();
-    // A button's work; a failure it does not handle goes to the program-wide handler.
     void guarded(const std::function<void()>& work);
 
     Engine& engine_;
@@ -158,18 +133,13 @@ private:
     QWidget* comm_panel_ = nullptr;
     QWidget* testpnl_ = nullptr;
 
-    QFrame* ctrl_panel_ = nullptr;
+    AssistantPanel* ctrl_panel_ = nullptr;
     QFrame* matrix_pnl_ = nullptr;
     QToolButton* assistant_toggle_ = nullptr;
     QToolButton* menu_toggle_ = nullptr;
     QWidget* setup_group_ = nullptr;
     QWidget* data_group_ = nullptr;
     QLabel* checking_note_ = nullptr;
-    QLabel* main_name_ = nullptr;
-    QLabel* main_address_ = nullptr;
-    QLabel* main_owner_ = nullptr;
-    QCheckBox* Ctrl_monitor_ = nullptr;
-    QListWidget* agent_list_ = nullptr;
 
     QLabel* Sys_scroll_ = nullptr;
     QLabel* clk_note_ = nullptr;

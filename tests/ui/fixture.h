@@ -2,9 +2,13 @@
 #pragma once
 
 #include "assist/engine.h"
+#include "core/ini.h"
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,6 +63,43 @@ protected:
     RecordingUi ui;
     Engine engine;
     Tagentpnl window;
+};
+
+// The window over an engine that has started on the fresh home: the data file, the default files
+// and the roster exist, and the trace starts empty.
+class StartedWindowFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        engine.apply_system_changes = false;
+        engine.FormCreate();
+        window.refresh_assistant();
+        engine.core.logs.testmemo.clear();
+    }
+
+    void type(const char* name, const QString& text) {
+        if (QLineEdit* e = child<QLineEdit>(name)) e->setText(text);
+    }
+    void click(const char* name) {
+        if (QAbstractButton* b = child<QAbstractButton>(name)) b->click();
+    }
+    QString value(const QString& section, const QString& key,
+                  const QString& file = QStringLiteral("0A5.adf")) {
+        IniFile ini;
+        EXPECT_TRUE(ini.load(home.file(file))) << qPrintable(file);
+        return ini.value(section, key);
+    }
+    QStringList items(const char* list_name) {
+        QStringList out;
+        if (QListWidget* l = child<QListWidget>(list_name))
+            for (int i = 0; i < l->count(); ++i)
+                out << l->item(i)->text();
+        return out;
+    }
+    const QStringList& trace() const { return engine.core.logs.testmemo.lines(); }
+    // The data files in the home, by name.
+    QStringList adf_files() const {
+        return QDir(home.path()).entryList({QStringLiteral("*.adf")}, QDir::Files, QDir::Name);
+    }
 };
 
 } // namespace orv::ui::test

@@ -119,6 +119,46 @@ TEST_F(MainWindow, EnableCheckingHidesSetupAndData) {
     EXPECT_FALSE(child("checking_note")->isVisible());
 }
 
+TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
+    const struct {
+        int tab;
+        const char* field;
+        QString Settings::*setting;
+    } cases[] = {
+        {0, "me_sms", &Settings::me_sms},
+        {1, "agent_code", &Settings::agent_code},
+        {11, "co_zip", &Settings::co_zip},
+    };
+    for (const auto& c : cases) {
+        engine.core.settings.*c.setting = QStringLiteral("stored");
+        window.open_panel(c.tab);
+        auto* edit = child<QLineEdit>(c.field);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("stored")) << c.field;
+        // An edit that was never saved is gone when the panel opens again.
+        edit->setText(QStringLiteral("typed"));
+        window.hide_panel();
+        window.open_panel(c.tab);
+        EXPECT_EQ(edit->text(), QStringLiteral("stored")) << c.field;
+        EXPECT_EQ(engine.core.settings.*c.setting, QStringLiteral("stored")) << c.field;
+    }
+}
+
+using StartedWindow = StartedWindowFixture;
+
+TEST_F(StartedWindow, SettingsReadThatTurnsCheckingOnHidesTheSetupGroup) {
+    window.show();
+    IniFile ini;
+    ini.load(home.file(QStringLiteral("0A5.adf")));
+    ini.set(QStringLiteral("CT"), QStringLiteral("MMP"), QStringLiteral("true"));
+    ini.save(home.file(QStringLiteral("0A5.adf")));
+    engine.data_file.RCFG();
+    show_menu();
+    EXPECT_FALSE(button(QStringLiteral("Personal"))->isVisible());
+    EXPECT_TRUE(child("checking_note")->isVisible());
+    EXPECT_TRUE(child<QCheckBox>("Ctrl_monitor")->isChecked());
+}
+
 TEST_F(MainWindow, SaveSettingsWritesItsTracePair) {
     button(QStringLiteral("Save Settings"))->click();
     // The save itself may trace in between; the pair is the button's.

@@ -1,0 +1,60 @@
+#include "ui/agent_panel.h"
+
+#include "assist/engine.h"
+#include "ui/me_panel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv::ui {
+
+AgentPanel::AgentPanel(Engine& engine, QWidget* parent)
+    : PanelFrame(QStringLiteral("Agent"), QStringLiteral("The Assistant"), parent),
+      engine_(engine) {
+    loaded_ = label(QString(), "agent_loaded", "empty_hint");
+    body()->addWidget(loaded_);
+
+    auto [who, form] = form_card(QStringLiteral("Assistant"));
+    fields_.text(form, QStringLiteral("First name"), "agent_name", &Settings::agent_name);
+    address_ = fields_.text(form, QStringLiteral("E-mail address"), "agent_monitoremail",
+                            &Settings::agent_monitoremail);
+    fields_.text(form, QStringLiteral("Security code"), "agent_code", &Settings::agent_code);
+    fields_.text(form, QStringLiteral("Fwd a copy of replies to"), "agent_fwd",
+                 &Settings::agent_fwd);
+    body()->addWidget(who);
+
+    body()->addWidget(later_texts_card("agent_texts"));
+    body()->addStretch(1);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* save_btn = named_button(QStringLiteral("Save"), "agent_save", "primary");
+    connect(save_btn, &QPushButton::clicked, this, &AgentPanel::save);
+    row->addWidget(save_btn);
+    body()->addLayout(row);
+}
+
+void AgentPanel::load() {
+    const RosterState& st = engine_.roster_state;
+    fields_.load(engine_.core.settings);
+    // A clone reads its mailbox through the main Assistant's account: nothing to edit here.
+    address_->setEnabled(st.account_fields_enabled);
+    loaded_->setText(st.sub_loaded ? QStringLiteral("Sub-assistant ") + st.subagentname
+                                   : QStringLiteral("Main Assistant"));
+}
+
+void AgentPanel::save() {
+    guarded(engine_, [this] {
+        fields_.store(engine_.core.settings);
+        save_task_files(engine_);
+        save_between(engine_, QStringLiteral("SA --> SCFG"), QStringLiteral("sa <-- SCFG"));
+        load();
+        Q_EMIT saved();
+    });
+}
+
+} // namespace orv::ui

@@ -1,0 +1,31 @@
+// "Agent": the Assistant's name, mailbox address and security code, by which CmdMsgs reach it.
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class AgentPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit AgentPanel(Engine& engine, QWidget* parent = nullptr);
+    void load() override;
+
+private:
+    void save();
+
+    Engine& engine_;
+    Bindings fields_;
+    QLabel* loaded_ = nullptr;
+    QLineEdit* address_ = nullptr;
+};
+
+} // namespace orv::ui

@@ -1,0 +1,165 @@
+#include "ui/assistant_panel.h"
+
+#include "assist/engine.h"
+#include "ui/widgets.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orv::ui {
+
+AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {
+    setObjectName(QStringLiteral("ctrl_panel"));
+    // The sidebar is as high as the window; on a short screen the roster scrolls, never squeezes.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ctrl_content"));
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(10, 8, 10, 10);
+    v->setSpacing(5);
+    v->addWidget(label(QStringLiteral("Main Assistant"), nullptr, "group"));
+    main_name_ = label(QString(), "main_name");
+    main_address_ = label(QString(), "main_address");
+    main_owner_ = label(QString(), "main_owner");
+    for (QLabel* l : {main_name_, main_address_, main_owner_}) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        v->addWidget(l);
+    }
+    auto* remember =
+        label(QStringLiteral("^ Important - Remember to save your settings!"), nullptr, "note");
+    remember->setWordWrap(true);
+    v->addWidget(remember);
+
+    Ctrl_monitor_ = new QCheckBox(QStringLiteral("Enable Checking"));
+    Ctrl_monitor_->setObjectName(QStringLiteral("Ctrl_monitor"));
+    // The switch reaction shows or hides the editing parts, as it does when a read changes it.
+    connect(Ctrl_monitor_, &QCheckBox::clicked, this,
+            [this](bool on) { engine_.reactions.set_monitor(on); });
+    v->addWidget(Ctrl_monitor_);
+    auto* subsave = named_button(QStringLiteral("Save Settings"), "subsave", "primary");
+    connect(subsave, &QPushButton::clicked, this, [this] {
+        guarded(engine_, [this] { engine_.core.save_settings(QStringLiteral("SUB")); });
+        refresh();
+    });
+    v->addWidget(subsave);
+
+    v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
+    loaded_ = label(QString(), "subagentname");
+    loaded_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addWidget(loaded_);
+    Agentlist_ = new QListWidget;
+    Agentlist_->setObjectName(QStringLiteral("Agentlist"));
+    Agentlist_->setFixedHeight(72);
+    connect(Agentlist_, &QListWidget::currentRowChanged, this, [this](int row) {
+        engine_.roster_state.selected = row;
+        refresh();
+    });
+    v->addWidget(Agentlist_);
+
+    // Stored with the sub-assistant's settings; they take effect when those are saved.
+    const struct {
+        const char* caption;
+        const char* name;
+        bool Settings::*field;
+        QCheckBox** box;
+    } flags[] = {
+        {"Enabled", "AgentEnabled", &Settings::AgentEnabled, &AgentEnabled_},
+        {"Remote Assistant", "AgentRemote", &Settings::AgentRemote, &AgentRemote_},
+        {"Map to Main Assistant", "AgentClone", &Settings::AgentClone, &AgentClone_},
+    };
+    for (const auto& f : flags) {
+        auto* c = new QCheckBox(QLatin1String(f.caption));
+        c->setObjectName(QLatin1String(f.name));
+        connect(c, &QCheckBox::clicked, this,
+                [this, field = f.field](bool on) { engine_.core.settings.*field = on; });
+        v->addWidget(c);
+        *f.box = c;
+    }
+
+    edit_buttons_ = new QWidget;
+    auto* grid = new QGridLayout(edit_buttons_);
+    grid->setContentsMargins(0, 2, 0, 0);
+    grid->setSpacing(4);
+    auto* addagent = named_button(QStringLiteral("Add"), "addagent");
+    editsecondary_ = named_button(QStringLiteral("Edit"), "editsecondary");
+    editmain_ = named_button(QStringLiteral("Edit Main"), "editmain");
+    delagent_ = named_button(QStringLiteral("Delete"), "delagent");
+    Roster& roster = engine_.roster;
+    connect(addagent, &QPushButton::clicked, this,
+            [this, &roster] { roster_action([&roster] { roster.add_sub_assistant(); }); });
+    connect(editsecondary_, &QPushButton::clicked, this,
+            [this, &roster] { roster_action([&roster] { roster.edit_secondary(); }); });
+    connect(editmain_, &QPushButton::clicked, this,
+            [this, &roster] { roster_action([&roster] { roster.edit_main(true); }); });
+    connect(delagent_, &QPushButton::clicked, this,
+            [this, &roster] { roster_action([&roster] { roster.delete_selected(); }); });
+    grid->addWidget(addagent, 0, 0);
+    grid->addWidget(editsecondary_, 0, 1);
+    grid->addWidget(editmain_, 1, 0);
+    grid->addWidget(delagent_, 1, 1);
+    v->addWidget(edit_buttons_);
+}
+
+void AssistantPanel::roster_action(const std::function<void()>& action) {
+    guarded(engine_, action);
+    refresh();
+    Q_EMIT assistant_changed();
+}
+
+void AssistantPanel::refresh() {
+    const Settings& s = engine_.core.settings;
+    const RosterState& st = engine_.roster_state;
+    // These lines describe the main Assistant: only its own file's settings may change them.
+    if (engine_.data_file.is_main()) {
+        main_name_->setText(s.agent_name);
+        main_address_->setText(s.agent_monitoremail);
+        main_owner_->setText(s.me_name.isEmpty() ? QString()
+                                                 : QStringLiteral("Assigned to: ") + s.me_name);
+        main_address_->setVisible(!s.agent_monitoremail.isEmpty());
+        main_owner_->setVisible(!s.me_name.isEmpty());
+    }
+    // Checking is switched for the main Assistant only.
+    Ctrl_monitor_->setVisible(!st.sub_loaded);
+
+    loaded_->setText(st.sub_loaded
+                         ? QStringLiteral("Editing: ") + st.subagentname
+                         : QStringLiteral("Currently Enabled Assistant: ") + st.main_marks);
+    {
+        const QSignalBlocker block(Agentlist_);
+        Agentlist_->clear();
+        Agentlist_->addItems(st.Agentlist);
+        Agentlist_->setCurrentRow(st.selected);
+    }
+    const bool has_selection = st.selected >= 0 && st.selected < st.Agentlist.size();
+    editsecondary_->setEnabled(has_selection);
+    delagent_->setEnabled(has_selection);
+
+    const std::pair<QCheckBox*, bool> flags[] = {{AgentEnabled_, s.AgentEnabled},
+                                                 {AgentRemote_, s.AgentRemote},
+                                                 {AgentClone_, s.AgentClone}};
+    for (const auto& [box, on] : flags) {
+        box->setChecked(on);
+        // The main Assistant's file keeps no roster flags.
+        box->setEnabled(st.sub_loaded);
+    }
+    show_checking(s.Ctrl_monitor);
+}
+
+void AssistantPanel::show_checking(bool on) {
+    Ctrl_monitor_->setChecked(on);
+    edit_buttons_->setVisible(!on);
+}
+
+} // namespace orv::ui

@@ -1,0 +1,52 @@
+// The Assistant panel of the sidebar: the main Assistant, "Enable Checking", "Save Settings",
+// and the roster of sub-assistants with their flags and the add, edit and delete buttons.
+#pragma once
+
+#include <QFrame>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class AssistantPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit AssistantPanel(Engine& engine, QWidget* parent = nullptr);
+
+    // Shows what the settings and the roster hold now.
+    void refresh();
+    // "Enable Checking" on hides the edit buttons, so a scheduled cycle never meets an edit.
+    void show_checking(bool on);
+
+signals:
+    // Another Assistant's settings were loaded: every panel showing settings must reload.
+    void assistant_changed();
+
+private:
+    void roster_action(const std::function<void()>& action);
+
+    Engine& engine_;
+    QLabel* main_name_ = nullptr;
+    QLabel* main_address_ = nullptr;
+    QLabel* main_owner_ = nullptr;
+    QLabel* loaded_ = nullptr;
+    QCheckBox* Ctrl_monitor_ = nullptr;
+    QListWidget* Agentlist_ = nullptr;
+    QCheckBox* AgentEnabled_ = nullptr;
+    QCheckBox* AgentRemote_ = nullptr;
+    QCheckBox* AgentClone_ = nullptr;
+    QPushButton* editmain_ = nullptr;
+    QPushButton* editsecondary_ = nullptr;
+    QPushButton* delagent_ = nullptr;
+    QWidget* edit_buttons_ = nullptr;
+};
+
+} // namespace orv::ui

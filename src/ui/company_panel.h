@@ -1,0 +1,26 @@
+// "Company": the company card that templates and the owner's name check draw on.
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class CompanyPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit CompanyPanel(Engine& engine, QWidget* parent = nullptr);
+    void load() override;
+
+private:
+    void save();
+
+    Engine& engine_;
+    Bindings fields_;
+};
+
+} // namespace orv::ui

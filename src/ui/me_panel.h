@@ -1,0 +1,32 @@
+// "Me": the owner's personal data, which signs and routes every reply.
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+class QLineEdit;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class MePanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit MePanel(Engine& engine, QWidget* parent = nullptr);
+    void load() override;
+
+private:
+    void save();
+
+    Engine& engine_;
+    Bindings fields_;
+    QLineEdit* me_name_ = nullptr;
+};
+
+// Where the introduction and business-card texts will be edited once their store exists.
+QFrame* later_texts_card(const char* name);
+
+} // namespace orv::ui

@@ -1,0 +1,155 @@
+#include "ui/support_panel.h"
+
+#include "assist/engine.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace orv::ui {
+
+SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
+    : PanelFrame(QStringLiteral("support"), QStringLiteral("Program options"), parent),
+      engine_(engine) {
+    auto [iface, iface_body] = card(QStringLiteral("Interface options"));
+    interface_options_ = iface;
+    interface_options_->setObjectName(QStringLiteral("support_interface"));
+    auto* waits = new QFormLayout;
+    waits->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields_.minutes(waits, QStringLiteral("Wait For Connection"), "support_waitforconnection",
+                    &Settings::support_waitforconnection);
+    fields_.minutes(waits, QStringLiteral("Wait For Disconnect"), "support_waitfordisconn",
+                    &Settings::support_waitfordisconn);
+    iface_body->addLayout(waits);
+    auto* switches = new QVBoxLayout;
+    switches->setSpacing(4);
+    fields_.flag(switches, QStringLiteral("Enable Sliding Panel"), "support_slidingpnls",
+                 &Settings::support_slidingpnls);
+    fields_.flag(switches, QStringLiteral("Enable Pop-up Warning Messages"), "support_popupmsgs",
+                 &Settings::support_popupmsgs);
+    fields_.flag(switches, QStringLiteral("Start In Docked Mode"), "support_docked",
+                 &Settings::support_docked);
+    fields_.flag(switches, QStringLiteral("Enable Autorun at Windows Startup"), "support_startup",
+                 &Settings::support_startup);
+    iface_body->addLayout(switches);
+    auto* iface_row = new QHBoxLayout;
+    iface_row->addStretch(1);
+    auto* support_save = named_button(QStringLiteral("Save"), "support_save", "primary");
+    connect(support_save, &QPushButton::clicked, this, &SupportPanel::save);
+    iface_row->addWidget(support_save);
+    iface_body->addLayout(iface_row);
+
+    auto [user, user_body] = card(QStringLiteral("User options"));
+    user_options_ = user;
+    user_options_->setObjectName(QStringLiteral("useroptions"));
+    auto* counters = new QGridLayout;
+    counters->setHorizontalSpacing(8);
+    counters->addWidget(label(QStringLiteral("Counter")), 0, 0);
+    counter_val_ = label(QString(), "counter_val", "card_title");
+    counters->addWidget(counter_val_, 0, 1);
+    counter_1_ = new QLineEdit;
+    counter_1_->setObjectName(QStringLiteral("counter_1"));
+    counter_1_->setFixedWidth(48);
+    counter_1_->setToolTip(QStringLiteral("Letter part; it can be changed after a reset"));
+    counters->addWidget(counter_1_, 0, 2);
+    counter_updn_ = new QWidget;
+    counter_updn_->setObjectName(QStringLiteral("counter_updn"));
+    auto* arrows = new QHBoxLayout(counter_updn_);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(2);
+    for (const auto& [text, name, up] :
+         {std::tuple{"\u25b2", "counter_up", true}, std::tuple{"\u25bc", "counter_down", false}}) {
+        auto* b = new QToolButton;
+        b->setText(QString::fromUtf8(text));
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QToolButton::clicked, this, [this, is_up = up] {
+            engine_.counters.arrows_click(is_up);
+            load_counters();
+        });
+        arrows->addWidget(b);
+    }
+    counters->addWidget(counter_updn_, 0, 3);
+    auto* counter_reset = named_button(QStringLiteral("Reset Counter"), "Counter_reset");
+    connect(counter_reset, &QPushButton::clicked, this, [this] {
+        guarded(engine_, [this] { engine_.counters.counter_reset(); });
+        load_counters();
+    });
+    counters->addWidget(counter_reset, 0, 4);
+    counters->addWidget(label(QStringLiteral("File reference")), 1, 0);
+    file_val_ = label(QString(), "file_val", "card_title");
+    counters->addWidget(file_val_, 1, 1);
+    auto* fileref_reset = named_button(QStringLiteral("Reset File Reference"), "fileref_reset");
+    connect(fileref_reset, &QPushButton::clicked, this, [this] {
+        guarded(engine_, [this] { engine_.counters.fileref_reset(); });
+        load_counters();
+    });
+    counters->addWidget(fileref_reset, 1, 4);
+    counters->setColumnStretch(5, 1);
+    user_body->addLayout(counters);
+    auto* options = new QVBoxLayout;
+    options->setSpacing(4);
+    fields_.flag(options, QStringLiteral("Enable Auto Blanking (eg: Name:_________)"),
+                 "support_blanking", &Settings::support_blanking);
+    fields_.flag(options, QStringLiteral("Auto Caps"), "support_autocaps",
+                 &Settings::support_autocaps);
+    fields_.flag(options, QStringLiteral("Archive OutMsgs"), "support_archive",
+                 &Settings::support_archive);
+    user_body->addLayout(options);
+    auto* user_row = new QHBoxLayout;
+    user_row->addStretch(1);
+    auto* useroptions_save = named_button(QStringLiteral("Save"), "useroptions_save", "primary");
+    connect(useroptions_save, &QPushButton::clicked, this, &SupportPanel::save);
+    user_row->addWidget(useroptions_save);
+    user_body->addLayout(user_row);
+
+    body()->addWidget(interface_options_);
+    body()->addWidget(user_options_);
+    body()->addStretch(1);
+    user_options_->hide();
+}
+
+void SupportPanel::show_user_options(bool on) {
+    user_options_->setVisible(on);
+}
+
+bool SupportPanel::user_options_shown() const {
+    return !user_options_->isHidden();
+}
+
+void SupportPanel::load() {
+    fields_.load(engine_.core.settings);
+    load_counters();
+}
+
+void SupportPanel::load_counters() {
+    const Counters& c = engine_.counters;
+    counter_val_->setText(c.counter_val());
+    counter_1_->setText(engine_.core.settings.counter_1);
+    // The letter is the owner's to choose only after a reset.
+    counter_1_->setReadOnly(!c.letter_editable);
+    counter_updn_->setEnabled(c.arrows_enabled);
+    file_val_->setText(engine_.core.settings.file_val);
+}
+
+void SupportPanel::save() {
+    guarded(engine_, [this] {
+        Settings& s = engine_.core.settings;
+        fields_.store(s);
+        if (engine_.counters.letter_editable) s.counter_1 = counter_1_->text();
+        save_between(engine_, QStringLiteral("SUPS --> SCFG"), QStringLiteral("SUPS <-- SCFG"));
+        engine_.core.trace(QStringLiteral("SUPS --> RCFG"));
+        engine_.data_file.RCFG();
+        engine_.core.trace(QStringLiteral("SUPS <-- RCFG"));
+        load();
+        Q_EMIT saved();
+    });
+}
+
+} // namespace orv::ui

@@ -1,0 +1,44 @@
+// The support panel: interface options, and the user-options page that "OutMsg" shows with
+// them (counters, blanking, auto caps, archive).
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class SupportPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit SupportPanel(Engine& engine, QWidget* parent = nullptr);
+    void show_user_options(bool on);
+    bool user_options_shown() const;
+    QFrame* interface_options() const { return interface_options_; }
+    QFrame* user_options() const { return user_options_; }
+
+    void load() override;
+
+private:
+    void save();
+    // After a counter action: the counter part only, so unsaved edits elsewhere stay.
+    void load_counters();
+
+    Engine& engine_;
+    Bindings fields_;
+    QFrame* interface_options_ = nullptr;
+    QFrame* user_options_ = nullptr;
+    QLabel* counter_val_ = nullptr;
+    QLineEdit* counter_1_ = nullptr;
+    QWidget* counter_updn_ = nullptr;
+    QLabel* file_val_ = nullptr;
+};
+
+} // namespace orv::ui

@@ -1,0 +1,128 @@
+#include "ui/widgets.h"
+
+#include "assist/engine.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace orv::ui {
+
+QLabel* label(const QString& text, const char* name, const char* role) {
+    auto* l = new QLabel(text);
+    if (name) l->setObjectName(QLatin1String(name));
+    if (role) l->setProperty("role", QLatin1String(role));
+    return l;
+}
+
+QPushButton* button(const QString& text, const char* role) {
+    auto* b = new QPushButton(text);
+    b->setCursor(Qt::PointingHandCursor);
+    if (role) b->setProperty("role", QLatin1String(role));
+    return b;
+}
+
+QPushButton* named_button(const QString& text, const char* name, const char* role) {
+    QPushButton* b = button(text, role);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
+    auto* f = new QFrame;
+    f->setProperty("role", QStringLiteral("card"));
+    auto* v = new QVBoxLayout(f);
+    v->setContentsMargins(12, 10, 12, 12);
+    v->setSpacing(8);
+    if (!title.isNull()) v->addWidget(label(title, nullptr, "card_title"));
+    return {f, v};
+}
+
+std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
+    auto [f, v] = card(title);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(6);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    v->addLayout(form);
+    return {f, form};
+}
+
+void guarded(Engine& engine, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        // Exceptions must not cross Qt's signal code; hand them on here instead.
+        const QString message = QString::fromUtf8(e.what());
+        if (engine.error_handler.installed)
+            engine.error_handler.handle(message);
+        else
+            engine.core.ui->show_message(UiPort::Box::Error, message);
+    }
+}
+
+void save_between(Engine& engine, const QString& before, const QString& after) {
+    engine.core.trace(before);
+    engine.data_file.SCFG();
+    engine.core.trace(after);
+}
+
+void save_task_files(Engine& engine) {
+    if (engine.data_file.stores.save_task_files) engine.data_file.stores.save_task_files();
+}
+
+QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,
+                          QString Settings::*field) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    form->addRow(caption, e);
+    texts_.emplace_back(e, field);
+    return e;
+}
+
+QCheckBox* Bindings::flag(QLayout* into, const QString& caption, const char* name,
+                          bool Settings::*field) {
+    auto* c = new QCheckBox(caption);
+    c->setObjectName(QLatin1String(name));
+    into->addWidget(c);
+    flags_.emplace_back(c, field);
+    return c;
+}
+
+QSpinBox* Bindings::minutes(QFormLayout* form, const QString& caption, const char* name,
+                            QString Settings::*field) {
+    auto* s = new QSpinBox;
+    s->setObjectName(QLatin1String(name));
+    s->setRange(0, 99);
+    s->setSuffix(QStringLiteral(" min"));
+    s->setMaximumWidth(110);
+    form->addRow(caption, s);
+    minutes_.emplace_back(s, field);
+    return s;
+}
+
+void Bindings::load(const Settings& s) const {
+    for (const auto& [e, field] : texts_)
+        e->setText(s.*field);
+    for (const auto& [c, field] : flags_)
+        c->setChecked(s.*field);
+    for (const auto& [spin, field] : minutes_)
+        spin->setValue((s.*field).trimmed().toInt());
+}
+
+void Bindings::store(Settings& s) const {
+    for (const auto& [e, field] : texts_)
+        s.*field = e->text();
+    for (const auto& [c, field] : flags_)
+        s.*field = c->isChecked();
+    for (const auto& [spin, field] : minutes_)
+        s.*field = QString::number(spin->value());
+}
+
+} // namespace orv::ui
