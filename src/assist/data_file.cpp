@@ -4,6 +4,7 @@
 #include "core/text.h"
 
 #include <QFile>
+#include <cstring>
 #include <QDir>
 #include <QFileInfo>
 
@@ -304,7 +305,13 @@ void DataFile::bad_value(const Key& k, const QString& value) {
 
 void DataFile::read_key(const IniFile& ini, const Key& k) {
     Settings& s = core_.settings;
-    const std::optional<QString> raw = ini.get(QLatin1String(k.section), QLatin1String(k.key));
+    // Every CmdMsg reads the settings again: the lookup names are made once.
+    static const std::vector<QString> ids = [] {
+        std::vector<QString> v;
+        for (const Key& key : table()) v.push_back(IniFile::key_id(QLatin1String(key.section), QLatin1String(key.key)));
+        return v;
+    }();
+    const std::optional<QString> raw = ini.get_id(ids[size_t(&k - table().data())]);
     const QString v = raw.value_or(QString());
     const QString key = QLatin1String(k.key);
 
@@ -430,41 +437,72 @@ void DataFile::read_key(const IniFile& ini, const Key& k) {
 }
 
 void DataFile::read_section(const IniFile& ini, const char* section) {
-    for (const Key& k : table())
-        if (std::string_view(k.section) == section) read_key(ini, k);
+    // The keys of each section in table order, gathered once.
+    static const QHash<QByteArray, std::vector<const Key*>> by_section = [] {
+        QHash<QByteArray, std::vector<const Key*>> m;
+        for (const Key& k : table()) m[QByteArray(k.section)].push_back(&k);
+        return m;
+    }();
+    const auto it = by_section.constFind(QByteArray::fromRawData(section, qsizetype(strlen(section))));
+    if (it == by_section.constEnd()) return;
+    for (const Key* k : *it) read_key(ini, *k);
 }
 
 void DataFile::RCFG() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     reading_file_ = s.adf_file;
-    IniFile ini;
-    ini.load(core_.home.file(resolve(s.adf_file)));
+    // A file read again unchanged keeps its parsed form.
+    const QString path = core_.home.file(resolve(s.adf_file));
+    const FileStamp stamp = file_stamp(path);
+    if (path != parsed_path_ || !(stamp == parsed_stamp_) || !stamp.exists) {
+        parsed_.load(path);
+        parsed_path_ = path;
+        parsed_stamp_ = stamp;
+    }
+    const IniFile& ini = parsed_;
     core_.trace(QStringLiteral("RCFG using file [") + s.adf_file + u']');
 
-    read_section(ini, "POS");
+    // Each CmdMsg reads its Assistant's file again. The same file read into the settings it gave
+    // last time gives them again, so only the steps that look at other files run then.
+    const ReadInputs inputs{path, stamp, roster_.main_mode, roster_.sub_loaded, core_.flags.starting,
+                            dialup_entries ? int(dialup_entries().size()) : 0};
+    bool unchanged = stamp.exists && inputs == last_inputs_ && s == last_result_;
+    bool counter_only = false;
+    if (stamp.exists && inputs == last_inputs_ && !unchanged && s.file_val != last_result_.file_val) {
+        // A message ID taken since (and not saved) is the usual difference: read just that key.
+        Settings other = s;
+        other.file_val = last_result_.file_val;
+        counter_only = unchanged = other == last_result_;
+    }
+    if (counter_only) {
+        for (const Key& k : table())
+            if (std::string_view(k.key) == "Ctr3") read_key(ini, k);
+    }
 
-    // The task folder name becomes part of paths: only plain names are taken.
-    const QString rid = ini.value(QStringLiteral("info"), QStringLiteral("resource_ID"), s.resource_ID);
-    if (rid.isEmpty() || name_is_safe(rid)) s.resource_ID = rid;
-    else bad_value(Key{"info", "resource_ID", Enc::Text}, rid);
-
-    read_section(ini, "SYS");
-    read_section(ini, "IDF");
-    read_section(ini, "IT");
-    read_section(ini, "CT");
-    read_section(ini, "Pop3");
-    read_section(ini, "Smtp");
-    read_section(ini, "Conn");
-    s.dialup_mode = !s.Server_DSL;
+    if (!unchanged) {
+        read_section(ini, "POS");
+        // The task folder name becomes part of paths: only plain names are taken.
+        const QString rid = ini.value(QStringLiteral("info"), QStringLiteral("resource_ID"), s.resource_ID);
+        if (rid.isEmpty() || name_is_safe(rid)) s.resource_ID = rid;
+        else bad_value(Key{"info", "resource_ID", Enc::Text}, rid);
+        read_section(ini, "SYS");
+        read_section(ini, "IDF");
+        read_section(ini, "IT");
+        read_section(ini, "CT");
+        read_section(ini, "Pop3");
+        read_section(ini, "Smtp");
+        read_section(ini, "Conn");
+        s.dialup_mode = !s.Server_DSL;
+        if (s.dialup_mode && s.Ctrl_combo < 1) s.Ctrl_combo = 1;
+    }
     if (s.dialup_mode) {
-        if (s.Ctrl_combo < 1) s.Ctrl_combo = 1;
         core_.trace(QStringLiteral("NOTE: dialup enabled"));
         if (s.support_popupmsgs)
             core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Comm mode set to: Dialup"));
     }
 
-    read_section(ini, "SP");
+    if (!unchanged) read_section(ini, "SP");
     if (!s.support_smsfile.isEmpty()) {
         QStringList lines;
         if (read_lines(s.support_smsfile, lines)) {
@@ -478,16 +516,26 @@ void DataFile::RCFG() {
     }
     s.support_fingerprint = fingerprint_id;
 
-    read_section(ini, "USER_VARS");
-    read_section(ini, "FA");
-    read_section(ini, "CMD");
-    read_section(ini, "WA");
+    if (!unchanged) {
+        read_section(ini, "USER_VARS");
+        read_section(ini, "FA");
+        read_section(ini, "CMD");
+        read_section(ini, "WA");
+    } else {
+        core_.trace(QStringLiteral("RCFG --> SCS"));
+        labels_.SCS(s.cset);
+        core_.trace(QStringLiteral("RCFG <-- SCS"));
+    }
     check_watch_settings();
     read_watch_lists();
-    read_section(ini, "HTML");
-    if (roster_.sub_loaded) read_section(ini, "Aset");
+    if (!unchanged) {
+        read_section(ini, "HTML");
+        if (roster_.sub_loaded) read_section(ini, "Aset");
+    }
     clone_mapping();
-    if (roster_.main_mode) read_section(ini, "Co");
+    if (!unchanged && roster_.main_mode) read_section(ini, "Co");
+    last_inputs_ = inputs;
+    last_result_ = s;
 }
 
 void DataFile::check_watch_settings() {

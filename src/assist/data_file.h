@@ -100,6 +100,18 @@ private:
     SwitchReactions& reactions_;
     SecretStore& secrets_;
     QString reading_file_;
+    IniFile parsed_;
+    QString parsed_path_;
+    FileStamp parsed_stamp_;
+    struct ReadInputs {
+        QString path;
+        FileStamp stamp;
+        bool main_mode = false, sub_loaded = false, starting = false;
+        int dialup_entries = 0;
+        bool operator==(const ReadInputs&) const = default;
+    };
+    ReadInputs last_inputs_;
+    Settings last_result_;
 };
 
 } // namespace orv

@@ -25,7 +25,6 @@ Engine::Engine(const DataHome& home, UiPort& ui)
     data_file.stores.load_task_files = [this] {
         tasks.load_system_texts();
         tasks.read_user_tasks();
-        tasks.rebuild_task_list();
     };
     core.settings = DataFile::start_values();
     core.store = &data_file;
@@ -93,7 +92,6 @@ void Engine::FormCreate() {
     ui.show_wait(QStringLiteral("processing..."));
     tasks.load_system_texts();
     tasks.read_user_tasks();
-    tasks.rebuild_task_list();
     ui.hide_wait();
     progress(2);
     // 12. The window.

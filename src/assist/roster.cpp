@@ -16,14 +16,6 @@ QString spaced(const QString& v) {
     return out.replace(u'_', u' ');
 }
 
-void files_under(const QString& dir, QStringList& out) {
-    QDir d(dir);
-    for (const QFileInfo& f : d.entryInfoList({QStringLiteral("*.adf")}, QDir::Files, QDir::Unsorted))
-        out << f.absoluteFilePath();
-    for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
-        if (!sub.isSymLink()) files_under(sub.absoluteFilePath(), out);
-}
-
 } // namespace
 
 Roster::Roster(Core& core, RosterState& state, DataFile& data, Labels& labels)
@@ -31,9 +23,26 @@ Roster::Roster(Core& core, RosterState& state, DataFile& data, Labels& labels)
     random_part = [] { return int(QRandomGenerator::global()->bounded(1, 100000)); };
 }
 
+void Roster::files_under(const QString& dir, QStringList& out, int depth) const {
+    if (depth > 32) return; // a folder loop made by links
+    const FileStamp stamp = file_stamp(dir);
+    FolderLook& look = folders_[dir];
+    if (!(look.stamp == stamp) || !stamp.exists) {
+        look = FolderLook{stamp, {}, {}};
+        QDir d(dir);
+        for (const QFileInfo& f : d.entryInfoList({QStringLiteral("*.adf")}, QDir::Files, QDir::Unsorted))
+            look.data_files << f.absoluteFilePath();
+        for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+            if (!sub.isSymLink()) look.folders << sub.absoluteFilePath();
+    }
+    const FolderLook copy = look; // the recursion may grow the hash
+    out += copy.data_files;
+    for (const QString& sub : copy.folders) files_under(sub, out, depth + 1);
+}
+
 QStringList Roster::data_files() const {
     QStringList out;
-    files_under(core_.home.path(), out);
+    files_under(QDir::cleanPath(core_.home.path()), out, 0);
     return out;
 }
 
@@ -45,15 +54,21 @@ void Roster::GAL() {
     st_.Agentmasters_list.clear();
     st_.agentclones_list.clear();
     for (const QString& path : data_files()) {
-        IniFile ini;
-        ini.load(path);
-        const QString name = spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentname")));
-        st_.Agentcodes_list << spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentcode")));
-        st_.Agentnames_list << name;
-        const QString clone = ini.value(QStringLiteral("Aset"), QStringLiteral("Clone"));
-        if (clone == QLatin1String("false")) st_.Agentmasters_list << name;
-        else if (clone == QLatin1String("true")) st_.agentclones_list << name;
-        st_.Agentenabled_list << ini.value(QStringLiteral("Aset"), QStringLiteral("Enabled"));
+        const FileStamp stamp = file_stamp(path);
+        FileLook& look = files_[path];
+        if (!(look.stamp == stamp)) {
+            IniFile ini;
+            ini.load(path);
+            look = FileLook{stamp, spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentname"))),
+                            spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentcode"))),
+                            ini.value(QStringLiteral("Aset"), QStringLiteral("Clone")),
+                            ini.value(QStringLiteral("Aset"), QStringLiteral("Enabled"))};
+        }
+        st_.Agentcodes_list << look.code;
+        st_.Agentnames_list << look.name;
+        if (look.clone == QLatin1String("false")) st_.Agentmasters_list << look.name;
+        else if (look.clone == QLatin1String("true")) st_.agentclones_list << look.name;
+        st_.Agentenabled_list << look.enabled;
         st_.Agentadfs_list << path;
     }
 }

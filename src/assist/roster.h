@@ -3,6 +3,9 @@
 #pragma once
 
 #include "assist/data_file.h"
+#include "core/files.h"
+
+#include <QHash>
 
 #include <functional>
 
@@ -35,6 +38,18 @@ public:
     QStringList data_files() const;
 
 private:
+    // What one folder and one data file gave at their last look; reused while unchanged, so the
+    // roster can be rebuilt for every CmdMsg.
+    struct FolderLook {
+        FileStamp stamp;
+        QStringList data_files, folders;
+    };
+    struct FileLook {
+        FileStamp stamp;
+        QString name, code, clone, enabled;
+    };
+    void files_under(const QString& dir, QStringList& out, int depth) const;
+
     void load_tasks();
     bool ask_save_first(const QString& tag);
 
@@ -42,6 +57,8 @@ private:
     RosterState& st_;
     DataFile& data_;
     Labels& labels_;
+    mutable QHash<QString, FolderLook> folders_;
+    QHash<QString, FileLook> files_;
 };
 
 } // namespace orv

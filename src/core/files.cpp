@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace orv {
 
@@ -30,7 +33,34 @@ void write_text(const QString& path, const QString& text) {
 
 void write_lines(const QString& path, const QStringList& lines) { write_text(path, list_text(lines)); }
 
-bool read_lines(const QString& path, QStringList& out) {
+FileStamp file_stamp(const QString& path) {
+    struct stat st {};
+    FileStamp s;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
+    s.exists = true;
+    s.mtime_ns = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctime_ns = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.size = st.st_size;
+    s.inode = st.st_ino;
+    return s;
+}
+
+namespace {
+
+struct CachedFile {
+    FileStamp stamp;
+    QStringList lines;
+};
+
+// Small files read again and again (settings, label lists, texts) are kept decoded.
+constexpr qint64 kCacheFileLimit = 1 << 20;
+constexpr qsizetype kCacheEntries = 512;
+QHash<QString, CachedFile>& cache() {
+    static QHash<QString, CachedFile> c;
+    return c;
+}
+
+bool read_uncached(const QString& path, QStringList& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
@@ -40,6 +70,27 @@ bool read_lines(const QString& path, QStringList& out) {
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     out = split_lines(text);
+    return true;
+}
+
+} // namespace
+
+bool read_lines(const QString& path, QStringList& out) {
+    const FileStamp st = file_stamp(path);
+    if (!st.exists) {
+        cache().remove(path);
+        return false;
+    }
+    auto& c = cache();
+    if (const auto it = c.constFind(path); it != c.constEnd() && it->stamp == st) {
+        out = it->lines;
+        return true;
+    }
+    if (!read_uncached(path, out)) return false;
+    if (st.size <= kCacheFileLimit) {
+        if (c.size() >= kCacheEntries) c.clear();
+        c.insert(path, CachedFile{st, out});
+    }
     return true;
 }
 

@@ -23,7 +23,17 @@ void write_lines(const QString& path, const QStringList& lines);
 // Same, with the text written as it stands.
 void write_text(const QString& path, const QString& text);
 // Reads a whole text file as lines (CR LF, LF or CR). Returns false when it cannot be read.
+// A file read again unchanged (same inode, size and change time) comes from memory.
 bool read_lines(const QString& path, QStringList& out);
+
+// What tells one version of a file or folder from the next.
+struct FileStamp {
+    bool exists = false;
+    qint64 mtime_ns = 0, ctime_ns = 0, size = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp file_stamp(const QString& path);
 
 // The folder all data lives in; `path()` ends in "/".
 class DataHome {

@@ -70,8 +70,12 @@ qsizetype IniFile::section_end(qsizetype header) const {
 }
 
 std::optional<QString> IniFile::get(const QString& section, const QString& key) const {
+    return get_id(key_id(section, key));
+}
+
+std::optional<QString> IniFile::get_id(const QString& id) const {
     if (index_.isEmpty()) build_index();
-    const auto it = index_.constFind(section.toLower() + QChar(0x1f) + key.toLower());
+    const auto it = index_.constFind(id);
     if (it == index_.constEnd()) return std::nullopt;
     const QString& line = lines_[*it];
     QString v = line.mid(line.indexOf(u'=') + 1).trimmed();

@@ -23,6 +23,11 @@ public:
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const {
         return get(section, key).value_or(fallback);
     }
+    // The same by a prepared name: key_id(section, key), for readers that look up many keys.
+    std::optional<QString> get_id(const QString& id) const;
+    static QString key_id(const QString& section, const QString& key) {
+        return section.toLower() + QChar(0x1f) + key.toLower();
+    }
     void set(const QString& section, const QString& key, const QString& value);
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
 

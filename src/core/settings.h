@@ -98,6 +98,8 @@ struct Settings {
     // The loaded Assistant's data file (empty: the main one) and task folder name
     QString adf_file;
     QString resource_ID;
+
+    bool operator==(const Settings&) const = default;
 };
 
 // Moves the settings between memory and the Assistant's data file. The data-file layer implements

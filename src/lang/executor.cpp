@@ -270,6 +270,12 @@ QString Executor::key_pass(const QString& text) {
 
 void Executor::key_pass_tail(Expansion& x) {
     const QString& in = x.tail;
+    if (!in.contains(u'[') && !in.contains(u'<')) {
+        // The common case between two keys: plain words, final at once.
+        x.done += in;
+        x.tail.clear();
+        return;
+    }
     if (!in.contains(u']')) {
         // No token can close: nothing changes, and everything before an open "[" is final.
         const qsizetype open = in.lastIndexOf(u'[');

@@ -286,8 +286,8 @@ QString Labels::switch_view() {
     return showing_actionlist ? QStringLiteral("Your Custom Names:") : QStringLiteral("Default Names In Set:");
 }
 
-QString Labels::task_folder() const {
-    const QString& rid = core_.settings.resource_ID;
+QString Labels::task_folder(const Settings& s) {
+    const QString& rid = s.resource_ID;
     return rid.isEmpty() ? QStringLiteral("tasks/") : QStringLiteral("tasks/") + rid + u'/';
 }
 

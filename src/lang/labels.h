@@ -65,7 +65,8 @@ public:
     std::function<void()> save_variable;
 
     // "tasks/" plus the Assistant's resource ID, ending in "/".
-    QString task_folder() const;
+    QString task_folder() const { return task_folder(core_.settings); }
+    static QString task_folder(const Settings& s);
 
 private:
     void rebuild_index();

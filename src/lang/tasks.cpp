@@ -126,11 +126,17 @@ void Tasks::write_default_texts(const QString& folder) {
 }
 
 void Tasks::load_system_texts() {
-    load_system_texts(Labels(core_).task_folder());
+    load_system_texts(Labels::task_folder(core_.settings));
 }
 
 void Tasks::load_system_texts(const QString& folder) {
     const QString dir = with_slash(core_.home.file(folder));
+    // Loaded for every CmdMsg's Assistant: the files are replaced whole when they change, which
+    // changes their folder.
+    const FileStamp stamp = file_stamp(dir);
+    if (stamp.exists && dir == texts_dir_ && stamp == texts_stamp_ && !texts_.isEmpty()) return;
+    texts_dir_ = dir;
+    texts_stamp_ = stamp;
     for (const QString& name : system_text_names()) {
         QString text;
         if (!read_text(dir + system_file_name(name), text)) text = default_text(name);
@@ -150,6 +156,12 @@ QString Tasks::task_directory() const {
 
 void Tasks::read_user_tasks() {
     const QString dir = task_directory();
+    // Every Assistant loaded for a CmdMsg reads its tasks again: skip the hundred files when the
+    // folder has not changed since (task files are replaced whole, which changes the folder).
+    const FileStamp stamp = file_stamp(dir);
+    if (stamp.exists && dir == read_dir_ && stamp == read_stamp_) return;
+    read_dir_ = dir;
+    read_stamp_ = stamp;
     for (int n = 1; n <= kUserTasks; ++n) {
         Xtasks& slot = table_[n];
         slot = Xtasks{user_id(n), {}, QStringLiteral("[]")};
@@ -182,7 +194,7 @@ void Tasks::rebuild_task_list() {
     core_.trace(QStringLiteral("#--> MT [begin]"));
     if (user_tasklist.isEmpty()) {
         const QString file =
-            core_.home.file(Labels(core_).task_folder() + QStringLiteral("UC5.ovc"));
+            core_.home.file(Labels::task_folder(core_.settings) + QStringLiteral("UC5.ovc"));
         if (!read_lines(file, user_tasklist)) {
             user_tasklist.clear();
             const QString line =

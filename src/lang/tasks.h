@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "core/files.h"
 #include "lang/stores.h"
 
 #include <QHash>
@@ -75,6 +76,8 @@ private:
     std::array<Xtasks, kUserTasks + 1> table_; // slot 0 unused
     QList<Entry> entries_;
     QStringList combo_;
+    QString read_dir_, texts_dir_;
+    FileStamp read_stamp_, texts_stamp_;
 };
 
 } // namespace orv
