@@ -224,8 +224,12 @@ bool Keys::substitute_key(QString& token) {
     for (int row = 0; row < RowCount; ++row) {
         if (!is_key(token, kRowKeys[size_t(row)])) continue;
         if (row >= Terms) {
-            // A text that names itself, directly or through another, keeps that key bare.
-            if (expanding_ & text_bit(row)) continue;
+            // A text that names itself, directly or through another, is expanded once: the key
+            // inside it is dropped, so no later pass over the text can expand it again.
+            if (expanding_ & text_bit(row)) {
+                token.clear();
+                continue;
+            }
             token =
                 expand_marked(text_bit(row), texts_.system_text(kTextNames[size_t(row - Terms)]));
             continue;
@@ -265,9 +269,10 @@ bool Keys::substitute_key(QString& token) {
 
     if (token == L1("[counter]")) token = GCV ? GCV() : QStringLiteral("unassigned");
 
-    if (begins(token, L1("[description")) && !(expanding_ & kDescriptionBit))
-        token = expand_marked(kDescriptionBit,
-                              items_.item_field(QStringLiteral("descript"), template_mode));
+    if (begins(token, L1("[description"))) {
+        if (expanding_ & kDescriptionBit) token.clear(); // a description that names itself
+        else token = expand_marked(kDescriptionBit, items_.item_field(QStringLiteral("descript"), template_mode));
+    }
 
     if (begins(token, L1("[itemurl"))) {
         if (is_key(token, L1("[itemurl]")) || passes_number_test(token))

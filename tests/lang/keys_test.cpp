@@ -421,23 +421,22 @@ TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
     core.settings.Co_name = "Acme";
 
     texts.texts["footer"] = "Bye from [co_name] [footer]!";
-    EXPECT_EQ(keys.expand_keys("[footer]"), "Bye from Acme [footer]!");
-    EXPECT_EQ(keys.expand_keys("[footer]|[footer]"),
-              "Bye from Acme [footer]!|Bye from Acme [footer]!");
+    EXPECT_EQ(keys.expand_keys("[footer]"), "Bye from Acme !");
+    EXPECT_EQ(keys.expand_keys("[footer]|[footer]"), "Bye from Acme !|Bye from Acme !");
 
     texts.texts["header"] = "H:[footer]";
     texts.texts["footer"] = "F:[header]";
-    EXPECT_EQ(keys.expand_keys("[header]"), "H:F:[header]");
-    EXPECT_EQ(keys.expand_keys("[footer]"), "F:H:[footer]");
+    EXPECT_EQ(keys.expand_keys("[header]"), "H:F:");
+    EXPECT_EQ(keys.expand_keys("[footer]"), "F:H:");
 
     texts.texts["mycard"] = "[myintro]/[agentcard]";
     texts.texts["myintro"] = "i[mycard]";
     texts.texts["agentcard"] = "a[myintro]";
-    EXPECT_EQ(keys.expand_keys("[mycard]"), "i[mycard]/ai[mycard]");
+    EXPECT_EQ(keys.expand_keys("[mycard]"), "i/ai");
 
     core.ws.use_item = "A1";
     core.ws.item_descript = "Desc [description] [co_name]";
-    EXPECT_EQ(keys.expand_keys("[description]"), "Desc [description] Acme");
+    EXPECT_EQ(keys.expand_keys("[description]"), "Desc  Acme");
 }
 
 TEST_F(KeysTest, AFailedExpansionLeavesNoTextMarked) {

@@ -1,0 +1,134 @@
+#include "lang_fixture.h"
+
+using namespace orv;
+
+namespace {
+
+class DecoderTest : public orv::test::LangFixture {
+protected:
+    QString errors_of(const QString& text) { return run(text).errors; }
+};
+
+const QString kUnknownAgent = "\r\n\"security : message ignored [no agent name/ code provided]\",";
+const QString kUnsigned = "\r\n\"security : message is unsigned [no sender name provided in message text]\",";
+
+} // namespace
+
+TEST_F(DecoderTest, IdentificationByNameAndCode) {
+    struct Row {
+        const char* text;
+        const char* status;
+    } rows[] = {
+        {"Sally\r\n1234\r\nmsg Hello from Jane\r\n", "send"},
+        {"Sally\r\n\r\n1234\r\nmsg Hello from Jane\r\n", "send"},      // the code on the third line
+        {"SALLY,\r\n 1234.\r\nmsg Hello from Jane\r\n", "send"},       // marks trimmed, name in any case
+        {"Sally\r\n12345\r\nmsg Hello from Jane\r\n", "ignored_sec"},  // wrong code: unsigned too
+        {"\r\n1234\r\nmsg Hello from Jane\r\n", "ignored_sec"},
+        {"Sally\r\n1234\r\n", "ignored_sec"},                          // nothing signs an empty reply
+    };
+    for (const Row& r : rows) EXPECT_EQ(run(r.text).status, QLatin1String(r.status)) << r.text;
+
+    core.settings.agent_code = "AbC";
+    EXPECT_EQ(run("sally\nAbC\nmsg Jane here").status, "send");
+    const auto refused = run("sally\nabc\nmsg Jane here");
+    EXPECT_EQ(refused.status, "ignored_sec");
+    EXPECT_EQ(refused.errors, kUnknownAgent + kUnsigned);
+    EXPECT_TRUE(body(refused.reply).isEmpty()); // no line of it ran
+}
+
+TEST_F(DecoderTest, LinesSkippingCommentsAndEnd) {
+    const auto r = run("Sally\n1234\nmsg one Jane\n~\nmsg skipped\n~\n~ a note\nmsg two\nend\nmsg after end\n");
+    EXPECT_EQ(body(r.reply), QStringList({"one Jane ", "two "}));
+    EXPECT_EQ(r.status, "send");
+    EXPECT_TRUE(r.errors.isEmpty()) << qPrintable(r.errors);
+}
+
+TEST_F(DecoderTest, ProseAfterAMessageLineIsMessageText) {
+    EXPECT_EQ(prose_score("do you want the blue one?"), 6);
+    EXPECT_EQ(prose_score("do task1"), 1);
+    EXPECT_EQ(prose_score("thank you for the order.   "), 5);
+    EXPECT_EQ(prose_score(" a"), 1);
+
+    const auto r = run("Sally\n1234\nmsg Hello Jane\nthank you for the order.\ndo you want the blue one?\n"
+                       "do task1\n");
+    EXPECT_EQ(body(r.reply), QStringList({"Hello Jane ", "you for the order. ", "you want the blue one? ", "\n\r"}));
+    EXPECT_EQ(r.errors, "\r\n\"task : unknown task [task1 ]\",");
+}
+
+TEST_F(DecoderTest, WordsThatAreNoCommand) {
+    // Outside a message: a syntax error, and decoding goes on.
+    auto r = run("Sally\n1234\nfrob the knob\nmsg Jane\n");
+    EXPECT_EQ(r.errors, "\r\n\"syntax : bad key, command, or variable detected [frob]\",");
+    EXPECT_EQ(body(r.reply), QStringList({"Jane "}));
+
+    // Right after a message line the word is message text, also across CmdMsgs.
+    r = run("Sally\n1234\nmsg Hello Jane\nfrob knob\n");
+    EXPECT_EQ(body(r.reply), QStringList({"Hello Jane ", "knob "}));
+    r = run("Sally\n1234\nfrob again\n");
+    EXPECT_EQ(body(r.reply), QStringList({"again "}));
+}
+
+TEST_F(DecoderTest, VariableAndKeyLines) {
+    const auto r = run("Sally\n1234\nvar5 blue widgets...\nmsg The [var5] are here, Jane\n[myintro]\n");
+    EXPECT_EQ(body(r.reply), QStringList({"The blue widgets are here, Jane ", "Dear Sir/ Madam,"}));
+    EXPECT_TRUE(r.errors.isEmpty()) << qPrintable(r.errors);
+}
+
+TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
+    const auto r = run("Sally\n1234\nemail Ann Lee <ann@example.com>\nreply\nattach brochure.pdf\nmsg Here it is\n");
+    ASSERT_GE(r.reply.size(), 4);
+    EXPECT_EQ(r.reply[0], "Dear Ann,\n\rI`m Sally, Jane Doe`s assistant. He asked that I forward the following on "
+                          "to you, if you have any question please contact Jane by email at: jane@example.com, "
+                          "or by phone: .");
+    EXPECT_EQ(r.reply[1], "Here it is ");
+    EXPECT_EQ(r.reply[2], "\n\rFor your reference please find brochure.pdf attached. ");
+    EXPECT_EQ(r.reply[3], "\n\rSally\n\rE-mail Agent for Jane Doe");
+    const QStringList header = r.reply.mid(4);
+    ASSERT_EQ(header.size(), 18);
+    EXPECT_EQ(header[3], "To: ann@example.com");
+    EXPECT_EQ(header[7], "Subject: ");
+    EXPECT_EQ(header[8], "Attachment: " + home.file("attach/brochure.pdf"));
+    EXPECT_EQ(header[9], "Attachment: ");
+    EXPECT_EQ(header[17], "Control settings:");
+    EXPECT_EQ(r.status, "send");
+}
+
+TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
+    MessageInfo html{"ann@example.com", "multipart/alternative", {"text/plain", "text/html"}};
+    core.ws.test_mode = true;
+    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), "send");
+    EXPECT_EQ(core.ws.reject_addr, "ann@example.com");
+    EXPECT_EQ(core.ws.errors, "\r\n\"Warning : Message ignored as it contains HTML formatting\",");
+    core.ws.errors.clear();
+    EXPECT_EQ(decoder.DMC(split_lines("Nobody\n0\nmsg Jane here\n"), html), "ignored_sec");
+}
+
+TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
+    core.settings.file_val = "41";
+    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")), "send");
+    ASSERT_EQ(outbox.entries().size(), 1);
+    const OutMsg& m = outbox.entries()[0];
+    EXPECT_EQ(m.msgID, 42);
+    EXPECT_EQ(m.msgto, "ann@example.com");
+    EXPECT_EQ(m.subj, "Your Order ");
+    EXPECT_EQ(m.body, "Jane \r\n");
+    EXPECT_EQ(core.last_module, "Queue mail [end]");
+}
+
+TEST_F(DecoderTest, HostileInputDecodesToTheEnd) {
+    QString binary;
+    for (int i = 0; i < 4096; ++i) binary += QChar(ushort((i * 7919) % 0xD7FF));
+    const QString megaline = "msg " + QString(1 << 20, u'x');
+    QString many = "Sally\n1234\n";
+    for (int i = 0; i < 10000; ++i) many += (i % 3 ? "msg line [firstnm] <msg x> [" : "frob <<[[\n") + QString::number(i) + "\n";
+    QString brackets;
+    for (int i = 0; i < 20000; ++i) brackets += (i % 2 ? "<[ " : "[< ");
+    core.ws.test_mode = true;
+    vars.set_variable(1, "[var1] [var1]");
+    for (const QString& text :
+         {QString("Sally\n1234\n") + binary, QString("Sally\n1234\n") + QString(QChar(0)) + "msg \0x", "Sally\n1234\n" + megaline,
+          many, "Sally\n1234\nmsg " + brackets, "Sally\n1234\nmsg [var1] and [footer] " + brackets.left(2000)}) {
+        const auto r = run(text);
+        EXPECT_FALSE(r.status.isEmpty());
+    }
+}
