@@ -39,7 +39,8 @@ TEST(ExamplesTest, EachCmdMsgGivesItsExpectedOutput) {
         p.start(QStringLiteral(ORVANE_BIN), {"--home", home.path(), "--try", examples.filePath(m)});
         ASSERT_TRUE(p.waitForFinished(20000)) << qPrintable(m);
         EXPECT_EQ(p.exitCode(), 0) << qPrintable(m);
-        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(read(expected_path)))
-            << qPrintable(m);
+        // Paths of attached files name the data home, which differs from run to run.
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).replace(home.path() + "/", "<home>/");
+        EXPECT_EQ(out, QString::fromUtf8(read(expected_path))) << qPrintable(m);
     }
 }
