@@ -61,19 +61,25 @@ QHash<QString, CachedFile>& cache() {
 }
 
 bool read_uncached(const QString& path, QStringList& out) {
+    QString text;
+    if (!read_text_file(path, text)) return false;
+    out = split_lines(text);
+    return true;
+}
+
+} // namespace
+
+bool read_text_file(const QString& path, QString& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
     // Older files may be in an 8-bit code page; take what is not valid UTF-8 as Latin-1.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
-    out = split_lines(text);
+    out = utf8.decode(bytes);
+    if (utf8.hasError()) out = QString::fromLatin1(bytes);
     return true;
 }
-
-} // namespace
 
 bool read_lines(const QString& path, QStringList& out) {
     const FileStamp st = file_stamp(path);

@@ -22,6 +22,8 @@ private:
 void write_lines(const QString& path, const QStringList& lines);
 // Same, with the text written as it stands.
 void write_text(const QString& path, const QString& text);
+// Reads a whole text file as it stands: UTF-8, or Latin-1 where older files are not valid UTF-8.
+bool read_text_file(const QString& path, QString& out);
 // Reads a whole text file as lines (CR LF, LF or CR). Returns false when it cannot be read.
 // A file read again unchanged (same inode, size and change time) comes from memory.
 bool read_lines(const QString& path, QStringList& out);

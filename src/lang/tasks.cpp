@@ -53,13 +53,8 @@ QString with_slash(QString dir) {
 // The whole file as the text in memory: its last line end is not part of the text, and every
 // other character, a "\n\r" inside a card line included, stays as written.
 bool read_text(const QString& path, QString& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    QString text;
+    if (!read_text_file(path, text)) return false;
     if (text.endsWith(kCrLf))
         text.chop(2);
     else if (text.endsWith(u'\n') || text.endsWith(u'\r'))

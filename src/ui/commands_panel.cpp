@@ -1,10 +1,13 @@
 #include "ui/commands_panel.h"
 
 #include "assist/engine.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "ui/widgets.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +15,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace orv::ui {
@@ -36,7 +41,55 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     : PanelFrame(QStringLiteral("commands"), QStringLiteral("Command labels and variable names"),
                  parent),
       engine_(engine) {
+    pages_ = new QTabBar;
+    pages_->setObjectName(QStringLiteral("cmd_pages"));
+    pages_->setDrawBase(false);
+    pages_->setExpanding(false);
+    pages_->addTab(QStringLiteral("Command Labels"));
+    pages_->addTab(QStringLiteral("Variables"));
+    body()->addWidget(pages_);
+    stack_ = new QStackedWidget;
+    stack_->addWidget(build_labels_page());
+    variables_page_ = build_variables_page();
+    stack_->addWidget(variables_page_);
+    connect(pages_, &QTabBar::currentChanged, stack_, &QStackedWidget::setCurrentIndex);
+    body()->addWidget(stack_, 1);
+
+    // One save button for both pages: on the variables page it saves the variable, as the
+    // label save does when the variable editor is open.
+    auto* save_row = new QHBoxLayout;
+    save_row->addStretch(1);
+    auto* save_btn = named_button(QStringLiteral("Save"), "cmd_labelsave", "primary");
+    connect(save_btn, &QPushButton::clicked, this, [this] {
+        act([this] {
+            engine_.labels.label_field = cmd_label_->text();
+            engine_.labels.CLS();
+        });
+        Q_EMIT saved();
+    });
+    save_row->addWidget(save_btn);
+    body()->addLayout(save_row);
+
     Labels& labels = engine_.labels;
+    labels.variable_editor_open = [this] { return isVisible() && variables_page_shown(); };
+    labels.save_variable = [this] { save_variable(); };
+
+    // The lists start on the labels in force.
+    set_caption_->setText(labels.showing_actionlist ? QStringLiteral("Your Custom Names:")
+                                                    : QStringLiteral("Default Names In Set:"));
+}
+
+CommandsPanel::~CommandsPanel() {
+    engine_.labels.variable_editor_open = nullptr;
+    engine_.labels.save_variable = nullptr;
+}
+
+QWidget* CommandsPanel::build_labels_page() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("labels_page"));
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
 
     // A ready-made set is chosen here and looked at beside the labels in force.
     auto [sets_card, sets_body] = card(QStringLiteral("Label sets"));
@@ -55,7 +108,7 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     connect(sets_, &QButtonGroup::idClicked, this,
             [this](int n) { act([this, n] { engine_.labels.choose_set(n); }); });
     sets_body->addLayout(grid);
-    body()->addWidget(sets_card);
+    v->addWidget(sets_card);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
@@ -87,7 +140,7 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     cmd_combo_ = list("cmd_combo");
     connect(cmd_combo_, &QListWidget::currentRowChanged, this, [this](int row) {
         engine_.labels.select_editor_line(row);
-        load();
+        load_labels();
     });
     edit_body->addWidget(cmd_combo_, 1);
     selected_ = label(QString(), "cmd_selected", "empty_hint");
@@ -100,35 +153,100 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     auto* restore_btn = named_button(QStringLiteral("Restore Defaults"), "cmd_restorelbl");
     connect(restore_btn, &QPushButton::clicked, this,
             [this] { act([this] { engine_.labels.CRT(); }); });
-    auto* save_btn = named_button(QStringLiteral("Save"), "cmd_labelsave", "primary");
-    connect(save_btn, &QPushButton::clicked, this, [this] {
-        act([this] {
-            engine_.labels.label_field = cmd_label_->text();
-            engine_.labels.CLS();
-        });
-        Q_EMIT saved();
-    });
     edit_row->addWidget(restore_btn);
     edit_row->addStretch(1);
-    edit_row->addWidget(save_btn);
     edit_body->addLayout(edit_row);
     columns->addWidget(edit_card, 1);
-    body()->addLayout(columns, 1);
+    v->addLayout(columns, 1);
+    return page;
+}
 
-    auto [vars, vars_body] = card(QStringLiteral("Variable names"));
-    vars->setObjectName(QStringLiteral("variable_names"));
-    vars_body->addWidget(label(QStringLiteral("Not available yet."), nullptr, "empty_hint"));
-    vars->setEnabled(false);
-    body()->addWidget(vars);
+QWidget* CommandsPanel::build_variables_page() {
+    auto [page, v] = card(QStringLiteral("Variable names"));
+    page->setObjectName(QStringLiteral("variable_names"));
 
-    // The lists start on the labels in force.
-    set_caption_->setText(labels.showing_actionlist ? QStringLiteral("Your Custom Names:")
-                                                    : QStringLiteral("Default Names In Set:"));
+    var_combo_ = new QComboBox;
+    var_combo_->setObjectName(QStringLiteral("var_combo"));
+    var_combo_->setMaxVisibleItems(20);
+    connect(var_combo_, &QComboBox::currentIndexChanged, this, &CommandsPanel::show_pick);
+    v->addWidget(var_combo_);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(6);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    var_number_ = label(QString(), "var_number");
+    form->addRow(QStringLiteral("Number"), var_number_);
+    const auto field = [form](const QString& caption, const char* name) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QLatin1String(name));
+        form->addRow(caption, e);
+        return e;
+    };
+    var_label_ = field(QStringLiteral("Label"), "var_label");
+    var_label_->setToolTip(QStringLiteral("The name a CmdMsg and the texts use for it"));
+    var_system_ = field(QStringLiteral("System name"), "var_sysname");
+    var_system_->setReadOnly(true);
+    var_description_ = field(QStringLiteral("Description"), "var_description");
+    var_default_ = field(QStringLiteral("Default value"), "var_default");
+    v->addLayout(form);
+
+    var_locked_ = label(kVariablesLockedSign, "var_locked", "lock_sign");
+    var_locked_->hide();
+    v->addWidget(var_locked_);
+    auto* note = label(kVariablesSharedNote, "var_note", "empty_hint");
+    note->setWordWrap(true);
+    v->addWidget(note);
+    v->addStretch(1);
+
+    auto* row = new QHBoxLayout;
+    auto* restore = named_button(QStringLiteral("Restore Labels"), "var_restorelbl");
+    restore->setToolTip(QStringLiteral("Restore the default command labels"));
+    connect(restore, &QPushButton::clicked, this,
+            [this] { act([this] { engine_.labels.CRT(); }); });
+    var_save_ = named_button(QStringLiteral("Save Variable"), "var_save");
+    connect(var_save_, &QPushButton::clicked, this, [this] { save_variable(); });
+    row->addWidget(restore);
+    row->addStretch(1);
+    row->addWidget(var_save_);
+    v->addLayout(row);
+    return page;
+}
+
+void CommandsPanel::show_variables_page(bool on) {
+    pages_->setCurrentIndex(on ? 1 : 0);
+}
+
+bool CommandsPanel::variables_page_shown() const {
+    return stack_->currentWidget() == variables_page_;
+}
+
+bool CommandsPanel::save_variable() {
+    const std::optional<VarEntry> picked =
+        engine_.variables.editor_pick(var_combo_->currentIndex());
+    if (!picked) return false;
+    bool ok = false;
+    try {
+        ok = engine_.variables.save_variable(picked->n, var_label_->text(),
+                                             var_description_->text(), var_default_->text());
+    } catch (const FileError& e) {
+        engine_.core.ui->show_message(
+            UiPort::Box::Error,
+            QStringLiteral("The variable could not be saved: the variables file %1 cannot be "
+                           "written. Your entries are kept; save again once the file can be "
+                           "written.")
+                .arg(e.path()));
+        return false;
+    }
+    if (ok) load_variables(picked->n);
+    return ok;
 }
 
 void CommandsPanel::act(const std::function<void()>& work) {
     guarded(engine_, work);
-    load();
+    // Only the labels: an unsaved entry in the variable fields stays.
+    load_labels();
 }
 
 void CommandsPanel::show_view() {
@@ -138,6 +256,11 @@ void CommandsPanel::show_view() {
 }
 
 void CommandsPanel::load() {
+    load_labels();
+    load_variables(var_combo_->currentIndex());
+}
+
+void CommandsPanel::load_labels() {
     const Labels& labels = engine_.labels;
     if (QAbstractButton* b = sets_->button(labels.chosen_set)) b->setChecked(true);
     fill(preview_, labels.preview_Actionlist);
@@ -155,6 +278,32 @@ void CommandsPanel::load() {
             ? QStringLiteral("Line %1, command: %2").arg(sel + 1).arg(GR(labels.cmd_combo[sel]))
             : QStringLiteral("Choose a line to rename its label."));
     cmd_label_->setText(labels.label_field);
+}
+
+void CommandsPanel::load_variables(int index) {
+    const Variables& vars = engine_.variables;
+    {
+        const QSignalBlocker block(var_combo_);
+        var_combo_->clear();
+        var_combo_->addItems(vars.var_combo());
+        if (index < 0 || index >= var_combo_->count()) index = 0;
+        var_combo_->setCurrentIndex(var_combo_->count() > 0 ? index : -1);
+    }
+    const bool locked = vars.locked();
+    for (QLineEdit* e : {var_label_, var_description_, var_default_})
+        e->setReadOnly(locked);
+    var_save_->setEnabled(!locked);
+    var_locked_->setVisible(locked);
+    show_pick(var_combo_->currentIndex());
+}
+
+void CommandsPanel::show_pick(int index) {
+    const std::optional<VarEntry> picked = engine_.variables.editor_pick(index);
+    var_number_->setText(picked ? QString::number(picked->n) : QString());
+    var_label_->setText(picked ? picked->label : QString());
+    var_system_->setText(picked ? picked->system_name : QString());
+    var_description_->setText(picked ? picked->description : QString());
+    var_default_->setText(picked ? picked->default_value : QString());
 }
 
 } // namespace orv::ui

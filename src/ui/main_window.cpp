@@ -7,6 +7,7 @@
 #include "ui/company_panel.h"
 #include "ui/log_view.h"
 #include "ui/me_panel.h"
+#include "ui/test_panel.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
@@ -143,6 +144,7 @@ QLabel[role="stat_caption"] { color: #7b8794; font-size: 8.5pt; }
 QLabel[role="stat_value"] { color: #1d2733; font-size: 14pt; font-weight: 600; }
 QLabel[role="empty_brand"] { color: #c3ccd6; font-size: 20pt; font-weight: 600; }
 QLabel[role="empty_hint"] { color: #9aa5b1; }
+QLabel[role="lock_sign"] { color: #b4232a; font-weight: 600; }
 
 #panel_area QPushButton {
   background: #ffffff; border: 1px solid #cfd6df; border-radius: 5px; padding: 5px 12px;
@@ -539,6 +541,8 @@ PanelFrame* Tagentpnl::make_panel(int tab_index) {
         return new AgentPanel(engine_);
     case 3:
         return new CommandsPanel(engine_);
+    case 7:
+        return new TestPanel(engine_);
     case 8:
         support_ = new SupportPanel(engine_);
         return support_;
