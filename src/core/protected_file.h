@@ -1,0 +1,73 @@
+// Protected files (task files and HTML templates): enciphered on disk, read and written only
+// through a plain working copy.
+#pragma once
+
+#include "core/core.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orv {
+
+// Files are enciphered in blocks of this size: i and j of RC4 restart at every block while the
+// permutation carries on. Past the first block this is not plain RC4, and existing files only
+// read right when both directions follow the rule.
+inline constexpr qint64 kCryptBlock = 8192;
+
+// RC4 keyed with the SHA-1 digest of the passphrase, under the block rule; enciphering and
+// deciphering are the same call. Streams through one block-sized buffer, so memory does not grow
+// with the file. The source is opened before the destination is touched, and the destination is
+// replaced only once the whole source went through: on any failure an existing destination keeps
+// its previous content and a new one is not left behind. Returns false with a one-line reason in
+// *error (when given). Never throws.
+bool file_crypt(const QString& source, const QString& destination, const QByteArray& passphrase,
+                QString* error = nullptr);
+// Same, from an open device, from its current position to its end. A read that fails midway fails
+// the whole call.
+bool file_crypt(QIODevice& source, const QString& destination, const QByteArray& passphrase,
+                QString* error = nullptr);
+// The same transform in memory.
+QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase);
+
+// The four operations that move text between protected files and their working copies. None lets
+// an exception out: a failed file step is reported as a drive problem ("Import") with the
+// operation's code, its line in the warning and trace logs, and a box while pop-ups are on.
+class ProtectedFiles {
+public:
+    explicit ProtectedFiles(Core& core);
+
+    // Set by the layer above; an unset hook does nothing, finds nothing, or gives no lines.
+    std::function<void()> rebuild_attachment_index;
+    // The indexed full path of a template file name (spaces may be written as "^"); empty when
+    // the index has none.
+    std::function<QString(const QString&)> find_attachment;
+    std::function<QStringList()> task_editor_lines;
+    // The installation's file passphrase; unset means the empty passphrase.
+    std::function<QByteArray()> passphrase;
+
+    // Stores a template picked by the owner, enciphered, in the first attachment directory as
+    // its name less the last four characters plus ".ovc", then rebuilds the index. FOE1.
+    void import_protected_file(const QString& source);
+    // Enciphers the task working copy into destination and rebuilds the index. With mode "gui"
+    // the working copy is first written from the task editor's lines; with "direct" the caller
+    // wrote it. STO1.
+    void store_task_file(const QString& destination, const QString& mode);
+    // True when the template working copy now holds the template. Unknown name: GOP1, a file
+    // failure: GOP2.
+    bool open_html_template(const QString& name);
+    // True when the task working copy now holds the task. GTO1.
+    bool open_task_file(const QString& path);
+
+    QString task_working_copy() const;
+    QString template_working_copy() const;
+
+private:
+    bool crypt(const QString& from, const QString& to);
+
+    Core& core_;
+};
+
+} // namespace orv
