@@ -4,28 +4,33 @@
 #include "core/text.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QCryptographicHash>
 #include <QSysInfo>
 
 namespace orv {
 
 Engine::Engine(const DataHome& home, UiPort& ui)
-    : core(home, ui), outbox(core), error_handler(core), labels(core), reactions(core.settings), tasks(core),
+    : core(home, ui), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
       executor(core, keys, variables, tasks, items, attachments),
       decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
       counters(core) {
+    protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
+    protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
+    protected_files.passphrase = [] { return file_passphrase(); };
+    attachments.use_templates(protected_files, keys, executor);
+    tasks.use_protected_files(protected_files);
+    protected_files.task_editor_lines = [this] { return tasks.editor_lines(); };
+    data_file.stores.user_task_list = [this] { return tasks.Task_Combo(); };
     keys.CVM = [this](const QString& t) { return executor.CVM(t); };
     keys.GCV = [this] { return counters.GCV(); };
     decoder.IVA = [this](const QString& name, const QString& code) { return roster.IVA(name, code); };
     decoder.GAL = [this] { roster.GAL(); };
     data_file.stores.write_default_tasks = [this](const QString& folder) { tasks.write_default_texts(folder); };
     data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
-    data_file.stores.load_task_files = [this] {
-        tasks.load_system_texts();
-        tasks.read_user_tasks();
-    };
+    data_file.stores.load_task_files = [this] { tasks.assistant_loaded(); };
     core.settings = DataFile::start_values();
     core.store = &data_file;
     data_file.GAL = [this] { roster.GAL(); };
@@ -48,6 +53,14 @@ QString Engine::installation_id(const DataHome& home) {
     const QByteArray seed = QSysInfo::machineUniqueId() + '/' + home.path().toUtf8();
     return QStringLiteral("OV-") +
            QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12)).toUpper();
+}
+
+QByteArray Engine::file_passphrase() {
+    QFile f(SecretStore::default_key_dir() + QStringLiteral("/file-passphrase"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray p = f.readAll();
+    while (p.endsWith('\n') || p.endsWith('\r')) p.chop(1);
+    return p;
 }
 
 void Engine::progress(int steps) {

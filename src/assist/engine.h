@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/error_handler.h"
 #include "core/outbox.h"
+#include "core/protected_file.h"
 #include "core/secrets.h"
 #include "lang/attachments.h"
 #include "lang/decoder.h"
@@ -39,6 +40,7 @@ public:
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;
+    ProtectedFiles protected_files;
     Labels labels;
     RosterState roster_state;
     SwitchReactions reactions;
@@ -75,6 +77,9 @@ public:
     static constexpr int kNoPanel = 9;
 
     static QString installation_id(const DataHome& home);
+    // The passphrase of protected files: the owner's file in the per-user settings folder, else
+    // the empty passphrase that every installation shares.
+    static QByteArray file_passphrase();
 
 private:
     void progress(int steps = 1);

@@ -1,6 +1,6 @@
 #include "lang/items.h"
 
-#include <QFileInfo>
+#include "lang/resources.h"
 
 namespace orv {
 namespace {
@@ -18,37 +18,54 @@ bool is_white(QChar c) {
     return c.unicode() <= 0x20;
 }
 
-} // namespace
+// The busy note goes away however the work ends.
+class BusyNote {
+public:
+    BusyNote(UiPort& ui, const QString& activity) : ui_(ui) { ui_.show_wait(activity); }
+    ~BusyNote() { ui_.hide_wait(); }
+    BusyNote(const BusyNote&) = delete;
+    BusyNote& operator=(const BusyNote&) = delete;
 
-Items::Items(Core& core) : core_(core) {}
+private:
+    UiPort& ui_;
+};
 
-QString Items::shared_catalogue() const {
-    QString dir = core_.settings.item_path;
-    if (dir.isEmpty()) return {};
-    if (!dir.endsWith(u'/')) dir += u'/';
-    return dir + QStringLiteral("items.ovc");
+// A catalogue field is one file line: a line break would shift every later item.
+QString one_line(QString s) {
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
 }
 
-QString Items::catalogue_path() const {
-    const QString shared = shared_catalogue();
-    if (!shared.isEmpty() && QFileInfo(shared).isFile()) return shared;
+} // namespace
+
+const QString Items::kNewItem = QStringLiteral("[new item]");
+const QString Items::kLockSign = QStringLiteral("Item is locked and cannot be edited ");
+
+Items::Items(Core& core) : write_file(write_lines), core_(core) {}
+
+QString Items::local_catalogue() const {
     return core_.home.file(QStringLiteral("data/items.ovc"));
 }
 
-bool Items::load_catalogue() {
-    const QString shared = shared_catalogue();
-    const QString path = catalogue_path();
-    if (!shared.isEmpty() && path != shared && core_.settings.support_popupmsgs)
-        core_.ui->show_message(
-            UiPort::Box::Warning,
-            QStringLiteral("Warning - Could not connect to enterprise directory [") + shared +
-                QStringLiteral("], useing local data."));
-    itemlist_.clear();
+QString Items::backup_path() const {
+    return core_.home.file(QStringLiteral("data/items.ovb"));
+}
+
+void Items::notify(const QString& text) const {
+    if (core_.settings.support_popupmsgs) core_.ui->show_message(UiPort::Box::Warning, text);
+}
+
+void Items::set_lines(QStringList lines) {
+    itemlist_ = std::move(lines);
     by_code_.clear();
-    const bool ok = read_lines(path, itemlist_);
-    if (!ok) itemlist_.clear();
     by_code_.reserve(itemlist_.size() / 2);
+    combo_.clear();
+    combo_.reserve(itemlist_.size() / 4 + 1);
+    combo_ << kNewItem;
     for (qsizetype i = 0; i < itemlist_.size(); i += 4) {
+        combo_ << itemlist_[i];
         const QString code = itemlist_[i].toLower();
         const int item = int(i / 4);
         // Item order decides, whichever form matched: only the first claim of a key counts.
@@ -57,7 +74,173 @@ bool Items::load_catalogue() {
         spaceless.remove(u' ');
         if (!by_code_.contains(spaceless)) by_code_.insert(spaceless, item);
     }
-    return ok;
+}
+
+bool Items::load_catalogue() {
+    return load_item_catalogue(kNewItem);
+}
+
+bool Items::load_item_catalogue(const QString& code, int combo_index) {
+    bool read = true;
+    {
+        const BusyNote busy(*core_.ui, QStringLiteral("reading..."));
+        const Resource r = locate_resource(core_, QStringLiteral("item"));
+        // A catalogue taken back from the backup stays in force until it is saved.
+        if (!unwritten_) {
+            QStringList lines;
+            read_local_fallback_ = !r.found;
+            if (r.found) {
+                read = read_lines(r.path, lines);
+            } else {
+                notify(QStringLiteral("Warning - Could not connect to enterprise directory [") +
+                       r.path + QStringLiteral("], useing local data."));
+                read = read_lines(local_catalogue(), lines);
+            }
+            if (!read) lines.clear();
+            set_lines(std::move(lines));
+        }
+        editor.locked = r.found && r.locked;
+    }
+    const BusyNote busy(*core_.ui, QStringLiteral("loading..."));
+    int entry = 0;
+    if (combo_index > 0 && combo_index < combo_.size() && combo_[combo_index] == code) {
+        entry = combo_index;
+    } else if (code != kNewItem) {
+        const qsizetype at = combo_.indexOf(code, 1);
+        if (at > 0) entry = int(at);
+    }
+    show_entry(entry);
+    return read;
+}
+
+void Items::show_entry(int combo_index) {
+    const Settings& s = core_.settings;
+    const bool locked = editor.locked;
+    editor = ItemEditor{};
+    editor.locked = locked;
+    if (combo_index <= 0) {
+        editor.mode = QStringLiteral("New");
+        editor.position = int(itemlist_.size());
+        return;
+    }
+    const int pos = (combo_index - 1) * 4;
+    editor.mode = QStringLiteral("Edit");
+    editor.position = pos;
+    editor.combo_index = combo_index;
+    editor.code = itemlist_.value(pos);
+    editor.price = itemlist_.value(pos + 1);
+    editor.url = itemlist_.value(pos + 2);
+    editor.description = from_comma_text(itemlist_.value(pos + 3));
+    if (editor.url.isEmpty() && s.item_usealturl) {
+        editor.url = s.item_alturl;
+        editor.url_is_alt = true;
+    }
+}
+
+void Items::clear_editor() {
+    const QString mode = editor.mode;
+    show_entry(0);
+    editor.mode = mode;
+}
+
+QString Items::write_target() {
+    const Resource r = locate_resource(core_, QStringLiteral("item"));
+    if (r.found && r.locked) {
+        notify(QStringLiteral("Writing to data to an enterprise path is currently disabled. A copy "
+                              "of your changes will be held locally."));
+        return local_catalogue();
+    }
+    if (!r.found) {
+        notify(QStringLiteral("Warning - Could not connect to enterprise directory [") + r.path +
+               QStringLiteral("], saveing data locally."));
+        return local_catalogue();
+    }
+    // Read from the local copy while the shared one was away: it must not replace the shared one.
+    return read_local_fallback_ ? local_catalogue() : r.path;
+}
+
+bool Items::save_item() {
+    UiPort& ui = *core_.ui;
+    if (editor.locked) {
+        ui.show_message(UiPort::Box::Warning, QStringLiteral("Sorry, the current item is locked!"));
+        return false;
+    }
+    const QString code = one_line(editor.code);
+    // An item without a code cannot be found, and an emptied editor saved again must not blank
+    // the item saved before.
+    if (code.trimmed().isEmpty()) {
+        ui.show_message(UiPort::Box::Warning,
+                        QStringLiteral("Sorry, an item needs a code before it can be saved."));
+        return false;
+    }
+    // The alternative URL only stands in on screen; the item itself still has none.
+    const QString url = editor.url_is_alt && editor.url == core_.settings.item_alturl
+                            ? QString()
+                            : one_line(editor.url);
+    const QStringList item{code, one_line(editor.price), url, to_comma_text(editor.description)};
+    {
+        const BusyNote busy(ui, QStringLiteral("saving data..."));
+        QStringList lines = itemlist_;
+        const int pos = editor.position;
+        if (pos >= 0 && pos % 4 == 0 && pos + 3 < lines.size()) {
+            for (int i = 0; i < 4; ++i)
+                lines[pos + i] = item[i];
+        } else {
+            while (lines.size() % 4 != 0)
+                lines << QString(); // a short last item must not shift the new one
+            lines << item;
+        }
+        // Written first: a failed write leaves the catalogue and the typed item as they were.
+        write_file(write_target(), lines);
+        set_lines(std::move(lines));
+        editor.mode = QStringLiteral("Saved");
+        unwritten_ = false;
+    }
+    clear_editor();
+    core_.save_settings(QStringLiteral("SI"));
+    return true;
+}
+
+bool Items::delete_item(int position) {
+    UiPort& ui = *core_.ui;
+    if (position < 0 || position % 4 != 0 || position >= itemlist_.size()) return false;
+    if (editor.locked) {
+        ui.show_message(UiPort::Box::Warning, QStringLiteral("Sorry, the current item is locked!"));
+        return false;
+    }
+    if (!ui.ask_yes_no(QStringLiteral("Are you sure you want to delete this item?"))) return false;
+    {
+        const BusyNote busy(ui, QStringLiteral("updating data..."));
+        const Resource r = locate_resource(core_, QStringLiteral("item"));
+        if (!r.found) {
+            // The owner is told it was aborted, so the item stays in memory too.
+            ui.show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("Sorry delete aborted, Agent cannot access Enterprise Path File [") +
+                    r.path + u']');
+            return false;
+        }
+        if (r.locked) { // locked since the editor read it
+            editor.locked = true;
+            ui.show_message(UiPort::Box::Warning,
+                            QStringLiteral("Sorry, the current item is locked!"));
+            return false;
+        }
+        QStringList lines = itemlist_;
+        lines.remove(position, qMin<qsizetype>(4, lines.size() - position));
+        write_file(read_local_fallback_ ? local_catalogue() : r.path, lines);
+        set_lines(std::move(lines));
+        unwritten_ = false;
+    }
+    load_item_catalogue(kNewItem);
+    clear_editor();
+    return true;
+}
+
+void Items::replace_catalogue(const QStringList& lines, bool written) {
+    unwritten_ = !written;
+    set_lines(lines);
+    show_entry(0);
 }
 
 bool Items::load_item(const QString& code) {

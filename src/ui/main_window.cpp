@@ -5,8 +5,10 @@
 #include "ui/assistant_panel.h"
 #include "ui/commands_panel.h"
 #include "ui/company_panel.h"
+#include "ui/item_panel.h"
 #include "ui/log_view.h"
 #include "ui/me_panel.h"
+#include "ui/task_panel.h"
 #include "ui/test_panel.h"
 #include "ui/widgets.h"
 
@@ -541,6 +543,10 @@ PanelFrame* Tagentpnl::make_panel(int tab_index) {
         return new AgentPanel(engine_);
     case 3:
         return new CommandsPanel(engine_);
+    case 4:
+        return new TaskPanel(engine_);
+    case 5:
+        return new ItemPanel(engine_);
     case 7:
         return new TestPanel(engine_);
     case 8:

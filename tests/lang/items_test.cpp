@@ -1,6 +1,7 @@
 #include "lang/items.h"
 
 #include "../core/fixture.h"
+#include "core/text.h"
 
 using namespace orv;
 using orv::test::CoreFixture;
@@ -82,11 +83,16 @@ TEST_F(ItemsTest, SharedCatalogueIsUsedWhenPresent) {
     EXPECT_FALSE(items.load_item("abc123"));
     EXPECT_TRUE(ui.boxes.isEmpty());
 
+    // Gone: the local copy, after the finder's warning and the catalogue's own.
     core.settings.item_path = shared.filePath("gone");
     ASSERT_TRUE(items.load_catalogue());
     EXPECT_TRUE(items.load_item("abc123"));
-    EXPECT_EQ(ui.boxes, QStringList{"Warning - Could not connect to enterprise directory [" +
-                                    shared.filePath("gone/items.ovc") + "], useing local data."});
+    const QString path = shared.filePath("gone/items.ovc");
+    EXPECT_EQ(ui.boxes, QStringList({"Warning - could not connect to enterprise path resources [" +
+                                         path + "]",
+                                     "Warning - Could not connect to enterprise directory [" +
+                                         path + "], useing local data."}));
+    EXPECT_FALSE(items.editor.locked);
 }
 
 TEST_F(ItemsTest, ItemFieldsWithTheMessagesOverrides) {
@@ -243,4 +249,199 @@ TEST_F(ItemsTest, UseArgumentsNeverReachAFile) {
         EXPECT_EQ(core.ws.item_price, "") << qPrintable(a);
         EXPECT_EQ(core.ws.errors, problem("command", "bad or missing product name [" + a + "]"));
     }
+}
+
+// --- the item editor ------------------------------------------------------------------------
+
+namespace {
+
+class ItemEditorTest : public ItemsTest {
+protected:
+    void edit(const QString& code, const QString& price, const QString& url,
+              const QStringList& description) {
+        items.editor.code = code;
+        items.editor.price = price;
+        items.editor.url = url;
+        items.editor.description = description;
+    }
+    const QStringList& trace() const { return core.logs.testmemo.lines(); }
+};
+
+} // namespace
+
+TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
+    ASSERT_TRUE(items.load_item_catalogue(Items::kNewItem));
+    EXPECT_EQ(items.item_combo(),
+              QStringList({"[new item]", "ABC 123", "abc123", "Gadget", "XY-9"}));
+    EXPECT_EQ(items.editor.mode, "New");
+    EXPECT_EQ(items.editor.position, 16);
+
+    edit("W 100", "$120", "http://example.com/w100", {"Blue widget, steel", "Heavy"});
+    ASSERT_TRUE(items.save_item());
+    EXPECT_EQ(items.editor.mode, "Saved");
+    EXPECT_EQ(items.editor.code, "");
+    EXPECT_EQ(items.editor.position, 20); // ready for the next new item
+    EXPECT_EQ(trace(), QStringList({"SI --> SCFG", "SI <-- SCFG"}));
+    const QStringList item{"W 100", "$120", "http://example.com/w100",
+                           "\"Blue widget, steel\",Heavy"};
+    EXPECT_EQ(file_bytes("data/items.ovc"), list_text(kCatalogue + item).toUtf8());
+    // The code index follows at once.
+    EXPECT_TRUE(items.load_item("w100"));
+
+    // Another installation reads it back into the editor, and replaces it in place.
+    Items again(core);
+    ASSERT_TRUE(again.load_item_catalogue("W 100"));
+    EXPECT_EQ(again.editor.mode, "Edit");
+    EXPECT_EQ(again.editor.position, 16);
+    EXPECT_EQ(again.editor.combo_index, 5);
+    EXPECT_EQ(again.editor.price, "$120");
+    EXPECT_EQ(again.editor.description, QStringList({"Blue widget, steel", "Heavy"}));
+    again.editor.price = "$99";
+    ASSERT_TRUE(again.save_item());
+    QStringList lines;
+    ASSERT_TRUE(read_lines(home.file("data/items.ovc"), lines));
+    EXPECT_EQ(lines.size(), 20);
+    EXPECT_EQ(lines.mid(16, 2), QStringList({"W 100", "$99"}));
+    core.ws.use_item = "W100";
+    ASSERT_TRUE(again.load_item("W100"));
+    EXPECT_EQ(again.item_field("descript", false), "Blue widget, steel\r\nHeavy");
+
+    // The emptied editor saved again must not blank anything.
+    const QByteArray before = file_bytes("data/items.ovc");
+    EXPECT_FALSE(again.save_item());
+    EXPECT_EQ(ui.boxes.last(), "Sorry, an item needs a code before it can be saved.");
+    EXPECT_EQ(file_bytes("data/items.ovc"), before);
+}
+
+TEST_F(ItemEditorTest, PickingByEntryReachesTheSecondOfTwoEqualCodesAndStoresNoStandInURL) {
+    write_lines(home.file("data/items.ovc"), {"Twin", "1", "", "", "Twin", "2", "", ""});
+    core.settings.item_usealturl = true;
+    core.settings.item_alturl = "http://example.com/all";
+    ASSERT_TRUE(items.load_item_catalogue("Twin"));
+    EXPECT_EQ(items.editor.price, "1");
+    ASSERT_TRUE(items.load_item_catalogue("Twin", 2));
+    EXPECT_EQ(items.editor.price, "2");
+    EXPECT_EQ(items.editor.url, "http://example.com/all");
+
+    items.editor.price = "3";
+    ASSERT_TRUE(items.save_item());
+    EXPECT_EQ(items.itemlist(), QStringList({"Twin", "1", "", "", "Twin", "3", "", ""}));
+}
+
+TEST_F(ItemEditorTest, DeleteAsksFirstAndNoLeavesEverything) {
+    ASSERT_TRUE(items.load_item_catalogue("Gadget"));
+    const QByteArray before = file_bytes("data/items.ovc");
+    ui.answers = {false, true};
+
+    EXPECT_FALSE(items.delete_item(items.editor.position));
+    EXPECT_EQ(ui.record.filter("ask: Are you sure").size(), 1);
+    EXPECT_EQ(file_bytes("data/items.ovc"), before);
+    EXPECT_EQ(items.item_count(), 4);
+    EXPECT_EQ(items.editor.code, "Gadget");
+
+    EXPECT_TRUE(items.delete_item(items.editor.position));
+    EXPECT_EQ(ui.record.filter("ask: Are you sure").size(), 2);
+    QStringList expected = kCatalogue;
+    expected.remove(8, 4);
+    QStringList lines;
+    ASSERT_TRUE(read_lines(home.file("data/items.ovc"), lines));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(items.item_combo(), QStringList({"[new item]", "ABC 123", "abc123", "XY-9"}));
+    EXPECT_FALSE(items.load_item("gadget"));
+    EXPECT_EQ(items.editor.mode, "New");
+    EXPECT_EQ(items.editor.code, "");
+}
+
+TEST_F(ItemEditorTest, DeleteAbortedWhenTheSharedFileIsGoneKeepsTheItem) {
+    QTemporaryDir shared;
+    write_lines(shared.filePath("items.ovc"), kCatalogue);
+    core.settings.item_path = shared.path();
+    ASSERT_TRUE(items.load_item_catalogue("XY-9"));
+    QFile::remove(shared.filePath("items.ovc"));
+    ui.answers = {true};
+
+    EXPECT_FALSE(items.delete_item(items.editor.position));
+    EXPECT_EQ(ui.boxes,
+              QStringList{"Sorry delete aborted, Agent cannot access Enterprise Path File [" +
+                          shared.filePath("items.ovc") + "]"});
+    EXPECT_EQ(items.itemlist(), kCatalogue);
+    EXPECT_TRUE(items.load_item("xy-9"));
+}
+
+TEST_F(ItemEditorTest, TheLockMarkerMakesTheCatalogueReadOnly) {
+    QTemporaryDir shared;
+    write_lines(shared.filePath("items.ovc"), kCatalogue);
+    write_text(shared.filePath("OV_secure.txt"), "");
+    core.settings.item_path = shared.path();
+    ASSERT_TRUE(items.load_item_catalogue("Gadget"));
+    EXPECT_TRUE(items.editor.locked);
+    EXPECT_EQ(items.editor.code, "Gadget"); // shown, not editable
+    const QByteArray before = file_bytes("data/items.ovc");
+    ui.answers = {true};
+
+    items.editor.price = "$1";
+    EXPECT_FALSE(items.save_item());
+    EXPECT_FALSE(items.delete_item(items.editor.position));
+    EXPECT_EQ(ui.boxes, QStringList({"Sorry, the current item is locked!",
+                                     "Sorry, the current item is locked!"}));
+    EXPECT_TRUE(ui.record.filter("ask: Are you sure").isEmpty());
+    EXPECT_EQ(items.itemlist(), kCatalogue);
+    EXPECT_EQ(file_bytes("data/items.ovc"), before);
+    EXPECT_TRUE(trace().isEmpty());
+}
+
+TEST_F(ItemEditorTest, SavesGoToTheLocalCopyWhenTheSharedOneCannotTakeThem) {
+    QTemporaryDir shared;
+    const QString shared_file = shared.filePath("items.ovc");
+    write_lines(shared_file, {"Shared", "1", "", ""});
+    core.settings.item_path = shared.path();
+    core.settings.support_popupmsgs = true;
+    auto saved_locally = [&](const char* code) {
+        QStringList lines;
+        return read_lines(home.file("data/items.ovc"), lines) && lines.contains(code);
+    };
+
+    // Locked after it was read: the change is held locally.
+    ASSERT_TRUE(items.load_item_catalogue(Items::kNewItem));
+    write_text(shared.filePath("OV_secure.txt"), "");
+    edit("Held", "", "", {});
+    ASSERT_TRUE(items.save_item());
+    EXPECT_EQ(ui.boxes.last(),
+              "Writing to data to an enterprise path is currently disabled. A copy of your "
+              "changes will be held locally.");
+    EXPECT_TRUE(saved_locally("Held"));
+    QFile::remove(shared.filePath("OV_secure.txt"));
+
+    // Gone when it is written.
+    ASSERT_TRUE(items.load_item_catalogue(Items::kNewItem));
+    const QByteArray shared_bytes = [&] {
+        QFile f(shared_file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QFile::rename(shared_file, shared_file + ".away");
+    edit("Away", "", "", {});
+    ASSERT_TRUE(items.save_item());
+    EXPECT_EQ(ui.boxes.last(), "Warning - Could not connect to enterprise directory [" +
+                                   shared_file + "], saveing data locally.");
+    EXPECT_TRUE(saved_locally("Away"));
+
+    // Gone when it was read and back when it is written: the local catalogue must not replace it.
+    ASSERT_TRUE(items.load_item_catalogue(Items::kNewItem));
+    QFile::rename(shared_file + ".away", shared_file);
+    edit("Back", "", "", {});
+    ASSERT_TRUE(items.save_item());
+    EXPECT_TRUE(saved_locally("Back"));
+    QFile f(shared_file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), shared_bytes);
+}
+
+TEST_F(ItemEditorTest, AnItemWithShortLastLinesDoesNotShiftTheNextOne) {
+    write_lines(home.file("data/items.ovc"), {"Old", "1", "u"}); // its description line is missing
+    ASSERT_TRUE(items.load_item_catalogue(Items::kNewItem));
+    edit("New", "2", "", {"Line"});
+    ASSERT_TRUE(items.save_item());
+    EXPECT_EQ(items.itemlist(), QStringList({"Old", "1", "u", "", "New", "2", "", "Line"}));
+    EXPECT_TRUE(items.load_item("new"));
+    EXPECT_EQ(core.ws.item_price, "2");
 }

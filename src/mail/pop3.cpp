@@ -1,0 +1,238 @@
+#include "mail/pop3.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+bool holds_line_break(const QString& s) {
+    return s.contains(QChar('\r')) || s.contains(QChar('\n')) || s.contains(QChar(0));
+}
+
+// RFC 1939: 1 to 70 characters from 0x21 to 0x7E. Anything else could break the file the ids
+// are kept in, so it is refused rather than cleaned.
+bool valid_uid(const QByteArray& uid) {
+    if (uid.isEmpty() || uid.size() > 70) return false;
+    for (char c : uid)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
+// "n uid", as in a UIDL listing line or after "+OK " in a single reply.
+std::optional<Pop3Uid> parse_uid_line(const QByteArray& line) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() != 2) return std::nullopt;
+    bool ok = false;
+    const int number = parts[0].toInt(&ok);
+    if (!ok || number < 1 || !valid_uid(parts[1])) return std::nullopt;
+    return Pop3Uid{number, QString::fromLatin1(parts[1])};
+}
+
+MailResult bad_number(const char* command) {
+    return {MailStatus::BadArgument, {},
+            QStringLiteral("%1: message numbers start at 1").arg(QLatin1String(command))};
+}
+
+MailResult not_connected(const char* command) {
+    return {MailStatus::NotConnected, {},
+            QStringLiteral("%1: not connected").arg(QLatin1String(command))};
+}
+
+} // namespace
+
+MailResult Pop3Client::fail_closed(MailResult result) {
+    stream_.close();
+    connected_ = false;
+    return result;
+}
+
+MailResult Pop3Client::read_status(const QString& during) {
+    const std::optional<QByteArray> line = stream_.read_line();
+    if (!line) return fail_closed(stream_failure(stream_, during));
+    last_reply_ = QString::fromUtf8(*line);
+    const auto status_word = [&](const char* word, qsizetype n) {
+        return line->startsWith(word) && (line->size() == n || line->at(n) == ' ');
+    };
+    if (status_word("+OK", 3)) return MailResult::success(last_reply_);
+    if (status_word("-ERR", 4))
+        return {MailStatus::Rejected, last_reply_, during + QStringLiteral(" refused: ") + last_reply_};
+    return {MailStatus::BadReply, last_reply_,
+            during + QStringLiteral(": reply not understood: \"") + last_reply_ + '"'};
+}
+
+MailResult Pop3Client::command(const QByteArray& line, const QString& record) {
+    sent_.append(record);
+    if (!stream_.write_line(line)) return fail_closed(stream_failure(stream_, record));
+    return read_status(record);
+}
+
+MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines) {
+    QByteArray body;
+    for (;;) {
+        std::optional<QByteArray> line = stream_.read_line();
+        if (!line) return fail_closed(stream_failure(stream_, during));
+        if (*line == ".") break;
+        if (line->startsWith('.')) line->remove(0, 1);
+        if (out) {
+            body += *line;
+            body += "\r\n";
+        }
+        if (lines) lines->append(*line);
+    }
+    if (out) *out = std::move(body);
+    return MailResult::success(last_reply_);
+}
+
+MailResult Pop3Client::connect(const MailServer& server) {
+    if (connected()) return MailResult::success(last_reply_);
+    connected_ = false;
+    if (holds_line_break(server.user) || holds_line_break(server.password))
+        return {MailStatus::BadArgument, {},
+                QStringLiteral("the user name or password holds a line break")};
+    if (server.host.isEmpty())
+        return {MailStatus::BadArgument, {}, QStringLiteral("no POP3 server host")};
+
+    const QString where = QStringLiteral("connect to %1:%2").arg(server.host).arg(server.port);
+    if (!stream_.connect(server.host, server.port, server.security))
+        return fail_closed(stream_failure(stream_, where));
+    MailResult r = read_status(QStringLiteral("greeting"));
+    if (!r.ok()) return fail_closed(r);
+
+    if (server.security == Security::StartTls) {
+        // RFC 2595: STLS is used only when CAPA announces it, and the list is void after TLS.
+        r = command("CAPA", QStringLiteral("CAPA"));
+        QList<QByteArray> caps;
+        if (r.ok()) r = read_body(QStringLiteral("CAPA"), nullptr, &caps);
+        if (r.status == MailStatus::Rejected)
+            return fail_closed({MailStatus::StartTlsMissing, r.reply,
+                                QStringLiteral("STARTTLS chosen, but the server lists no "
+                                               "capabilities: ") + r.reply});
+        if (!r.ok()) return fail_closed(r);
+        const bool offered = std::any_of(caps.begin(), caps.end(), [](const QByteArray& c) {
+            return c.simplified().split(' ').value(0).toUpper() == "STLS";
+        });
+        if (!offered)
+            return fail_closed({MailStatus::StartTlsMissing, {},
+                                QStringLiteral("STARTTLS chosen, but the server does not offer "
+                                               "STLS")});
+        r = command("STLS", QStringLiteral("STLS"));
+        if (r.status == MailStatus::Rejected)
+            return fail_closed({MailStatus::StartTlsMissing, r.reply,
+                                QStringLiteral("STARTTLS chosen, but the server refused STLS: ") +
+                                    r.reply});
+        if (!r.ok()) return fail_closed(r);
+        if (!stream_.start_tls()) return fail_closed(stream_failure(stream_, QStringLiteral("STLS")));
+    }
+
+    const QByteArray user = server.user.toUtf8();
+    r = command("USER " + user, QStringLiteral("USER ") + server.user);
+    if (r.ok())
+        r = command("PASS " + server.password.toUtf8(),
+                    QStringLiteral("PASS ") + QLatin1String(kMask));
+    if (r.status == MailStatus::Rejected)
+        return fail_closed(
+            {MailStatus::AuthFailed, r.reply, QStringLiteral("login refused: ") + r.reply});
+    if (!r.ok()) return fail_closed(r);
+    connected_ = true;
+    return r;
+}
+
+MailResult Pop3Client::stat(int& count) {
+    count = -1;
+    if (!connected()) return not_connected("STAT");
+    MailResult r = command("STAT", QStringLiteral("STAT"));
+    if (!r.ok()) return r;
+    bool ok = false;
+    const int n = last_reply_.mid(3).simplified().section(' ', 0, 0).toInt(&ok);
+    if (!ok || n < 0)
+        return {MailStatus::BadReply, r.reply,
+                QStringLiteral("STAT: the reply gives no message count: \"") + r.reply + '"'};
+    count = n;
+    return r;
+}
+
+MailResult Pop3Client::top(int n, QByteArray& header) {
+    header.clear();
+    if (n < 1) return bad_number("TOP");
+    if (!connected()) return not_connected("TOP");
+    const QString cmd = QStringLiteral("TOP %1 0").arg(n);
+    MailResult r = command(cmd.toLatin1(), cmd);
+    if (!r.ok()) return r;
+    return read_body(cmd, &header, nullptr);
+}
+
+MailResult Pop3Client::retrieve(int n, QByteArray& message) {
+    message.clear();
+    if (n < 1) return bad_number("RETR");
+    if (!connected()) return not_connected("RETR");
+    const QString cmd = QStringLiteral("RETR %1").arg(n);
+    MailResult r = command(cmd.toLatin1(), cmd);
+    if (!r.ok()) return r;
+    return read_body(cmd, &message, nullptr);
+}
+
+MailResult Pop3Client::remove(int n) {
+    if (n < 1) return bad_number("DELE");
+    if (!connected()) return not_connected("DELE");
+    const QString cmd = QStringLiteral("DELE %1").arg(n);
+    return command(cmd.toLatin1(), cmd);
+}
+
+MailResult Pop3Client::uidl(int n, QString& uid) {
+    uid.clear();
+    if (n < 1) return bad_number("UIDL");
+    if (!connected()) return not_connected("UIDL");
+    const QString cmd = QStringLiteral("UIDL %1").arg(n);
+    MailResult r = command(cmd.toLatin1(), cmd);
+    if (!r.ok()) return r;
+    const std::optional<Pop3Uid> got = parse_uid_line(last_reply_.mid(3).toLatin1());
+    if (!got || got->number != n)
+        return {MailStatus::BadReply, r.reply,
+                cmd + QStringLiteral(": reply not understood: \"") + r.reply + '"'};
+    uid = got->uid;
+    return r;
+}
+
+MailResult Pop3Client::uidl_all(QList<Pop3Uid>& uids) {
+    uids.clear();
+    if (!connected()) return not_connected("UIDL");
+    MailResult r = command("UIDL", QStringLiteral("UIDL"));
+    if (r.status == MailStatus::Rejected)
+        return {MailStatus::Unsupported, r.reply,
+                QStringLiteral("the server does not support UIDL: ") + r.reply};
+    if (!r.ok()) return r;
+    const QString status_line = r.reply;
+    QList<QByteArray> lines;
+    r = read_body(QStringLiteral("UIDL"), nullptr, &lines);
+    if (!r.ok()) return r;
+    QList<Pop3Uid> got;
+    for (const QByteArray& line : lines) {
+        const std::optional<Pop3Uid> u = parse_uid_line(line);
+        if (!u)
+            return {MailStatus::BadReply, status_line,
+                    QStringLiteral("UIDL: listing line not understood: \"") +
+                        QString::fromUtf8(line) + '"'};
+        got.append(*u);
+    }
+    uids = std::move(got);
+    return r;
+}
+
+MailResult Pop3Client::quit() {
+    if (!connected()) {
+        close();
+        return not_connected("QUIT");
+    }
+    const MailResult r = command("QUIT", QStringLiteral("QUIT"));
+    close();
+    return r;
+}
+
+void Pop3Client::close() {
+    stream_.close();
+    connected_ = false;
+}
+
+} // namespace orv

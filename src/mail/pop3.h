@@ -1,0 +1,80 @@
+// POP3 mailbox client (RFC 1939, STLS from RFC 2595) over a ByteStream. Every reply and every
+// message line is untrusted server input. Failures come back as a MailResult, never as an
+// exception; a failure of the stream itself also closes the connection.
+#pragma once
+
+#include "mail/stream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+struct Pop3Uid {
+    int number = 0;
+    QString uid;
+    bool operator==(const Pop3Uid&) const = default;
+};
+
+class Pop3Client {
+public:
+    // The stream is borrowed and must outlive the client.
+    explicit Pop3Client(ByteStream& stream) : stream_(stream) {}
+
+    // Connects, reads the greeting, under STARTTLS upgrades with CAPA and STLS, then logs in with
+    // USER and PASS. Does nothing when already connected. On failure the connection is closed and
+    // the status is ConnectFailed, TlsFailed, StartTlsMissing (no STLS in CAPA: the password is
+    // never sent in the clear), Rejected (greeting), AuthFailed, TimedOut, ConnectionLost or
+    // BadArgument (CR or LF in the user or password; nothing is sent).
+    MailResult connect(const MailServer& server);
+    bool connected() const { return connected_ && stream_.is_open(); }
+
+    // STAT: count gets the number of messages. An empty or unreadable "+OK" reply gives BadReply
+    // with count -1; a refusal gives Rejected.
+    MailResult stat(int& count);
+    // TOP n 0: the header block of message n, dot-unstuffed, lines ending in CR LF.
+    MailResult top(int n, QByteArray& header);
+    // RETR n: the whole message n, dot-unstuffed, lines ending in CR LF. A connection lost in the
+    // middle gives ConnectionLost and message holds nothing.
+    MailResult retrieve(int n, QByteArray& message);
+    // DELE n: marks message n; the server removes it at QUIT. A refusal (Rejected) leaves the
+    // connection usable.
+    MailResult remove(int n);
+    // UIDL n: the unique id of message n. Rejected when the server refuses it.
+    MailResult uidl(int n, QString& uid);
+    // UIDL: the ids of all messages. Unsupported when the server refuses the command (it has no
+    // UIDL); BadReply when a line is malformed (the listing is still read to its end).
+    MailResult uidl_all(QList<Pop3Uid>& uids);
+    // QUIT, then close: the server commits the deletions. NotConnected when there is no
+    // connection; Rejected when the server reports that it could not remove some messages.
+    MailResult quit();
+    // Closes without QUIT: deletions of this session are not committed.
+    void close();
+
+    // The text of the server's last reply line (the status line of a multi-line reply).
+    const QString& last_reply() const { return last_reply_; }
+    // Every command line sent, oldest first; the PASS argument shows as asterisks.
+    const QStringList& sent_lines() const { return sent_; }
+    void clear_sent_lines() { sent_.clear(); }
+    // Adds a line of the caller's own to the record (a marker between visits).
+    void note_in_record(const QString& line) { sent_.append(line); }
+
+    static constexpr const char* kMask = "********";
+
+private:
+    // One command and its status line; `record` is what the sent-line record shows.
+    MailResult command(const QByteArray& line, const QString& record);
+    MailResult read_status(const QString& during);
+    // Reads a multi-line body up to its "." line, dot-unstuffing into out.
+    MailResult read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines);
+    MailResult fail_closed(MailResult result);
+
+    ByteStream& stream_;
+    bool connected_ = false;
+    QString last_reply_;
+    QStringList sent_;
+};
+
+} // namespace orv

@@ -1,0 +1,281 @@
+#include "mail/smtp.h"
+
+#include <QHostInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+// A reply longer than this is a broken or hostile server, not a list of extensions.
+constexpr int kMaxReplyLines = 1000;
+
+bool holds_line_break(const QString& s) {
+    return s.contains(QChar('\r')) || s.contains(QChar('\n')) || s.contains(QChar(0));
+}
+
+QString default_helo_name() {
+    static const QRegularExpression domain(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    const QString name = QHostInfo::localHostName();
+    return domain.match(name).hasMatch() ? name : QStringLiteral("localhost");
+}
+
+// The address inside "Name <address>", or the text itself; nullopt when it could smuggle a
+// second command or parameter into the envelope line.
+std::optional<QString> bare_address(const QString& entry) {
+    QString a = entry.trimmed();
+    const qsizetype open = a.lastIndexOf('<');
+    if (open >= 0 && a.endsWith('>')) a = a.mid(open + 1, a.size() - open - 2).trimmed();
+    for (QChar c : a)
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == '<' || c == '>') return std::nullopt;
+    return a;
+}
+
+// The message's lines, split at CR LF, a lone LF or a lone CR; a final line end adds no line.
+QList<QByteArray> message_lines(const QByteArray& message) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = message.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = message.at(i);
+        if (c != '\r' && c != '\n') continue;
+        lines.append(message.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && message.at(i + 1) == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(message.mid(start));
+    return lines;
+}
+
+} // namespace
+
+SmtpClient::SmtpClient(ByteStream& stream) : stream_(stream), helo_name_(default_helo_name()) {}
+
+MailResult SmtpClient::fail_closed(MailResult result) {
+    close();
+    return result;
+}
+
+void SmtpClient::close() {
+    stream_.close();
+    connected_ = false;
+}
+
+MailResult SmtpClient::read_reply(const QString& during, Reply& reply) {
+    static const QRegularExpression form(QStringLiteral("^([2-5][0-9][0-9])([ -]|$)"));
+    QStringList lines;
+    for (;;) {
+        const std::optional<QByteArray> raw = stream_.read_line();
+        if (!raw) return fail_closed(stream_failure(stream_, during));
+        const QString line = QString::fromUtf8(*raw);
+        lines.append(line);
+        last_reply_ = lines.join('\n');
+        const QRegularExpressionMatch m = form.match(line);
+        if (!m.hasMatch() || lines.size() > kMaxReplyLines)
+            return fail_closed({MailStatus::BadReply, last_reply_,
+                                during + QStringLiteral(": reply not understood: \"") + line + '"'});
+        if (m.captured(2) != QLatin1String("-")) {
+            reply.code = m.captured(1).toInt();
+            reply.text = last_reply_;
+            return MailResult::success(last_reply_);
+        }
+    }
+}
+
+MailResult SmtpClient::exchange(const QByteArray& line, const QString& record, Reply& reply) {
+    sent_.append(record);
+    const QString during = record.section(' ', 0, 0);
+    if (!stream_.write_line(line)) return fail_closed(stream_failure(stream_, during));
+    return read_reply(during, reply);
+}
+
+namespace {
+
+MailResult refusal(MailStatus status, const QString& what, const QString& reply) {
+    return {status, reply, what + QStringLiteral(": ") + reply};
+}
+
+} // namespace
+
+MailResult SmtpClient::greet() {
+    extensions_.clear();
+    Reply reply;
+    const QByteArray name = helo_name_.toUtf8();
+    MailResult r = exchange("EHLO " + name, QStringLiteral("EHLO ") + helo_name_, reply);
+    if (!r.ok()) return r;
+    if (reply.code == 250) {
+        const QStringList lines = reply.text.split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            QStringList words = lines[i].mid(4).simplified().toUpper().split(' ');
+            QString keyword = words.takeFirst();
+            // Some servers still announce "AUTH=LOGIN" from before the extension was settled.
+            if (keyword.startsWith(QLatin1String("AUTH="))) {
+                words.prepend(keyword.mid(5));
+                keyword = QStringLiteral("AUTH");
+            }
+            extensions_[keyword] += words;
+        }
+        return r;
+    }
+    if (reply.code < 500) return fail_closed(refusal(MailStatus::Rejected, "EHLO refused", reply.text));
+    r = exchange("HELO " + name, QStringLiteral("HELO ") + helo_name_, reply);
+    if (!r.ok()) return r;
+    if (reply.code != 250) return fail_closed(refusal(MailStatus::Rejected, "HELO refused", reply.text));
+    return r;
+}
+
+MailResult SmtpClient::authenticate(const MailServer& server) {
+    const QStringList mechanisms = extensions_.value(QStringLiteral("AUTH"));
+    const QByteArray user = server.user.toUtf8();
+    const QByteArray password = server.password.toUtf8();
+    const QString mask = QLatin1String(kMask);
+    Reply reply;
+    MailResult r;
+    if (mechanisms.contains(QLatin1String("LOGIN"))) {
+        r = exchange("AUTH LOGIN", QStringLiteral("AUTH LOGIN"), reply);
+        if (r.ok() && reply.code == 334)
+            r = exchange(user.toBase64(), QString::fromLatin1(user.toBase64()), reply);
+        if (r.ok() && reply.code == 334) r = exchange(password.toBase64(), mask, reply);
+    } else if (mechanisms.contains(QLatin1String("PLAIN"))) {
+        const QByteArray token = QByteArray(1, '\0') + user + QByteArray(1, '\0') + password;
+        r = exchange("AUTH PLAIN " + token.toBase64(), QStringLiteral("AUTH PLAIN ") + mask, reply);
+    } else {
+        return fail_closed({MailStatus::AuthUnsupported, {},
+                            mechanisms.isEmpty()
+                                ? QStringLiteral("the server offers no authentication")
+                                : QStringLiteral("the server offers neither AUTH LOGIN nor AUTH "
+                                                 "PLAIN, only ") + mechanisms.join(' ')});
+    }
+    if (!r.ok()) return r;
+    if (reply.code != 235)
+        return fail_closed(refusal(MailStatus::AuthFailed, "login refused", reply.text));
+    return r;
+}
+
+MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
+    if (connected()) return MailResult::success(last_reply_);
+    connected_ = false;
+    refused_.clear();
+    if (holds_line_break(server.user) || holds_line_break(server.password) ||
+        holds_line_break(helo_name_))
+        return {MailStatus::BadArgument, {},
+                QStringLiteral("the user name, password or EHLO name holds a line break")};
+    if (server.host.isEmpty())
+        return {MailStatus::BadArgument, {}, QStringLiteral("no SMTP server host")};
+
+    const QString where = QStringLiteral("connect to %1:%2").arg(server.host).arg(server.port);
+    if (!stream_.connect(server.host, server.port, server.security))
+        return fail_closed(stream_failure(stream_, where));
+    Reply reply;
+    MailResult r = read_reply(QStringLiteral("greeting"), reply);
+    if (!r.ok()) return r;
+    if (reply.code != 220) return fail_closed(refusal(MailStatus::Rejected, "greeting", reply.text));
+    r = greet();
+    if (!r.ok()) return r;
+
+    if (server.security == Security::StartTls) {
+        if (!extensions_.contains(QStringLiteral("STARTTLS")))
+            return fail_closed({MailStatus::StartTlsMissing, {},
+                                QStringLiteral("STARTTLS chosen, but the server does not offer it")});
+        r = exchange("STARTTLS", QStringLiteral("STARTTLS"), reply);
+        if (!r.ok()) return r;
+        if (reply.code != 220)
+            return fail_closed(
+                refusal(MailStatus::StartTlsMissing, "the server refused STARTTLS", reply.text));
+        if (!stream_.start_tls()) return fail_closed(stream_failure(stream_, "STARTTLS"));
+        // RFC 3207: what the server said before TLS is void; ask again.
+        r = greet();
+        if (!r.ok()) return r;
+    }
+    if (auth == SmtpAuth::Login) {
+        r = authenticate(server);
+        if (!r.ok()) return r;
+    }
+    connected_ = true;
+    return r;
+}
+
+MailResult SmtpClient::reset() {
+    Reply reply;
+    MailResult r = exchange("RSET", QStringLiteral("RSET"), reply);
+    if (r.ok() && reply.code != 250) return refusal(MailStatus::Rejected, "RSET refused", reply.text);
+    return r;
+}
+
+MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& message) {
+    refused_.clear();
+    const std::optional<QString> from = bare_address(envelope.from);
+    if (!from)
+        return {MailStatus::BadArgument, {},
+                QStringLiteral("sender address not usable: \"%1\"").arg(envelope.from.simplified())};
+    QStringList recipients;
+    for (const QStringList* list : {&envelope.to, &envelope.cc, &envelope.bcc}) {
+        for (const QString& entry : *list) {
+            if (entry.trimmed().isEmpty()) continue;
+            const std::optional<QString> a = bare_address(entry);
+            if (!a || a->isEmpty())
+                return {MailStatus::BadArgument, {},
+                        QStringLiteral("recipient address not usable: \"%1\"").arg(entry.simplified())};
+            // One RCPT per address, or some servers deliver twice.
+            if (!recipients.contains(*a, Qt::CaseInsensitive)) recipients.append(*a);
+        }
+    }
+    if (recipients.isEmpty()) return {MailStatus::BadArgument, {}, QStringLiteral("no recipient")};
+    if (!connected()) return {MailStatus::NotConnected, {}, QStringLiteral("MAIL: not connected")};
+
+    Reply reply;
+    const QString mail = QStringLiteral("MAIL FROM:<%1>").arg(*from);
+    MailResult r = exchange(mail.toUtf8(), mail, reply);
+    if (!r.ok()) return r;
+    if (reply.code != 250) return refusal(MailStatus::Rejected, "sender refused", reply.text);
+
+    for (const QString& a : recipients) {
+        const QString rcpt = QStringLiteral("RCPT TO:<%1>").arg(a);
+        r = exchange(rcpt.toUtf8(), rcpt, reply);
+        if (!r.ok()) return r;
+        if (reply.code != 250 && reply.code != 251) refused_.append({a, reply.text});
+    }
+    if (!refused_.isEmpty()) {
+        QStringList what;
+        for (const RefusedRecipient& x : refused_) what.append(x.address + " (" + x.reply + ")");
+        const MailResult rs = reset();
+        if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
+        return {MailStatus::RecipientRefused, refused_.first().reply,
+                QStringLiteral("recipient refused: ") + what.join(QStringLiteral("; "))};
+    }
+
+    r = exchange("DATA", QStringLiteral("DATA"), reply);
+    if (!r.ok()) return r;
+    if (reply.code != 354) {
+        const MailResult refused = refusal(MailStatus::Rejected, "DATA refused", reply.text);
+        const MailResult rs = reset();
+        return rs.status == MailStatus::Ok || rs.status == MailStatus::Rejected ? refused : rs;
+    }
+    for (const QByteArray& line : message_lines(message)) {
+        // RFC 5321 4.5.2: a leading dot is doubled so no line can end the data early.
+        const bool ok = line.startsWith('.') ? stream_.write_line('.' + line) : stream_.write_line(line);
+        if (!ok) return fail_closed(stream_failure(stream_, QStringLiteral("DATA")));
+    }
+    if (!stream_.write_line("."))
+        return fail_closed(stream_failure(stream_, QStringLiteral("DATA")));
+    r = read_reply(QStringLiteral("end of data"), reply);
+    if (!r.ok()) return r;
+    if (reply.code != 250) return refusal(MailStatus::Rejected, "message refused", reply.text);
+    return r;
+}
+
+MailResult SmtpClient::quit() {
+    if (!connected()) {
+        close();
+        return {MailStatus::NotConnected, {}, QStringLiteral("QUIT: not connected")};
+    }
+    Reply reply;
+    MailResult r = exchange("QUIT", QStringLiteral("QUIT"), reply);
+    close();
+    if (r.ok() && reply.code != 221) return refusal(MailStatus::Rejected, "QUIT refused", reply.text);
+    return r;
+}
+
+} // namespace orv

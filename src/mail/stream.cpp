@@ -1,0 +1,313 @@
+#include "mail/stream.h"
+
+#include <QEventLoop>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace orv {
+
+QString security_name(Security security) {
+    switch (security) {
+    case Security::None:
+        return QStringLiteral("None");
+    case Security::StartTls:
+        return QStringLiteral("STARTTLS");
+    case Security::Tls:
+        return QStringLiteral("SSL/TLS");
+    }
+    return {};
+}
+
+std::optional<Security> security_from_name(const QString& name) {
+    const QString n = name.trimmed();
+    for (Security s : {Security::None, Security::StartTls, Security::Tls})
+        if (n.compare(security_name(s), Qt::CaseInsensitive) == 0) return s;
+    return std::nullopt;
+}
+
+Security default_security_for_port(int port) {
+    return port == 995 || port == 465 ? Security::Tls : Security::StartTls;
+}
+
+namespace {
+
+QString duration_text(int ms) {
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// Output beyond this is not queued until the peer has taken some: a large attachment must not sit
+// whole in memory twice, and a peer that stops reading must hit the time-out.
+constexpr qint64 kMaxQueued = 256 * 1024;
+
+} // namespace
+
+SocketStream::SocketStream(StreamTimeouts timeouts) : timeouts_(timeouts) {}
+
+SocketStream::~SocketStream() {
+    if (socket_) socket_->abort();
+}
+
+void SocketStream::add_trusted_certificates(const QList<QSslCertificate>& certificates) {
+    // Reading the system store takes a while; do it once, not at every connect.
+    if (cas_.isEmpty()) cas_ = QSslConfiguration::systemCaCertificates();
+    cas_ += certificates;
+}
+
+bool SocketStream::fail(StreamFault fault, const QString& text) {
+    fault_ = fault;
+    error_ = text;
+    return false;
+}
+
+void SocketStream::take_input() {
+    if (!socket_) return;
+    // Drop what was already handed out before the buffer grows, so each line is copied once.
+    if (head_ > 0 && head_ >= input_.size() / 2) {
+        input_.remove(0, head_);
+        scan_ -= head_;
+        head_ = 0;
+    }
+    if (socket_->isOpen() && socket_->bytesAvailable() > 0) input_ += socket_->readAll();
+}
+
+bool SocketStream::goal_met(WaitFor goal) {
+    switch (goal) {
+    case WaitFor::Connected:
+        return socket_->state() == QAbstractSocket::ConnectedState;
+    case WaitFor::Encrypted:
+        return socket_->isEncrypted();
+    case WaitFor::Line:
+        take_input();
+        if (input_.indexOf('\n', scan_) >= 0) return true;
+        scan_ = input_.size();
+        return input_.size() - head_ > kMaxLine;
+    case WaitFor::Drained:
+        return socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < kMaxQueued;
+    }
+    return true;
+}
+
+SocketStream::Waited SocketStream::wait(WaitFor goal, int ms) {
+    if (goal_met(goal)) return Waited::Met;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool expired = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        expired = true;
+        loop.quit();
+    });
+    const auto wake = [&loop] { loop.quit(); };
+    QSslSocket* s = socket_.get();
+    QObject::connect(s, &QIODevice::readyRead, &loop, wake);
+    QObject::connect(s, &QIODevice::bytesWritten, &loop, wake);
+    QObject::connect(s, &QSslSocket::encryptedBytesWritten, &loop, wake);
+    QObject::connect(s, &QAbstractSocket::connected, &loop, wake);
+    QObject::connect(s, &QSslSocket::encrypted, &loop, wake);
+    QObject::connect(s, &QAbstractSocket::disconnected, &loop, wake);
+    QObject::connect(s, &QAbstractSocket::errorOccurred, &loop, wake);
+    timer.start(ms);
+    for (;;) {
+        if (goal_met(goal)) return Waited::Met;
+        if (s->state() == QAbstractSocket::UnconnectedState) return Waited::Failed;
+        if (goal == WaitFor::Encrypted && !ssl_errors_.isEmpty()) return Waited::Failed;
+        if (expired) return Waited::Expired;
+        loop.exec();
+    }
+}
+
+bool SocketStream::connect(const QString& host, quint16 port, Security security) {
+    close();
+    fault_ = StreamFault::None;
+    error_.clear();
+    ssl_errors_.clear();
+    host_ = host;
+
+    socket_ = std::make_unique<QSslSocket>();
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    if (!cas_.isEmpty()) conf.setCaCertificates(cas_);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    conf.setProtocol(QSsl::TlsV1_2OrLater);
+    socket_->setSslConfiguration(conf);
+    socket_->setPeerVerifyName(host);
+
+    QSslSocket* s = socket_.get();
+    QObject::connect(s, &QIODevice::readyRead, s, [this] { take_input(); });
+    QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors)
+            if (!ssl_errors_.contains(e.errorString()))
+                ssl_errors_ += (ssl_errors_.isEmpty() ? "" : "; ") + e.errorString();
+    });
+
+    const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
+    const bool tls = security == Security::Tls;
+    if (tls) {
+        if (!QSslSocket::supportsSsl())
+            return fail(StreamFault::Tls, QStringLiteral("TLS is not available on this system"));
+        s->connectToHostEncrypted(host, port);
+    } else {
+        s->connectToHost(host, port);
+    }
+    const Waited w = wait(tls ? WaitFor::Encrypted : WaitFor::Connected, timeouts_.connect_ms);
+    if (w == Waited::Met) return true;
+
+    const bool reached = s->state() == QAbstractSocket::ConnectedState;
+    const QString why = !ssl_errors_.isEmpty() ? ssl_errors_ : s->errorString();
+    close();
+    if (w == Waited::Expired && !reached)
+        return fail(StreamFault::ConnectFailed, QStringLiteral("no connection to %1 within %2")
+                                                    .arg(where, duration_text(timeouts_.connect_ms)));
+    if (w == Waited::Expired)
+        return fail(StreamFault::Tls, QStringLiteral("TLS handshake with %1 did not finish within %2")
+                                          .arg(where, duration_text(timeouts_.connect_ms)));
+    if (reached || !ssl_errors_.isEmpty() || s->error() == QAbstractSocket::SslHandshakeFailedError)
+        return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(where, why));
+    return fail(StreamFault::ConnectFailed, QStringLiteral("cannot connect to %1: %2").arg(where, why));
+}
+
+bool SocketStream::write_line(const QByteArray& line) {
+    if (line.contains('\r') || line.contains('\n'))
+        return fail(StreamFault::BadLine, QStringLiteral("a line to send holds CR or LF"));
+    if (!is_open()) return fail(StreamFault::Closed, QStringLiteral("not connected"));
+    if (socket_->write(line) < 0 || socket_->write("\r\n", 2) < 0)
+        return fail(StreamFault::Closed, socket_->errorString());
+    if (!goal_met(WaitFor::Drained)) {
+        const Waited w = wait(WaitFor::Drained, timeouts_.read_ms);
+        if (w == Waited::Expired) {
+            close();
+            return fail(StreamFault::TimedOut, QStringLiteral("the server took no data within %1")
+                                                   .arg(duration_text(timeouts_.read_ms)));
+        }
+        if (w == Waited::Failed) {
+            close();
+            return fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+        }
+    }
+    return true;
+}
+
+std::optional<QByteArray> SocketStream::read_line() {
+    if (!socket_) {
+        fail(StreamFault::Closed, QStringLiteral("not connected"));
+        return std::nullopt;
+    }
+    const Waited w = wait(WaitFor::Line, timeouts_.read_ms);
+    const qsizetype end = w == Waited::Met ? input_.indexOf('\n', scan_) : -1;
+    if (end < 0 || end - head_ > kMaxLine) {
+        const bool too_long = input_.size() - head_ > kMaxLine || end >= 0;
+        close();
+        if (too_long)
+            fail(StreamFault::TooLong, QStringLiteral("the server sent a line longer than %1 bytes")
+                                           .arg(kMaxLine));
+        else if (w == Waited::Expired)
+            fail(StreamFault::TimedOut,
+                 QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
+        else
+            fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+        return std::nullopt;
+    }
+    qsizetype stop = end;
+    if (stop > head_ && input_.at(stop - 1) == '\r') --stop;
+    QByteArray line = input_.mid(head_, stop - head_);
+    head_ = scan_ = end + 1;
+    return line;
+}
+
+bool SocketStream::start_tls() {
+    if (!is_open()) return fail(StreamFault::Closed, QStringLiteral("not connected"));
+    take_input();
+    if (input_.size() > head_) {
+        close();
+        return fail(StreamFault::Tls,
+                    QStringLiteral("the server sent data before the TLS handshake; not trusted"));
+    }
+    if (!QSslSocket::supportsSsl()) {
+        close();
+        return fail(StreamFault::Tls, QStringLiteral("TLS is not available on this system"));
+    }
+    socket_->startClientEncryption();
+    const Waited w = wait(WaitFor::Encrypted, timeouts_.connect_ms);
+    if (w == Waited::Met) return true;
+    const QString why = !ssl_errors_.isEmpty() ? ssl_errors_ : socket_->errorString();
+    close();
+    if (w == Waited::Expired)
+        return fail(StreamFault::Tls, QStringLiteral("TLS handshake with %1 did not finish within %2")
+                                          .arg(host_, duration_text(timeouts_.connect_ms)));
+    return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(host_, why));
+}
+
+void SocketStream::close() {
+    input_.clear();
+    head_ = scan_ = 0;
+    if (!socket_) return;
+    if (socket_->state() == QAbstractSocket::ConnectedState) socket_->flush();
+    socket_->abort();
+}
+
+bool SocketStream::is_open() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+bool SocketStream::is_encrypted() const { return is_open() && socket_->isEncrypted(); }
+
+QString mail_status_name(MailStatus status) {
+    switch (status) {
+    case MailStatus::Ok:
+        return QStringLiteral("Ok");
+    case MailStatus::ConnectFailed:
+        return QStringLiteral("ConnectFailed");
+    case MailStatus::TlsFailed:
+        return QStringLiteral("TlsFailed");
+    case MailStatus::StartTlsMissing:
+        return QStringLiteral("StartTlsMissing");
+    case MailStatus::TimedOut:
+        return QStringLiteral("TimedOut");
+    case MailStatus::ConnectionLost:
+        return QStringLiteral("ConnectionLost");
+    case MailStatus::Rejected:
+        return QStringLiteral("Rejected");
+    case MailStatus::BadReply:
+        return QStringLiteral("BadReply");
+    case MailStatus::AuthFailed:
+        return QStringLiteral("AuthFailed");
+    case MailStatus::AuthUnsupported:
+        return QStringLiteral("AuthUnsupported");
+    case MailStatus::RecipientRefused:
+        return QStringLiteral("RecipientRefused");
+    case MailStatus::Unsupported:
+        return QStringLiteral("Unsupported");
+    case MailStatus::BadArgument:
+        return QStringLiteral("BadArgument");
+    case MailStatus::NotConnected:
+        return QStringLiteral("NotConnected");
+    }
+    return {};
+}
+
+MailResult stream_failure(const ByteStream& stream, const QString& during) {
+    MailStatus status = MailStatus::ConnectionLost;
+    switch (stream.fault()) {
+    case StreamFault::ConnectFailed:
+        status = MailStatus::ConnectFailed;
+        break;
+    case StreamFault::Tls:
+        status = MailStatus::TlsFailed;
+        break;
+    case StreamFault::TimedOut:
+        status = MailStatus::TimedOut;
+        break;
+    case StreamFault::TooLong:
+        status = MailStatus::BadReply;
+        break;
+    case StreamFault::BadLine:
+        status = MailStatus::BadArgument;
+        break;
+    case StreamFault::None:
+    case StreamFault::Closed:
+        break;
+    }
+    return {status, {}, during + QStringLiteral(": ") + stream.error()};
+}
+
+} // namespace orv

@@ -1,0 +1,164 @@
+// The line stream the mail clients talk through, its socket implementation, and the result codes
+// the clients share. Clients never see a socket, so tests can drive them with scripted lines.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSslSocket;
+
+namespace orv {
+
+// How a mail connection is protected. Stored per server as "None", "STARTTLS" or "SSL/TLS".
+enum class Security { None, StartTls, Tls };
+
+// The stored name of a choice.
+QString security_name(Security security);
+// Reads a stored choice (untrusted: from the data file); case and surrounding blanks do not
+// matter. Returns nullopt for anything else, so a typo never silently means "None".
+std::optional<Security> security_from_name(const QString& name);
+// The choice a new installation makes: SSL/TLS on 995 and 465, STARTTLS elsewhere.
+Security default_security_for_port(int port);
+
+// Why a stream operation failed.
+enum class StreamFault {
+    None,
+    ConnectFailed, // no connection (refused, unknown host, connect time-out)
+    Tls,           // handshake or certificate verification failed
+    TimedOut,      // no complete line within the read time-out
+    Closed,        // the peer closed, or the stream was never opened
+    TooLong,       // a line beyond the length limit (a broken or hostile server)
+    BadLine,       // a line to write holds CR or LF
+};
+
+struct StreamTimeouts {
+    int connect_ms = 30'000; // TCP connect plus any TLS handshake
+    int read_ms = 120'000;   // for each line the server owes us
+};
+
+// A line-oriented connection. Every failing call leaves fault() and error() describing why;
+// after a read failure the stream is closed, because the protocol state is then unknown.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    // Opens a connection; with Security::Tls the handshake and certificate check are done before
+    // it returns, with the other choices the connection is plain (STARTTLS is the client's
+    // business, through start_tls()). Returns false on failure.
+    virtual bool connect(const QString& host, quint16 port, Security security) = 0;
+    // Sends one line followed by CR LF. Returns false when the stream is not open or the line
+    // holds CR or LF (which would let data smuggle in a second command).
+    virtual bool write_line(const QByteArray& line) = 0;
+    // The next line the peer sent, without its line end (CR LF or a bare LF); untrusted. Returns
+    // nullopt on time-out, close or an over-long line, and the stream is then closed.
+    virtual std::optional<QByteArray> read_line() = 0;
+    // Upgrades the open connection to TLS, verifying the certificate. Returns false (and closes)
+    // when the handshake or the check fails, or when the peer already sent data after its
+    // go-ahead: such bytes arrived in the clear and must not be taken as protected.
+    virtual bool start_tls() = 0;
+    // Closes at once; pending output is flushed as far as possible. Never fails.
+    virtual void close() = 0;
+    virtual bool is_open() const = 0;
+    virtual bool is_encrypted() const = 0;
+
+    virtual StreamFault fault() const = 0;
+    // One line for the logs, empty while nothing failed.
+    virtual QString error() const = 0;
+};
+
+// ByteStream over QSslSocket. Its waits run a local event loop, so the window keeps painting and
+// answering while a server is slow; callers must not start a second mail operation meanwhile.
+class SocketStream final : public ByteStream {
+public:
+    explicit SocketStream(StreamTimeouts timeouts = {});
+    ~SocketStream() override;
+    SocketStream(const SocketStream&) = delete;
+    SocketStream& operator=(const SocketStream&) = delete;
+
+    void set_timeouts(StreamTimeouts timeouts) { timeouts_ = timeouts; }
+    const StreamTimeouts& timeouts() const { return timeouts_; }
+    // Certificates trusted in addition to the system's CA store (a company CA, a test server).
+    // Verification itself is never switched off.
+    void add_trusted_certificates(const QList<QSslCertificate>& certificates);
+
+    // Longest line accepted from a peer. RFC 5322 allows 998 octets; real mail exceeds that, a
+    // hostile server must not grow our buffer without end.
+    static constexpr qsizetype kMaxLine = 1 << 20;
+
+    bool connect(const QString& host, quint16 port, Security security) override;
+    bool write_line(const QByteArray& line) override;
+    std::optional<QByteArray> read_line() override;
+    bool start_tls() override;
+    void close() override;
+    bool is_open() const override;
+    bool is_encrypted() const override;
+    StreamFault fault() const override { return fault_; }
+    QString error() const override { return error_; }
+
+private:
+    enum class WaitFor { Connected, Encrypted, Line, Drained };
+    enum class Waited { Met, Failed, Expired };
+    // Runs the event loop until the goal is met, the socket fails, or ms pass.
+    Waited wait(WaitFor goal, int ms);
+    bool goal_met(WaitFor goal);
+    bool fail(StreamFault fault, const QString& text);
+    void take_input();
+
+    StreamTimeouts timeouts_;
+    QList<QSslCertificate> cas_; // empty: the system store as Qt loads it
+    std::unique_ptr<QSslSocket> socket_;
+    QByteArray input_;
+    qsizetype head_ = 0; // start of the unread input
+    qsizetype scan_ = 0; // no line end before this
+    QString host_;
+    QString ssl_errors_;
+    StreamFault fault_ = StreamFault::None;
+    QString error_;
+};
+
+// What a mail client call gave. Defined here because both clients share it.
+enum class MailStatus {
+    Ok,
+    ConnectFailed,   // no connection to the server
+    TlsFailed,       // handshake or certificate verification failed
+    StartTlsMissing, // STARTTLS chosen but the server does not offer it
+    TimedOut,        // no reply within the read time-out
+    ConnectionLost,  // the server closed the connection
+    Rejected,        // the server refused the command (-ERR, 4xx, 5xx)
+    BadReply,        // a reply that does not follow the protocol
+    AuthFailed,      // the server refused the user name or password
+    AuthUnsupported, // no authentication method both sides know
+    RecipientRefused,
+    Unsupported, // the server lacks an optional command (POP3 UIDL)
+    BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent
+    NotConnected,
+};
+
+QString mail_status_name(MailStatus status);
+
+struct MailResult {
+    MailStatus status = MailStatus::Ok;
+    QString reply; // the server's reply text, empty when none came
+    QString error; // one line for the logs, empty on success; never holds a password
+
+    bool ok() const { return status == MailStatus::Ok; }
+    static MailResult success(QString reply) { return {MailStatus::Ok, std::move(reply), {}}; }
+};
+
+// A mailbox or relay as the settings give it.
+struct MailServer {
+    QString host;
+    quint16 port = 0;
+    QString user;
+    QString password;
+    Security security = Security::StartTls;
+};
+
+// The result for a stream failure, with its fault mapped to a status.
+MailResult stream_failure(const ByteStream& stream, const QString& during);
+
+} // namespace orv

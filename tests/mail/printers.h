@@ -1,0 +1,15 @@
+// Readable failure output for Qt texts. gtest keeps one printer per type for the whole program, so
+// every test file that compares texts includes this one.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

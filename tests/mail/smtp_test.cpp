@@ -1,0 +1,338 @@
+#include "mail/smtp.h"
+
+#include "fake_server.h"
+
+using namespace orv;
+using orv::test::ScriptedStream;
+
+namespace {
+
+const MailServer kServer{"smtp.example.com", 587, "sally@example.com", "s3cret!", Security::None};
+
+QString b64(const QByteArray& s) { return QString::fromLatin1(s.toBase64()); }
+
+const QString kPlainToken = b64(QByteArray("\0sally@example.com\0s3cret!", 26));
+
+const QStringList kGreeting = {"S: 220 smtp.example.com ESMTP", "C: EHLO client.example.com"};
+// Connected without authentication.
+const QStringList kReady = kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 8BITMIME"};
+
+SmtpEnvelope to_ann() { return {"sally@example.com", {"ann@example.org"}, {}, {}}; }
+
+void expect_no_password(const SmtpClient& client, const MailResult& r) {
+    const QString record = client.sent_lines().join('\n');
+    EXPECT_FALSE(record.contains("s3cret")) << record.toStdString();
+    EXPECT_FALSE(record.contains(b64("s3cret!"))) << record.toStdString();
+    EXPECT_FALSE(record.contains(kPlainToken)) << record.toStdString();
+    EXPECT_FALSE(r.error.contains("s3cret"));
+}
+
+class Smtp : public ::testing::Test {
+protected:
+    void start(const QStringList& script) {
+        stream.emplace(script);
+        client.emplace(*stream);
+        client->set_helo_name("client.example.com");
+    }
+    std::optional<ScriptedStream> stream;
+    std::optional<SmtpClient> client;
+};
+
+TEST_F(Smtp, AuthLoginThenOneMessageToToCcAndBcc) {
+    start(kGreeting + QStringList{
+                          "S: 250-smtp.example.com", "S: 250-PIPELINING",
+                          "S: 250-AUTH PLAIN LOGIN", "S: 250 8BITMIME",
+                          "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
+                          "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
+                          "C: " + b64("s3cret!"), "S: 235 2.7.0 Authentication successful",
+                          "C: MAIL FROM:<sally@example.com>", "S: 250 2.1.0 Ok",
+                          "C: RCPT TO:<ann@example.org>", "S: 250 2.1.5 Ok",
+                          "C: RCPT TO:<bob@example.org>", "S: 250 2.1.5 Ok",
+                          "C: RCPT TO:<carl@example.org>", "S: 250 2.1.5 Ok",
+                          "C: DATA", "S: 354 End data with <CR><LF>.<CR><LF>",
+                          "C: Subject: Quote", "C: ", "C: Hello Ann", "C: ..and a dot", "C: .",
+                          "S: 250 2.0.0 Ok: queued as 4F2A",
+                          "C: QUIT", "S: 221 2.0.0 Bye"});
+    MailResult r = client->connect(kServer, SmtpAuth::Login);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(client->extensions().value("AUTH"), QStringList({"PLAIN", "LOGIN"}));
+
+    const SmtpEnvelope env{"Sally <sally@example.com>",
+                           {"Ann <ann@example.org>"},
+                           {"bob@example.org", " "},
+                           {"carl@example.org", "ANN@example.org"}};
+    r = client->send(env, "Subject: Quote\r\n\r\nHello Ann\r\n.and a dot\r\n");
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(client->last_reply(), "250 2.0.0 Ok: queued as 4F2A");
+    r = client->quit();
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_FALSE(client->connected());
+
+    EXPECT_EQ(client->sent_lines(),
+              QStringList({"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"),
+                           "********", "MAIL FROM:<sally@example.com>", "RCPT TO:<ann@example.org>",
+                           "RCPT TO:<bob@example.org>", "RCPT TO:<carl@example.org>", "DATA",
+                           "QUIT"}));
+    expect_no_password(*client, r);
+    EXPECT_SCRIPT_DONE(*stream);
+}
+
+TEST_F(Smtp, RefusedRecipientStopsTheWholeMessageAndKeepsTheConnection) {
+    start(kReady + QStringList{
+                       "C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
+                       "C: RCPT TO:<ann@example.org>", "S: 250 Ok",
+                       "C: RCPT TO:<bob@example.org>",
+                       "S: 550 5.1.1 <bob@example.org>: Recipient address rejected",
+                       "C: RSET", "S: 250 Ok",
+                       "C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
+                       "C: RCPT TO:<ann@example.org>", "S: 250 Ok",
+                       "C: DATA", "S: 354 go", "C: hi", "C: .", "S: 250 queued"});
+    ASSERT_TRUE(client->connect(kServer, SmtpAuth::None).ok());
+    SmtpEnvelope env = to_ann();
+    env.cc = {"bob@example.org"};
+    MailResult r = client->send(env, "hi");
+    EXPECT_EQ(r.status, MailStatus::RecipientRefused);
+    EXPECT_EQ(r.reply, "550 5.1.1 <bob@example.org>: Recipient address rejected");
+    const QList<RefusedRecipient> refused = {
+        {"bob@example.org", "550 5.1.1 <bob@example.org>: Recipient address rejected"}};
+    EXPECT_EQ(client->refused(), refused);
+    EXPECT_TRUE(r.error.contains("bob@example.org")) << r.error.toStdString();
+    EXPECT_FALSE(stream->wrote_containing("DATA")) << "ann must not get it now and again later";
+    EXPECT_TRUE(client->connected());
+
+    r = client->send(to_ann(), "hi");
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(client->refused().isEmpty());
+    EXPECT_SCRIPT_DONE(*stream);
+}
+
+// Connecting: greeting, EHLO or HELO, STARTTLS, authentication.
+struct ConnectCase {
+    const char* name;
+    Security security;
+    SmtpAuth auth;
+    QStringList script;
+    MailStatus want;
+    QString reply; // checked when not empty
+    QStringList record;
+};
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpConnect : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(SmtpConnect, FollowsWhatTheServerOffers) {
+    const ConnectCase& c = GetParam();
+    ScriptedStream stream(c.script);
+    SmtpClient client(stream);
+    client.set_helo_name("client.example.com");
+    MailServer s = kServer;
+    s.security = c.security;
+    const MailResult r = client.connect(s, c.auth);
+    EXPECT_EQ(r.status, c.want) << r.error.toStdString();
+    if (!c.reply.isEmpty()) {
+        EXPECT_EQ(r.reply, c.reply);
+    }
+    EXPECT_EQ(client.connected(), r.ok());
+    if (!r.ok()) {
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_EQ(client.sent_lines(), c.record);
+    expect_no_password(client, r);
+    if (c.security == Security::StartTls && !stream.is_encrypted()) {
+        EXPECT_FALSE(stream.wrote_containing("AUTH")) << "no credentials in the clear";
+    }
+    EXPECT_SCRIPT_DONE(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, SmtpConnect,
+    ::testing::Values(
+        ConnectCase{"OnlyPlainOffered", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH PLAIN CRAM-MD5",
+                                            "C: AUTH PLAIN " + kPlainToken, "S: 235 ok"},
+                    MailStatus::Ok, "235 ok", {"EHLO client.example.com", "AUTH PLAIN ********"}},
+        ConnectCase{"LegacyAuthAnnouncement", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH=LOGIN",
+                                            "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
+                                            "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
+                                            "C: " + b64("s3cret!"), "S: 235 ok"},
+                    MailStatus::Ok, "",
+                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********"}},
+        ConnectCase{"EhloRefusedThenHelo", Security::None, SmtpAuth::None,
+                    kGreeting + QStringList{"S: 502 5.5.2 Error: command not recognized",
+                                            "C: HELO client.example.com", "S: 250 smtp.example.com"},
+                    MailStatus::Ok, "250 smtp.example.com",
+                    {"EHLO client.example.com", "HELO client.example.com"}},
+        ConnectCase{"HeloServerCannotAuthenticate", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 500 unknown", "C: HELO client.example.com",
+                                            "S: 250 smtp.example.com"},
+                    MailStatus::AuthUnsupported, "",
+                    {"EHLO client.example.com", "HELO client.example.com"}},
+        ConnectCase{"NoLoginOrPlain", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH CRAM-MD5"},
+                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com"}},
+        ConnectCase{"PasswordRefused", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN",
+                                            "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
+                                            "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
+                                            "C: " + b64("s3cret!"),
+                                            "S: 535 5.7.8 Authentication credentials invalid"},
+                    MailStatus::AuthFailed, "535 5.7.8 Authentication credentials invalid",
+                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********"}},
+        ConnectCase{"StartTlsRequiredNotOffered", Security::StartTls, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN PLAIN"},
+                    MailStatus::StartTlsMissing, "", {"EHLO client.example.com"}},
+        ConnectCase{"StartTlsRefused", Security::StartTls, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 STARTTLS",
+                                            "C: STARTTLS", "S: 454 4.7.0 TLS not available"},
+                    MailStatus::StartTlsMissing, "454 4.7.0 TLS not available",
+                    {"EHLO client.example.com", "STARTTLS"}},
+        // The offer made before TLS is void: PLAIN is used because the second EHLO says so.
+        ConnectCase{"StartTlsThenFreshExtensions", Security::StartTls, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250-AUTH LOGIN",
+                                            "S: 250 STARTTLS", "C: STARTTLS", "S: 220 go ahead",
+                                            "TLS", "C: EHLO client.example.com",
+                                            "S: 250-smtp.example.com", "S: 250 AUTH PLAIN",
+                                            "C: AUTH PLAIN " + kPlainToken, "S: 235 ok"},
+                    MailStatus::Ok, "",
+                    {"EHLO client.example.com", "STARTTLS", "EHLO client.example.com",
+                     "AUTH PLAIN ********"}},
+        ConnectCase{"StartTlsCertificateRejected", Security::StartTls, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 STARTTLS",
+                                            "C: STARTTLS", "S: 220 go ahead", "TLS-FAIL"},
+                    MailStatus::TlsFailed, "", {"EHLO client.example.com", "STARTTLS"}},
+        ConnectCase{"GreetingRefused", Security::None, SmtpAuth::None,
+                    {"S: 554 5.3.2 no service for you"}, MailStatus::Rejected,
+                    "554 5.3.2 no service for you", {}},
+        ConnectCase{"GarbledGreeting", Security::None, SmtpAuth::None, {"S: hello there"},
+                    MailStatus::BadReply, "hello there", {}},
+        ConnectCase{"ConnectionRefused", Security::None, SmtpAuth::None, {"REFUSE"},
+                    MailStatus::ConnectFailed, "", {}},
+        ConnectCase{"StallAfterEhlo", Security::None, SmtpAuth::None, kGreeting + QStringList{"STALL"},
+                    MailStatus::TimedOut, "", {"EHLO client.example.com"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Sending faults after a plain connection.
+struct SendCase {
+    const char* name;
+    QStringList script;
+    MailStatus want;
+    QString reply;
+    bool still_connected;
+};
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpSendFaults : public ::testing::TestWithParam<SendCase> {};
+
+TEST_P(SmtpSendFaults, ComeBackAsCodeAndReply) {
+    const SendCase& c = GetParam();
+    ScriptedStream stream(kReady + c.script);
+    SmtpClient client(stream);
+    client.set_helo_name("client.example.com");
+    ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
+    const MailResult r = client.send(to_ann(), "line one\r\n");
+    EXPECT_EQ(r.status, c.want) << r.error.toStdString();
+    EXPECT_EQ(r.reply, c.reply);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(client.connected(), c.still_connected);
+    EXPECT_SCRIPT_DONE(stream);
+}
+
+const QStringList kEnvelope = {"C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
+                               "C: RCPT TO:<ann@example.org>", "S: 250 Ok"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, SmtpSendFaults,
+    ::testing::Values(
+        SendCase{"SenderRefused",
+                 {"C: MAIL FROM:<sally@example.com>", "S: 553 5.7.1 Sender address rejected"},
+                 MailStatus::Rejected, "553 5.7.1 Sender address rejected", true},
+        SendCase{"OnlyRecipientRefused",
+                 {"C: MAIL FROM:<sally@example.com>", "S: 250 Ok", "C: RCPT TO:<ann@example.org>",
+                  "S: 450 4.2.0 mailbox busy", "C: RSET", "S: 250 Ok"},
+                 MailStatus::RecipientRefused, "450 4.2.0 mailbox busy", true},
+        SendCase{"DataRefused",
+                 kEnvelope + QStringList{"C: DATA", "S: 554 5.5.1 no valid recipients", "C: RSET",
+                                         "S: 250 Ok"},
+                 MailStatus::Rejected, "554 5.5.1 no valid recipients", true},
+        SendCase{"MessageRefusedAtTheEnd",
+                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .",
+                                         "S: 552 5.3.4 message too big"},
+                 MailStatus::Rejected, "552 5.3.4 message too big", true},
+        SendCase{"DroppedDuringData",
+                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "DROP"},
+                 MailStatus::ConnectionLost, "", false},
+        SendCase{"StallAfterTheData",
+                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .", "STALL"},
+                 MailStatus::TimedOut, "", false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Message lines on the wire: CR LF whatever came in, leading dots doubled.
+struct DataCase {
+    const char* name;
+    QByteArray message;
+    QStringList wire;
+};
+void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpData : public ::testing::TestWithParam<DataCase> {};
+
+TEST_P(SmtpData, LinesAreDotStuffedAndEndInCrLf) {
+    QStringList script = kReady + kEnvelope + QStringList{"C: DATA", "S: 354 go"};
+    for (const QString& line : GetParam().wire) script.append("C: " + line);
+    script += QStringList{"C: .", "S: 250 queued"};
+    ScriptedStream stream(script);
+    SmtpClient client(stream);
+    client.set_helo_name("client.example.com");
+    ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
+    const MailResult r = client.send(to_ann(), GetParam().message);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_SCRIPT_DONE(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SmtpData,
+    ::testing::Values(DataCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      DataCase{"BareLf", "a\nb", {"a", "b"}},
+                      DataCase{"BareCr", "a\rb\r", {"a", "b"}},
+                      DataCase{"LfCrGivesAnEmptyLine", "a\n\rb", {"a", "", "b"}},
+                      DataCase{"EmptyLinesKept", "a\r\n\r\n\r\nb", {"a", "", "", "b"}},
+                      DataCase{"LeadingDots", ".\r\n..x\r\n.y\r\nz.", {"..", "...x", "..y", "z."}},
+                      DataCase{"Empty", "", {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Addresses come from decoded mail: none may reach the wire as a second command.
+struct AddressCase {
+    const char* name;
+    SmtpEnvelope envelope;
+};
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(SmtpAddresses, UnusableEnvelopeSendsNothing) {
+    ScriptedStream stream(kReady);
+    SmtpClient client(stream);
+    client.set_helo_name("client.example.com");
+    ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
+    const qsizetype before = stream.written.size();
+    const MailResult r = client.send(GetParam().envelope, "hi");
+    EXPECT_EQ(r.status, MailStatus::BadArgument) << r.error.toStdString();
+    EXPECT_EQ(stream.written.size(), before);
+    EXPECT_TRUE(client.connected());
+    EXPECT_SCRIPT_DONE(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Envelopes, SmtpAddresses,
+    ::testing::Values(
+        AddressCase{"CrLfInRecipient",
+                    {"sally@example.com", {"ann@example.org>\r\nRCPT TO:<eve@example.net"}, {}, {}}},
+        AddressCase{"BlankInsideRecipient", {"sally@example.com", {}, {"ann @example.org"}, {}}},
+        AddressCase{"ParameterAfterSender",
+                    {"sally@example.com> SIZE=1", {"ann@example.org"}, {}, {}}},
+        AddressCase{"OnlyBlankRecipients", {"sally@example.com", {" ", ""}, {}, {}}},
+        AddressCase{"EmptyAngleBrackets", {"sally@example.com", {}, {}, {"Nobody <>"}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "mail/stream.h"
+
+#include "fake_server.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace orv;
+using orv::test::LoopbackServer;
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    QString stored;
+    std::optional<Security> want;
+};
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class SecurityNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SecurityNames, ReadBackOnlyTheThreeChoices) {
+    EXPECT_EQ(security_from_name(GetParam().stored), GetParam().want);
+    if (GetParam().want) {
+        EXPECT_EQ(security_from_name(security_name(*GetParam().want)), GetParam().want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, SecurityNames,
+    ::testing::Values(NameCase{"None", "None", Security::None},
+                      NameCase{"StartTlsAnyCase", "starttls", Security::StartTls},
+                      NameCase{"TlsWithBlanks", " SSL/TLS ", Security::Tls},
+                      NameCase{"BareTlsIsNotAChoice", "TLS", std::nullopt},
+                      NameCase{"EmptyIsNotNone", "", std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class PlainStream : public ::testing::Test {
+protected:
+    PlainStream() { EXPECT_TRUE(server.isListening()) << server.errorString().toStdString(); }
+
+    bool connect() { return stream.connect("127.0.0.1", server.serverPort(), Security::None); }
+
+    LoopbackServer server;
+    SocketStream stream{StreamTimeouts{2'000, 2'000}};
+};
+
+TEST_F(PlainStream, LinesArriveWholeWhateverTheirEndsAndChunks) {
+    server.greeting = "one\r\ntw";
+    server.on_line = [](LoopbackServer& s, const QByteArray& line) {
+        if (line == "ping") s.send("pong\r\n");
+    };
+    ASSERT_TRUE(connect()) << stream.error().toStdString();
+    QTimer::singleShot(50, &server, [this] { server.send("o\nthree\r\n"); });
+    EXPECT_EQ(stream.read_line(), QByteArray("one"));
+    EXPECT_EQ(stream.read_line(), QByteArray("two")); // split across writes, bare LF
+    EXPECT_EQ(stream.read_line(), QByteArray("three"));
+    EXPECT_TRUE(stream.write_line("ping"));
+    EXPECT_EQ(stream.read_line(), QByteArray("pong"));
+    EXPECT_EQ(server.lines, QList<QByteArray>{"ping"});
+    EXPECT_FALSE(stream.is_encrypted());
+}
+
+TEST_F(PlainStream, ReadTimeOutEndsTheWaitWhileEventsKeepFlowing) {
+    stream.set_timeouts({2'000, 300});
+    ASSERT_TRUE(connect());
+    bool ticked = false;
+    QTimer::singleShot(30, &server, [&] { ticked = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(stream.read_line(), std::nullopt);
+    EXPECT_GE(clock.elapsed(), 280);
+    EXPECT_LT(clock.elapsed(), 1'500);
+    EXPECT_TRUE(ticked) << "the wait must let other events run";
+    EXPECT_EQ(stream.fault(), StreamFault::TimedOut);
+    EXPECT_EQ(stream.error(), "no reply within 300 ms");
+    EXPECT_FALSE(stream.is_open()) << "a late reply must not be taken for the next one";
+}
+
+TEST_F(PlainStream, PeerCloseGivesTheLastWholeLineThenClosed) {
+    server.greeting = "last\r\npartial";
+    server.on_line = [](LoopbackServer& s, const QByteArray&) { s.drop(); };
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(stream.write_line("bye"));
+    EXPECT_EQ(stream.read_line(), QByteArray("last"));
+    EXPECT_EQ(stream.read_line(), std::nullopt);
+    EXPECT_EQ(stream.fault(), StreamFault::Closed);
+    EXPECT_FALSE(stream.write_line("more"));
+}
+
+TEST_F(PlainStream, LineBreaksInsideALineAreRefusedBeforeSending) {
+    server.on_line = [](LoopbackServer& s, const QByteArray&) { s.send("ok\r\n"); };
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(stream.write_line("USER a\r\nDELE 1"));
+    EXPECT_EQ(stream.fault(), StreamFault::BadLine);
+    EXPECT_TRUE(stream.write_line("NOOP"));
+    EXPECT_EQ(stream.read_line(), QByteArray("ok"));
+    EXPECT_EQ(server.lines, QList<QByteArray>{"NOOP"});
+}
+
+// More than the output queue holds: writing waits for the peer instead of buffering it all.
+TEST_F(PlainStream, LargeOutputReachesThePeerWholeAndInOrder) {
+    server.on_line = [](LoopbackServer& s, const QByteArray& line) {
+        if (line == ".") s.send("250 ok\r\n");
+    };
+    ASSERT_TRUE(connect());
+    const QByteArray body(999, 'x');
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(stream.write_line(QByteArray::number(i) + body));
+    EXPECT_TRUE(stream.write_line("."));
+    EXPECT_EQ(stream.read_line(), QByteArray("250 ok"));
+    ASSERT_EQ(server.lines.size(), 3001);
+    EXPECT_EQ(server.lines[2999], QByteArray::number(2999) + body);
+}
+
+TEST_F(PlainStream, EndlessLineIsCutOff) {
+    server.greeting = QByteArray(SocketStream::kMaxLine + 100, 'a');
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(stream.read_line(), std::nullopt);
+    EXPECT_EQ(stream.fault(), StreamFault::TooLong);
+    EXPECT_FALSE(stream.is_open());
+}
+
+TEST_F(PlainStream, NoListenerIsAConnectFailure) {
+    const quint16 port = server.serverPort();
+    server.close();
+    EXPECT_FALSE(stream.connect("127.0.0.1", port, Security::None));
+    EXPECT_EQ(stream.fault(), StreamFault::ConnectFailed);
+    EXPECT_TRUE(stream.error().startsWith(QStringLiteral("cannot connect to 127.0.0.1:%1").arg(port)))
+        << stream.error().toStdString();
+    EXPECT_EQ(stream.read_line(), std::nullopt);
+}
+
+// TLS against a certificate made for this run. Verification must fail unless the test trusts the
+// certificate, and pass when it does, so a failure is known to come from the check.
+class TlsStream : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        cert_ = new test::TestCertificate(test::make_test_certificate(dir_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete cert_;
+        delete dir_;
+    }
+    void SetUp() override { ASSERT_TRUE(cert_->problem.isEmpty()) << cert_->problem.toStdString(); }
+
+    void serve(bool implicit) {
+        server.use_tls(cert_->cert, cert_->key, implicit);
+        server.greeting = "+OK ready\r\n";
+    }
+
+    static QTemporaryDir* dir_;
+    static test::TestCertificate* cert_;
+    LoopbackServer server;
+    SocketStream stream{StreamTimeouts{5'000, 5'000}};
+};
+
+QTemporaryDir* TlsStream::dir_ = nullptr;
+test::TestCertificate* TlsStream::cert_ = nullptr;
+
+TEST_F(TlsStream, SelfSignedCertificateFailsVerification) {
+    serve(true);
+    EXPECT_FALSE(stream.connect("localhost", server.serverPort(), Security::Tls));
+    EXPECT_EQ(stream.fault(), StreamFault::Tls);
+    EXPECT_TRUE(stream.error().contains("self-signed")) << stream.error().toStdString();
+    EXPECT_FALSE(stream.is_open());
+    EXPECT_TRUE(server.lines.isEmpty());
+}
+
+TEST_F(TlsStream, TrustedCertificateCarriesLines) {
+    serve(true);
+    server.on_line = [](LoopbackServer& s, const QByteArray& line) { s.send("+OK " + line + "\r\n"); };
+    stream.add_trusted_certificates({cert_->cert});
+    ASSERT_TRUE(stream.connect("localhost", server.serverPort(), Security::Tls))
+        << stream.error().toStdString();
+    EXPECT_TRUE(stream.is_encrypted());
+    EXPECT_EQ(stream.read_line(), QByteArray("+OK ready"));
+    EXPECT_TRUE(stream.write_line("STAT"));
+    EXPECT_EQ(stream.read_line(), QByteArray("+OK STAT"));
+}
+
+TEST_F(TlsStream, CertificateForAnotherHostNameFails) {
+    serve(true);
+    stream.add_trusted_certificates({cert_->cert});
+    EXPECT_FALSE(stream.connect("127.0.0.1", server.serverPort(), Security::Tls));
+    EXPECT_EQ(stream.fault(), StreamFault::Tls);
+    EXPECT_TRUE(stream.error().contains("host name")) << stream.error().toStdString();
+}
+
+class StartTlsStream : public TlsStream {
+protected:
+    // The server answers "STARTTLS" with reply (and whatever follows it in the same write), then
+    // starts the handshake; after it, it echoes.
+    void serve_upgrade(const QByteArray& reply) {
+        serve(false);
+        server.greeting = "220 ready\r\n";
+        server.on_line = [reply](LoopbackServer& s, const QByteArray& line) {
+            if (line == "STARTTLS") {
+                s.send(reply);
+                s.start_tls();
+            } else {
+                s.send("250 " + line + "\r\n");
+            }
+        };
+        ASSERT_TRUE(stream.connect("localhost", server.serverPort(), Security::StartTls));
+        EXPECT_EQ(stream.read_line(), QByteArray("220 ready"));
+        EXPECT_TRUE(stream.write_line("STARTTLS"));
+        EXPECT_EQ(stream.read_line(), QByteArray("220 go ahead"));
+        EXPECT_FALSE(stream.is_encrypted());
+    }
+};
+
+TEST_F(StartTlsStream, UpgradesTheOpenConnection) {
+    stream.add_trusted_certificates({cert_->cert});
+    serve_upgrade("220 go ahead\r\n");
+    ASSERT_TRUE(stream.start_tls()) << stream.error().toStdString();
+    EXPECT_TRUE(stream.is_encrypted());
+    EXPECT_TRUE(stream.write_line("EHLO me"));
+    EXPECT_EQ(stream.read_line(), QByteArray("250 EHLO me"));
+}
+
+TEST_F(StartTlsStream, UntrustedCertificateFailsTheUpgrade) {
+    serve_upgrade("220 go ahead\r\n");
+    EXPECT_FALSE(stream.start_tls());
+    EXPECT_EQ(stream.fault(), StreamFault::Tls);
+    EXPECT_TRUE(stream.error().contains("self-signed")) << stream.error().toStdString();
+    EXPECT_FALSE(stream.is_open());
+}
+
+TEST_F(StartTlsStream, BytesSentInTheClearBeforeTheHandshakeAreRefused) {
+    stream.add_trusted_certificates({cert_->cert});
+    serve_upgrade("220 go ahead\r\n250-AUTH PLAIN\r\n");
+    EXPECT_FALSE(stream.start_tls());
+    EXPECT_EQ(stream.fault(), StreamFault::Tls);
+    EXPECT_FALSE(stream.is_open());
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// Real mail servers on loopback for the mail tests: Dovecot for POP3 and an aiosmtpd
+// sink for SMTP. Each instance lives in its own temporary folder on its own port and
+// is stopped by its destructor, also when a test fails.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+inline constexpr const char* kLoopback = "127.0.0.1";
+
+enum class Tls {
+    None,     // plain connection
+    Starttls, // plain greeting, then STLS / STARTTLS
+    Implicit, // TLS from the first byte (pop3s, smtps)
+};
+
+// Skipped: this machine cannot run the server (not installed, or not as this user).
+// Failed: it should have started and did not, which is a fault.
+struct Started {
+    enum Status { Ok, Skipped, Failed };
+    Status status = Failed;
+    QString why;
+    bool ok() const { return status == Ok; }
+};
+
+// Starts the server or ends the calling test: skipped or failed as start() says.
+#define ORV_START_OR_SKIP(server)                                                        \
+    do {                                                                                 \
+        const ::orv::test::Started orv_started_ = (server).start();                      \
+        if (orv_started_.status == ::orv::test::Started::Skipped)                        \
+            GTEST_SKIP() << qPrintable(orv_started_.why);                                \
+        ASSERT_TRUE(orv_started_.ok()) << qPrintable(orv_started_.why);                  \
+    } while (false)
+
+// A self-signed certificate for "localhost" and 127.0.0.1. A client that adds it as
+// its only CA can verify the test servers the way it verifies real ones.
+struct TestCertificate {
+    QString cert_file;
+    QString key_file;
+    bool valid() const { return !cert_file.isEmpty(); }
+    QSslCertificate certificate() const;
+};
+
+// Makes the certificate and key in `dir` with the openssl tool.
+bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why);
+
+// A port on 127.0.0.1 that was free a moment ago.
+quint16 free_loopback_port();
+
+class Dovecot {
+public:
+    struct Options {
+        Tls tls = Tls::None;
+    };
+
+    Dovecot();
+    explicit Dovecot(Options options);
+    ~Dovecot();
+    Dovecot(const Dovecot&) = delete;
+    Dovecot& operator=(const Dovecot&) = delete;
+
+    // Returns once the port greets with "+OK" (at most about 10 s).
+    Started start();
+    // Stops the master by its pid file and waits until the port is closed.
+    void stop();
+    bool running() const;
+
+    quint16 port() const { return port_; }
+    Tls tls() const { return options_.tls; }
+    const TestCertificate& certificate() const { return cert_; }
+
+    // Users can be added and mail delivered before or after start().
+    // The password may not hold ':' or a line break (passwd-file fields).
+    bool add_user(const QString& name, const QString& password);
+    // Drops one message into the user's Maildir/new/; POP3 numbers messages in
+    // the order they were delivered.
+    bool deliver(const QString& user, const QByteArray& raw);
+    // Messages in the mailbox (new and seen), -1 for an unknown user.
+    int mailbox_count(const QString& user) const;
+
+    // Dovecot's own log and its standard error, for failure messages.
+    QString log() const;
+
+private:
+    QString path(const QString& relative) const;
+    bool write_config(QString* why) const;
+    bool prepare_home(const QString& user) const;
+    bool write_passwd(const QByteArray& bytes) const;
+    QString maildir(const QString& user) const;
+
+    Options options_;
+    QTemporaryDir dir_;
+    QProcess process_;
+    TestCertificate cert_;
+    quint16 port_ = 0;
+    bool root_ = false;
+    uint uid_ = 0;
+    uint gid_ = 0;
+    QString login_user_;
+    QString internal_user_;
+    QString internal_group_;
+    QStringList users_;
+};
+
+struct SmtpMessage {
+    QString from;
+    QStringList recipients;
+    QByteArray bytes; // as received, dot-unstuffed, CRLF line ends
+    QString login;    // the AUTH user name, empty when the client did not log in
+};
+
+class SmtpSink {
+public:
+    struct Options {
+        QString user = QStringLiteral("sender@orvane.test");
+        QString password = QStringLiteral("sink-pass-42");
+        Tls tls = Tls::None; // with Starttls, AUTH is offered only after STARTTLS
+        QStringList refused; // recipients answered with 550
+    };
+
+    SmtpSink();
+    explicit SmtpSink(Options options);
+    ~SmtpSink();
+    SmtpSink(const SmtpSink&) = delete;
+    SmtpSink& operator=(const SmtpSink&) = delete;
+
+    // Returns once the port greets with "220" (at most about 10 s).
+    Started start();
+    void stop();
+    bool running() const;
+
+    quint16 port() const { return port_; }
+    Tls tls() const { return options_.tls; }
+    const QString& user() const { return options_.user; }
+    const QString& password() const { return options_.password; }
+    const TestCertificate& certificate() const { return cert_; }
+
+    // Takes effect at the next RCPT, also while the server runs.
+    bool set_refused(const QStringList& recipients);
+    // Every message accepted so far, oldest first. A message is stored before the
+    // server answers 250 to its data, so no waiting is needed.
+    QList<SmtpMessage> messages() const;
+    void clear_messages();
+
+    QString log() const;
+
+private:
+    QString path(const QString& relative) const;
+
+    Options options_;
+    QTemporaryDir dir_;
+    QProcess process_;
+    TestCertificate cert_;
+    quint16 port_ = 0;
+};
+
+} // namespace orv::test
