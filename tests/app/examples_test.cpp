@@ -42,5 +42,13 @@ TEST(ExamplesTest, EachCmdMsgGivesItsExpectedOutput) {
         // Paths of attached files name the data home, which differs from run to run.
         const QString out = QString::fromUtf8(p.readAllStandardOutput()).replace(home.path() + "/", "<home>/");
         EXPECT_EQ(out, QString::fromUtf8(read(expected_path))) << qPrintable(m);
+
+        // A CmdMsg that creates an offer leaves it in create/, filled in.
+        const QString base = QFileInfo(m).completeBaseName();
+        const QString created_expected = examples.filePath(base + ".html.expected");
+        if (!QFile::exists(created_expected)) continue;
+        const QStringList made = QDir(home.path() + "/create").entryList({"*_" + base + ".html"}, QDir::Files);
+        ASSERT_EQ(made.size(), 1) << qPrintable(m);
+        EXPECT_EQ(read(home.path() + "/create/" + made[0]), read(created_expected)) << qPrintable(m);
     }
 }
