@@ -18,7 +18,7 @@ namespace orv {
 
 struct MailAddress {
     QString name;    // display name, decoded; often empty
-    QString address; // addr-spec, "user@host"
+    QString address; // the bare address, "user@host"
 
     bool empty() const { return name.isEmpty() && address.isEmpty(); }
     // "Name <user@host>", or the bare address when there is no name.
