@@ -11,9 +11,11 @@ if [ $# -gt 0 ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/orvane "$@"
 fi
 
-echo "No display found: trying the example CmdMsg instead of opening the window."
-echo "\$ ./build/orvane --try examples/hello.txt"
-./build/orvane --try examples/hello.txt
+echo "No display found: trying an example CmdMsg on a copy of the sample data home instead."
+home=$(mktemp -d)
+cp -r examples/home/. "$home"
+echo "\$ ./build/orvane --home $home --try examples/quote.txt"
+./build/orvane --home "$home" --try examples/quote.txt
 cat <<'EOT'
 
 To go on:
