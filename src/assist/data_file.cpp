@@ -199,11 +199,13 @@ const std::vector<DataFile::Key>& DataFile::table() {
         T("Pop3", "ServerPort", Enc::Text, &S::POP_port),
         T("Pop3", "ServerUser", Enc::Text, &S::POP_userID),
         X("Pop3", "ServerPassword", Special::Password, &S::pop_password),
+        X("Pop3", "ServerSecurity", Special::Security, &S::POP_security),
         T("Smtp", "SMTPName", Enc::Text, &S::SMTP_host),
         T("Smtp", "SMTPPort", Enc::Text, &S::SMTP_port),
         T("Smtp", "SMTPUser", Enc::Text, &S::SMTP_userID),
         X("Smtp", "SMTPPassword", Special::Password, &S::SMTP_password),
         X("Smtp", "SMTPtype", Special::AuthType),
+        X("Smtp", "SMTPSecurity", Special::Security, &S::SMTP_security),
         X("Conn", "Connection", Special::Connection),
         B("Conn", "isDSL", &S::Server_DSL),
         B("Aset", "Enabled", &S::AgentEnabled),
@@ -399,6 +401,18 @@ void DataFile::read_key(const IniFile& ini, const Key& k) {
     case Special::AttachPath:
         s.attach_path = from_comma_text(v);
         return;
+    case Special::Security: {
+        // Without a stored choice the port decides: its usual secure form.
+        if (v == QLatin1String("None") || v == QLatin1String("STARTTLS") || v == QLatin1String("SSL/TLS")) {
+            s.*k.text = v;
+            return;
+        }
+        if (!v.isEmpty()) bad_value(k, v);
+        const QString& port = k.text == &Settings::POP_security ? s.POP_port : s.SMTP_port;
+        const int p = port.trimmed().toInt();
+        s.*k.text = (p == 995 || p == 465) ? QStringLiteral("SSL/TLS") : QStringLiteral("STARTTLS");
+        return;
+    }
     case Special::Password: {
         QString error;
         const std::optional<QString> plain = secrets_.unprotect(v, slot(k), &error);
@@ -671,6 +685,7 @@ void DataFile::write_key(IniFile& ini, const Key& k) {
         return;
     }
     case Special::Pos:
+    case Special::Security:
     case Special::None:
         break;
     }

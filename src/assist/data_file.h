@@ -66,7 +66,7 @@ public:
 
     enum class Enc { Switch, Spaced, Compact, Text, Number };
     // Keys whose value is not a plain text or switch of the record.
-    enum class Special { None, AutoCreated, Pos, Interval, Priority, AuthType, Connection, Cset, AttachPath, Password };
+    enum class Special { None, AutoCreated, Pos, Interval, Priority, AuthType, Connection, Cset, AttachPath, Password, Security };
 
     // One key of the file: where it lives, how it is written, what it feeds.
     struct Key {

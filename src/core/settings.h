@@ -84,6 +84,8 @@ struct Settings {
     QString POP_host, POP_port, POP_userID, pop_password;
     QString SMTP_host, SMTP_port, SMTP_userID, SMTP_password;
     int SMTP_AuthType = 0; // 0 "None", 1 "Simple Login"
+    // "None", "STARTTLS" or "SSL/TLS" for each server
+    QString POP_security = QStringLiteral("STARTTLS"), SMTP_security = QStringLiteral("STARTTLS");
     int Server_connect = -1; // chosen dial-up entry, -1 none
     bool Server_DSL = false;
     bool dialup_mode = false; // derived on every read

@@ -291,3 +291,32 @@ TEST_F(DataFileTest, CompanyCardOnlyInTheMainPassAndRosterFlagsOnlyForSubs) {
     EXPECT_EQ(s.Co_name, "Other Co");
     EXPECT_FALSE(s.AgentEnabled); // no section Aset: off
 }
+
+TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
+    df.AS();
+    EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "STARTTLS"); // a new installation: ports 110 and 25
+    EXPECT_EQ(stored().get("Smtp", "SMTPSecurity"), "STARTTLS");
+
+    struct Row {
+        const char* file;
+        const char* pop;
+        const char* smtp;
+        bool warned;
+    } rows[] = {
+        {"[Pop3]\r\nServerPort=995\r\n[Smtp]\r\nSMTPPort=465\r\n", "SSL/TLS", "SSL/TLS", false},
+        {"[Pop3]\r\nServerPort=110\r\n[Smtp]\r\nSMTPPort=587\r\n", "STARTTLS", "STARTTLS", false},
+        {"[Pop3]\r\nServerPort=995\r\nServerSecurity=None\r\n[Smtp]\r\nSMTPSecurity=STARTTLS\r\n", "None", "STARTTLS", false},
+        {"[Pop3]\r\nServerPort=995\r\nServerSecurity=maybe\r\n", "SSL/TLS", "STARTTLS", true},
+    };
+    for (const Row& r : rows) {
+        engine.core.logs.error_memo.clear();
+        write_adf(QString::fromLatin1(r.file));
+        df.RCFG();
+        EXPECT_EQ(s.POP_security, QLatin1String(r.pop)) << r.file;
+        EXPECT_EQ(s.SMTP_security, QLatin1String(r.smtp)) << r.file;
+        EXPECT_EQ(!warnings().filter("ServerSecurity").isEmpty(), r.warned) << r.file;
+    }
+    s.POP_security = "None";
+    df.SCFG();
+    EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "None");
+}
