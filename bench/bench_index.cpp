@@ -3,7 +3,6 @@
 #include "core/core.h"
 #include "lang/attachments.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,11 +63,3 @@ void BM_FindAttachment(benchmark::State& state) {
 BENCHMARK(BM_FindAttachment)->Arg(10000);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // stands in for the block rule there: the restart of i and j costs nothing measurable.
 #include "core/protected_file.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
@@ -165,12 +164,3 @@ BENCHMARK(BM_file_crypt_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_openssl_rc4_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

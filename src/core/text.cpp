@@ -49,6 +49,13 @@ QStringList split_lines(const QString& text) {
     return out;
 }
 
+QString one_line(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
 QString list_text(const QStringList& lines) {
     QString out;
     qsizetype total = 0;

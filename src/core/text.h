@@ -21,6 +21,10 @@ QString GR(const QString& line);
 // not add an empty last line.
 QStringList split_lines(const QString& text);
 
+// A field kept on one line of a file: each line break (CR LF, LF or CR) becomes one blank, so it
+// cannot shift the lines that follow.
+QString one_line(QString text);
+
 // The text of a line list as a file or a body holds it: every line followed by CR LF.
 QString list_text(const QStringList& lines);
 

@@ -40,14 +40,6 @@ bool layout_number(const QString& text, int& out) {
     return ok && out >= 0;
 }
 
-// A catalogue field is one file line.
-QString one_line(QString s) {
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s;
-}
-
 // The description in double quotes; one that spans lines keeps them as comma-text lines, and a
 // quote inside is doubled, so the catalogue reads it back as it was.
 QString quoted_description(const QString& field) {

@@ -1,5 +1,6 @@
 #include "lang/items.h"
 
+#include "core/text.h"
 #include "lang/resources.h"
 
 namespace orv {
@@ -29,14 +30,6 @@ public:
 private:
     UiPort& ui_;
 };
-
-// A catalogue field is one file line: a line break would shift every later item.
-QString one_line(QString s) {
-    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s;
-}
 
 } // namespace
 

@@ -108,13 +108,6 @@ QString working_copy_text(const Xtasks& t) {
            file_text(t.text);
 }
 
-// Labels are lines of the task list file.
-QString one_line(QString s) {
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
-    return s.trimmed();
-}
-
 // Trailing blanks and the empty lines after the last written one.
 QString trimmed_tail(const QString& text) {
     qsizetype end = text.size();
@@ -564,7 +557,7 @@ void Tasks::update_user_task(int n) {
                     ? QStringLiteral("[lock]^") + core_.settings.support_fingerprint
                     : QStringLiteral("[]");
     slot.text = editor.text;
-    const QString label = one_line(editor.label);
+    const QString label = one_line(editor.label).trimmed();
     slot.label = label.isEmpty() ? user_id(n) : label;
     // The file is the truth again at the next read.
     sources_[n] = {};
@@ -606,7 +599,7 @@ void Tasks::save_user_tasks() {
 void Tasks::put_editor_label() {
     if (editor.index < 0 || editor.index >= entries_.size()) return;
     Entry& e = entries_[editor.index];
-    const QString label = one_line(editor.label);
+    const QString label = one_line(editor.label).trimmed();
     e.label = label.isEmpty() ? e.id : label;
     combo_[editor.index] = e.label + u'=' + e.id;
     while (user_tasklist.size() <= editor.index)

@@ -28,15 +28,6 @@ QString line_at(const QStringList& lines, qsizetype i) {
     return i < lines.size() ? lines[i] : QString();
 }
 
-// The file holds one line per field, so a line break typed into a field would shift every later
-// variable by a line.
-QString one_line(QString field) {
-    field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    field.replace(u'\r', u' ');
-    field.replace(u'\n', u' ');
-    return field;
-}
-
 } // namespace
 
 Variables::Variables(Core& core) : core_(core) {}
