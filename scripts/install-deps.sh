@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libgmime-3.0-dev libssl-dev qtkeychain-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dovecot-pop3d python3-aiosmtpd openssl
+  dovecot-pop3d python3-aiosmtpd openssl fetchmail
   xvfb xauth fonts-dejavu-core
 )
 
