@@ -72,6 +72,43 @@ void on_signal(int) {
 }
 } // namespace
 
+// One mail pass, then the end of the run. Nothing may leave silently: what is still in the
+// outbox is listed with its ID and status.
+int run_once(Engine& engine) {
+    engine.task_timer.stop();
+    QString code;
+    try {
+        code = engine.mail_pass_once();
+    } catch (const std::exception& e) {
+        engine.error_handler.handle(QString::fromLocal8Bit(e.what()));
+        std::fprintf(stderr, "orvane: the mail pass failed: %s\n", e.what());
+        code = QStringLiteral("EAP1");
+    }
+    int left = 0;
+    for (const OutMsg& m : engine.outbox.entries()) {
+        if (m.status.isEmpty()) continue; // a removed entry
+        ++left;
+        std::fprintf(stderr, "orvane: left in the outbox: ID %d, status %s, to %s, subject %s\n", m.msgID,
+                     qPrintable(m.status), qPrintable(m.msgto), qPrintable(m.subj));
+    }
+    if (left > 0) std::fprintf(stderr, "orvane: %d message(s) left in the outbox\n", left);
+    // Settings that the pass changed (counters, checking turned off) are kept.
+    engine.core.trace(QStringLiteral("orvane --once --> SCFG"));
+    engine.data_file.SCFG();
+    try {
+        engine.shutdown();
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "orvane: %s\n", e.what());
+    }
+    if (!code.isEmpty()) {
+        std::fprintf(stderr, "orvane: the mail pass stopped: [%s]\n", qPrintable(code));
+        for (const QString& line : engine.core.logs.error_memo.lines())
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
+        return 1;
+    }
+    return 0;
+}
+
 int run_headless(const Options& o, int argc, char** argv) {
     GuardedApp<QCoreApplication> app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Assist"));
@@ -115,6 +152,8 @@ int run_headless(const Options& o, int argc, char** argv) {
     engine.FormCreate();
     app.handler = &engine.error_handler;
     engine.error_handler.installed = true;
+
+    if (o.once) return run_once(engine);
 
     app.exec();
     try {

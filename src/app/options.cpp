@@ -4,9 +4,11 @@ namespace orv {
 
 QString usage_text() {
     return QStringLiteral(
-        "usage: orvane [--home DIR] [--headless | --try FILE|-] [--version]\n"
+        "usage: orvane [--home DIR] [--headless [--once] | --try FILE|-] [--version]\n"
         "  (no option)     open the main window\n"
         "  --headless      run the engine and its schedule without a window until SIGINT or SIGTERM\n"
+        "  --once          with --headless: one mail pass for the main Assistant, then end; exit 0\n"
+        "                  when it ran, 1 when it stopped on a failure (its code on standard error)\n"
         "  --try FILE      decode one CmdMsg as the test panel does and print the reply; - reads\n"
         "                  standard input; nothing is sent\n"
         "  --home DIR      the data home (default $ORVANE_HOME, else\n"
@@ -33,6 +35,8 @@ Options parse_options(const QStringList& args) {
             o.home = a.mid(7);
         } else if (a == QLatin1String("--headless")) {
             o.headless = true;
+        } else if (a == QLatin1String("--once")) {
+            o.once = true;
         } else if (a == QLatin1String("--try")) {
             o.try_mode = need_value(i, o.try_file);
         } else if (a == QLatin1String("--screenshots")) {
@@ -47,6 +51,8 @@ Options parse_options(const QStringList& args) {
     }
     if (o.error.isEmpty() && o.headless && o.try_mode)
         o.error = QStringLiteral("--headless and --try cannot be used together");
+    if (o.error.isEmpty() && o.once && !o.headless)
+        o.error = QStringLiteral("--once needs --headless");
     if (o.error.isEmpty() && o.home.isEmpty() && args.contains(QStringLiteral("--home")))
         o.error = QStringLiteral("--home needs a folder");
     return o;

@@ -16,7 +16,7 @@ Engine::Engine(const DataHome& home, UiPort& ui)
       executor(core, keys, variables, tasks, items, attachments),
       decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
-      counters(core) {
+      counters(core), mail(core, outbox, decoder) {
     protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
     protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
     protected_files.passphrase = [] { return file_passphrase(); };
@@ -76,7 +76,7 @@ void Engine::FormCreate() {
     core.ws.sms_pending = false;
     core.ws.test_mode = false;
     progress(2);
-    // 2. Gateway fields come with delivery.
+    // 2. Gateway fields.
     progress(2);
     // 3. A fresh trace log; the data home is fixed at construction.
     core.logs.testmemo.clear();
@@ -128,6 +128,7 @@ void Engine::FormCreate() {
     // 19. The chosen label set becomes the action list.
     labels.load_set(false);
     progress(2);
+    mail.test_gateways();
     // 20. The roster, the main account, the sub-assistants.
     roster.GAL();
     data_file.take_main_account_copy();
@@ -198,8 +199,18 @@ bool Engine::FormClose() {
 
 void Engine::shutdown() {
     task_timer.stop();
+    mail.close_connections();
     core.trace(QStringLiteral("orvane [end]"));
     core.logs.write_all();
+}
+
+QString Engine::mail_pass_once() {
+    mail.clear_last_code();
+    // Whatever the visit gave, the outbox goes out: replies queued before a failed fetch
+    // would otherwise be lost when the run ends.
+    mail.get_mail();
+    mail.process_outbox();
+    return mail.last_code;
 }
 
 TryResult Engine::try_message(const QString& text) {

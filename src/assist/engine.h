@@ -19,6 +19,7 @@
 #include "lang/labels.h"
 #include "lang/tasks.h"
 #include "lang/variables.h"
+#include "mail/mail_engine.h"
 
 #include <QObject>
 #include <QTimer>
@@ -55,6 +56,7 @@ public:
     DataFile data_file;
     Roster roster;
     Counters counters;
+    MailEngine mail;
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;
@@ -69,6 +71,9 @@ public:
     void shutdown();
     // Runs a CmdMsg as the test panel does; nothing is queued or sent.
     TryResult try_message(const QString& text);
+    // One pass for the main Assistant: its own mailbox, then the outbox. The coded failure that
+    // stopped it, empty when it ran through.
+    QString mail_pass_once();
 
     QTimer task_timer;
     bool first_run() const { return data_file.first_run; }

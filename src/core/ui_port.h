@@ -30,6 +30,11 @@ public:
     // Lets the window repaint and answer during long work on the one thread.
     virtual void process_events() {}
 
+    // The mail engine's activity: the connection and status icons, and the status note.
+    enum class MailIcon { Get, Process, Send, NotConnected };
+    virtual void show_mail_icon(MailIcon /*icon*/) {}
+    virtual void set_status_note(const QString& /*note*/) {}
+
     // Window steps of the start-up and the close; a port without a window ignores them.
     virtual void progress_step() {}
     virtual void raise_window() {}

@@ -1,0 +1,340 @@
+// Outgoing delivery: the reply over SMTP, the fax and SMS gateways, the owner's status message.
+#include "mail/mail_engine.h"
+
+#include "core/clock.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <stdexcept>
+
+namespace orv {
+
+QString content_type_for(const QString& extension) {
+    static const QHash<QString, QString> kTypes = [] {
+        const std::initializer_list<std::pair<const char*, const char*>> rows = {
+            {"text/html", ".html .htm"},
+            {"text/plain", ".txt"},
+            {"text/x-setext", ".etx"},
+            {"text/tab-separated-values", ".tsv"},
+            {"text/sgml", ".sgml"},
+            {"text/x-speech", ".talk"},
+            {"text/css", ".css"},
+            {"application/dsssl", ".dsssl"},
+            {"image/gif", ".gif"},
+            {"image/x-xbitmap", ".xbm"},
+            {"image/x-xpixmap", ".xpm"},
+            {"image/x-png", ".pgn"},
+            {"image/ief", ".ief"},
+            {"image/jpeg", ".jpeg .jpg .jpe"},
+            {"image/tiff", ".tiff .tif"},
+            {"image/x-rgb", ".rgb"},
+            {"image/g3fax", ".g3f"},
+            {"image/x-xwindowdump", ".xwd"},
+            {"image/x-pict", ".pict"},
+            {"image/x-ms-bmp", ".bmp"},
+            {"image/x-cmu-raster", ".ras"},
+            {"image/x-photo-cd", ".pcd"},
+            {"image/cgm", ".cgm"},
+            {"image/x-cals", ".cal"},
+            {"image/fif", ".fif"},
+            {"image/x-mgx-dsf", ".dsf"},
+            {"image/x-cmx", ".cmx"},
+            {"image/wavelet", ".wi"},
+            {"image/x-dwg", ".dwg"},
+            {"image/x-dxf", ".dxf"},
+            {"image/x-svf", ".svf"},
+            {"audio/basic", ".snd .au .pcm"},
+            {"audio/x-aiff", ".aif .aiff .aifc"},
+            {"audio/x-wav", ".wav"},
+            {"audio/x-mpeg", ".mpa .abs .mpega"},
+            {"audio/x-mpeg-2", ".mp2a .mpa2"},
+            {"audio/voxware", ".vox"},
+            {"application/x-pn-realaudio", ".ra .ram"},
+            {"application/ven.music-niff", ".niff"},
+            {"x-music/x-pn-realaudio", ".midi"},
+            {"video/mpeg", ".mpeg .mpg .mpe"},
+            {"video/mpeg-2", ".mpv2 .mp2v"},
+            {"video/quicktime", ".qt .mov"},
+            {"video/x-msvideo", ".avi"},
+            {"video/x-sgi-movie", ".sgi"},
+            {"video/vdo", ".vdo"},
+            {"video/vivo", ".viv"},
+            {"application/postscript", ".ai .eps .ps"},
+            {"application/rtf", ".rtf"},
+            {"application/pdf", ".pdf"},
+            {"application/zip", ".zip"},
+            {"application/octet-stream", ".exe"},
+            {"text/x-javascript", ".js .ls .mocha"},
+            {"application/x-perl", ".pl"},
+            {"application/mspowerpoint", ".ppz"},
+            {"application/x-olescript", ".axs"},
+            {"application/x-oleobject", ".ods"},
+            {"application/ms-powerpoint", ".ppt"},
+            {"model/vrml", ".wrl .vrml"},
+            {"x-world/xvreaml", ".vrw"},
+            {"application/x-p3d", ".p3d"},
+            {"application/iges", ".igs"},
+            {"drawing/x-dwf", ".dwf"},
+        };
+        QHash<QString, QString> t;
+        for (const auto& [type, exts] : rows)
+            for (const QString& e : QString::fromLatin1(exts).split(u' ')) t.insert(e, QString::fromLatin1(type));
+        return t;
+    }();
+    return kTypes.value(extension.toLower(), QStringLiteral("application/octet-stream"));
+}
+
+void MailEngine::bump(QString& counter) { counter = QString::number(counter.toLongLong() + 1); }
+
+void MailEngine::master_log(const QString& label, const QString& phrase, const QString& to,
+                            const QString& subject) {
+    core_.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' + clock::time_now() + phrase +
+                             to + QStringLiteral(" Subject:") + subject);
+}
+
+void MailEngine::attach_files(OutMsg& m) {
+    if (m.status != QLatin1String("send")) return;
+    m.statusmsg += QStringLiteral("Attachments:");
+    const QStringList slot_list = m.attach.split(u',');
+    for (int i = 0; i < slot_list.size() && i < 9; ++i) {
+        QString path = slot_list[i];
+        path.replace(u'^', u' ');
+        if (path.isEmpty()) continue;
+        const QString ext = QFileInfo(path).suffix();
+        const QString type = content_type_for(ext.isEmpty() ? QString() : u'.' + ext);
+        if (!msg.add_attachment_file(path, type)) {
+            // The customer would get the mail without the file and nobody would know.
+            const QString line = QStringLiteral("Warning: Could not attach [%1] [SS3]").arg(path);
+            core_.warn(line);
+            core_.trace(line);
+        }
+        m.statusmsg += path;
+    }
+}
+
+// SMTP setup and connect. False, with the connection closed, when it failed.
+bool MailEngine::smtp_connect() {
+    const Settings& s = core_.settings;
+    if (smtp_->connected()) return true;
+    quint16 port = 0;
+    {
+        bool ok = false;
+        const uint n = s.SMTP_port.trimmed().toUInt(&ok);
+        if (!ok || n == 0 || n > 65535)
+            throw std::invalid_argument("'" + s.SMTP_port.toStdString() + "' is not a valid integer value");
+        port = quint16(n);
+    }
+    MailServer server;
+    server.host = s.SMTP_host.trimmed();
+    server.port = port;
+    server.user = s.SMTP_userID;
+    server.password = s.SMTP_password;
+    server.security = security_from_name(s.SMTP_security).value_or(default_security_for_port(port));
+    const MailResult r = smtp_->connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
+    if (!r.ok()) core_.logs.dial_text.add(r.error);
+    return r.ok();
+}
+
+bool MailEngine::deliver_smtp(int index) {
+    Core& c = core_;
+    c.trace(QStringLiteral("send_smtp --> set_smtp"));
+    c.trace(QStringLiteral("set_smtp --> send_smtp"));
+    c.trace(QStringLiteral("NOTE: attempting SMTP Connect"));
+    if (!smtp_connect()) {
+        fail(QStringLiteral("SS1"),
+             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP connection [SS1]"),
+             QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"));
+        smtp_->close();
+        return false;
+    }
+    c.ui->show_mail_icon(UiPort::MailIcon::Send);
+    c.ui->set_status_note(QStringLiteral("sending reply ") + QString::number(index));
+    c.trace(QStringLiteral("NOTE: attempting SMTP send"));
+    const QByteArray bytes = msg.serialize();
+    SmtpEnvelope env;
+    env.from = msg.from().address;
+    env.to = msg.envelope_recipients();
+    const MailResult r = smtp_->send(env, bytes);
+    if (!r.ok()) {
+        c.logs.dial_text.add(r.error);
+        fail(QStringLiteral("SS2"),
+             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP send [SS2]"), QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"));
+        return false;
+    }
+    const QString to = MailMessage::addresses_text(msg.to());
+    master_log(outbox_.entries()[index].assistant, QStringLiteral(" reply sent to: "), to, msg.subject());
+    c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
+    c.logs.dial_text.add(QStringLiteral("To: ") + to);
+    return true;
+}
+
+void MailEngine::deliver_fax(int index) {
+    Core& c = core_;
+    Settings& s = c.settings;
+    const OutMsg& m = outbox_.entries()[index];
+    c.trace(QStringLiteral("#--> SF [begin]"));
+    QString to = s.Fax_gateway;
+    if (s.fax_emailaspin) {
+        if (!s.Fax_gateway.startsWith(u'@')) s.Fax_gateway.prepend(u'@');
+        to = m.fax_to + s.Fax_gateway;
+    } else {
+        const QString subject = expand_gateway_format(Gateway::Fax, m.subj, m.fax_to);
+        if (subject == QLatin1String("error")) return;
+        msg.set_subject(subject);
+    }
+    msg.set_to(MailMessage::parse_addresses(to));
+    msg.set_cc({});
+    msg.set_bcc({});
+    SmtpEnvelope env;
+    env.from = msg.from().address;
+    env.to = msg.envelope_recipients();
+    const MailResult r = smtp_->connected() ? smtp_->send(env, msg.serialize())
+                                            : MailResult{MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
+    if (!r.ok()) {
+        c.logs.dial_text.add(r.error);
+        fail(QStringLiteral("SF1"),
+             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP connection [SF1]"), QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
+        return;
+    }
+    master_log(s.agent_name, QStringLiteral(" Fax sent to: "), MailMessage::addresses_text(msg.to()), msg.subject());
+    c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
+    c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
+    bump(s.faxcount);
+    c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)") : QStringLiteral("#--> SF [end]"));
+}
+
+void MailEngine::send_status_message(int index) {
+    Core& c = core_;
+    const Settings& s = c.settings;
+    const OutMsg& m = outbox_.entries()[index];
+    const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : notice_address();
+    msg.Clear();
+    msg.set_subject(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto);
+    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
+    if (!from.isEmpty()) msg.set_from(from.first());
+    msg.set_to(MailMessage::parse_addresses(to));
+    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
+    msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
+    if (!smtp_connect()) {
+        fail(QStringLiteral("SStat1"),
+             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP connection [SStat1]"),
+             QStringLiteral("SStat--> SMTP error1 (connect)[SStat1]"));
+        msg.Clear();
+        return;
+    }
+    c.ui->show_mail_icon(UiPort::MailIcon::Send);
+    c.ui->set_status_note(QStringLiteral("sending statmsg"));
+    SmtpEnvelope env;
+    env.from = msg.from().address;
+    env.to = msg.envelope_recipients();
+    const MailResult r = smtp_->send(env, msg.serialize());
+    if (r.ok()) {
+        const QString list = MailMessage::addresses_text(msg.to());
+        master_log(s.agent_name, QStringLiteral(" StatusMsg sent to: "), list, msg.subject());
+        c.logs.dial_text.add(QStringLiteral("SMTP statmsg"));
+        c.logs.dial_text.add(QStringLiteral("To: ") + list);
+    } else {
+        // Reported and left: the reply itself went out, and the pass must go on to commit it.
+        c.logs.dial_text.add(r.error);
+        fail(QStringLiteral("SStat2"),
+             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP send [SStat2]"), QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
+    }
+    smtp_->quit();
+    smtp_->close();
+    msg.Clear();
+}
+
+void MailEngine::deliver_sms(int index) {
+    Core& c = core_;
+    Settings& s = c.settings;
+    const OutMsg& m = outbox_.entries()[index];
+    if (!m.errors.isEmpty()) return;
+    msg.Clear();
+    const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
+    msg.set_subject(subject);
+    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
+    if (!from.isEmpty()) msg.set_from(from.first());
+    msg.set_to(MailMessage::parse_addresses(s.sms_gateway));
+    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
+    if (subject == QLatin1String("error")) {
+        msg.Clear();
+        return;
+    }
+    if (!smtp_connect()) {
+        // Reported and left: the reply itself went out, and the pass must go on to commit it.
+        fail(QStringLiteral("SMS1"),
+             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP connection [SMS1]"), QStringLiteral("SMS--> SMTP error1 (connect)[SMS1]"));
+        msg.Clear();
+        return;
+    }
+    c.ui->show_mail_icon(UiPort::MailIcon::Send);
+    c.ui->set_status_note(QStringLiteral("sending SMS"));
+    SmtpEnvelope env;
+    env.from = msg.from().address;
+    env.to = msg.envelope_recipients();
+    const MailResult r = smtp_->send(env, msg.serialize());
+    if (r.ok()) {
+        master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "), MailMessage::addresses_text(msg.to()), subject);
+        c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));
+        c.logs.dial_text.add(QStringLiteral("To : ") + s.sms_gateway);
+        bump(s.SMScount);
+    } else {
+        c.logs.dial_text.add(r.error);
+        fail(QStringLiteral("SMS2"),
+             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
+             QStringLiteral("Warning: Failed SMTP send [SMS2]"), QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
+    }
+    smtp_->quit();
+    smtp_->close();
+    msg.Clear();
+}
+
+QString MailEngine::expand_gateway_format(Gateway kind, const QString& data, const QString& number) {
+    const Settings& s = core_.settings;
+    const bool sms = kind == Gateway::Sms;
+    if (!sms && s.fax_emailaspin) return {};
+    QString& status = sms ? gateways.sms_status : gateways.fax_status;
+    bool& configured = sms ? gateways.sms_configured : gateways.fax_configured;
+    const QString& format = sms ? s.sms_format : s.fax_format;
+    const QString& pin = sms ? s.sms_pin : s.fax_pin;
+    const QString& gateway = sms ? s.sms_gateway : s.Fax_gateway;
+    configured = false;
+    if (format.isEmpty() || pin.isEmpty() || gateway.isEmpty() || number.isEmpty()) {
+        status = QStringLiteral("Error");
+        if (hooks.gateway_state_changed) hooks.gateway_state_changed();
+        return QStringLiteral("error");
+    }
+    status = QStringLiteral("On");
+    configured = true;
+    if (hooks.gateway_state_changed) hooks.gateway_state_changed();
+    if (number == QLatin1String("statustest")) return {};
+    const QChar data_letter = sms ? u'M' : u'S';
+    const QString& v1 = sms ? s.sms_value1 : s.fax_value1;
+    const QString& v2 = sms ? s.sms_value2 : s.fax_value2;
+    const QString& v3 = sms ? s.sms_value3 : s.fax_value3;
+    QString out;
+    for (const QChar ch : format) {
+        if (ch == u'_') out += u' ';
+        else if (ch == u'#') out += number;
+        else if (ch == u'P') out += pin;
+        else if (ch == data_letter) out += data;
+        else if (ch == u'1') out += v1;
+        else if (ch == u'2') out += v2;
+        else if (ch == u'3') out += v3;
+        else out += ch;
+    }
+    return out;
+}
+
+void MailEngine::test_gateways() {
+    expand_gateway_format(Gateway::Sms, {}, QStringLiteral("statustest"));
+    expand_gateway_format(Gateway::Fax, {}, QStringLiteral("statustest"));
+}
+
+} // namespace orv

@@ -1,0 +1,39 @@
+// What was already done with the messages a visit leaves on a POP3 server, by their UIDL, so the
+// next visit neither answers nor forwards them again. One small file per mailbox.
+#pragma once
+
+#include "core/files.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+class LeftMail {
+public:
+    enum class Mark {
+        None,
+        Left,          // processed and kept on the server on purpose: skip it
+        DeletePending, // processed, but its DELE failed: delete it without processing it again
+    };
+
+    // Loads the memory of one mailbox (host, port and user name it). A missing or unreadable file
+    // is an empty memory.
+    void open(const DataHome& home, const QString& host, const QString& port, const QString& user);
+    Mark mark(const QString& uid) const;
+    void set(const QString& uid, Mark mark);
+    // Forgets every id the server no longer lists, so the file stays as small as the mailbox.
+    void keep_only(const QStringList& uids_on_server);
+    // Writes the file when something changed. Throws FileError.
+    void save();
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    QHash<QString, Mark> marks_;
+    bool dirty_ = false;
+};
+
+} // namespace orv

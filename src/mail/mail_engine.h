@@ -1,0 +1,156 @@
+// The mail engine: one visit to a POP3 mailbox, the message pass over the outbox, the send rules
+// with the owner's notices, and delivery over SMTP and to the SMS and fax gateways. It works on
+// the shared Core (settings, logs, work state) and the outbox, and never asks a person directly.
+#pragma once
+
+#include "core/core.h"
+#include "core/outbox.h"
+#include "lang/decoder.h"
+#include "mail/left_mail.h"
+#include "mail/message.h"
+#include "mail/pop3.h"
+#include "mail/smtp.h"
+#include "mail/stream.h"
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+// The content type of an attachment by its extension ("." included, any case).
+QString content_type_for(const QString& extension);
+
+// The two gateways of the support panel.
+enum class Gateway { Sms, Fax };
+
+// What the gateway state labels and the "properly configured" icons show.
+struct GatewayState {
+    QString sms_status = QStringLiteral("Error");
+    QString fax_status = QStringLiteral("Manual"); // until the first check
+    bool sms_configured = false;
+    bool fax_configured = false;
+};
+
+// Calls into the layers above mail; each may be left empty.
+struct MailHooks {
+    // The watch forwarder: true when the fetched message matched and was forwarded.
+    std::function<bool(MailMessage&)> watch_forwarder;
+    std::function<void(int index)> count_after_rules;
+    std::function<void(int index)> count_after_send;
+    std::function<void(int index)> print_transcript;
+    // The e-mail engine self-test row, completed at the end of a visit.
+    std::function<void()> self_test_done;
+    // True while the install wizard's panel is open.
+    std::function<bool()> wizard_open;
+    // The test panel's error lamp and error list after a CmdMsg was decoded.
+    std::function<void(const QString& errors)> show_pass_errors;
+    // The gateway labels changed.
+    std::function<void()> gateway_state_changed;
+};
+
+class MailEngine {
+public:
+    MailEngine(Core& core, Outbox& outbox, Decoder& decoder);
+    ~MailEngine();
+
+    MailHooks hooks;
+    // The message object: the mail just fetched, or the mail being built for sending.
+    MailMessage msg;
+    GatewayState gateways;
+    // Set by the watch enable check: the watch switch is on and its four settings are filled.
+    bool watch_ready = false;
+    // Forward every watch message once; lowered at the end of each visit.
+    bool watch_all = false;
+
+    // Streams for the two connections. By default real sockets with these time-outs; tests give
+    // scripted streams or add a trusted certificate.
+    using StreamFactory = std::function<std::unique_ptr<ByteStream>()>;
+    void set_stream_factory(StreamFactory factory);
+    StreamTimeouts timeouts;
+    QList<QSslCertificate> trusted_certificates;
+
+    // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch").
+    // False tells the cycle driver not to go on. A port that is not a number throws
+    // std::invalid_argument before anything is connected (the global error handler's case).
+    bool get_mail(const QString& account = {});
+    // The message pass for the fetched message: its state for retrieval.
+    QString parse_message();
+    // Hands every OutMsg to the send rules, then ends the POP3 connection.
+    void process_outbox();
+    void do_lag(int index);
+
+    // The send step for one outbox entry.
+    void send_rules(int index);
+
+    // Delivery of the e-mail the send step built. True when the server accepted it.
+    bool deliver_smtp(int index);
+    void deliver_fax(int index);
+    void send_status_message(int index);
+    void deliver_sms(int index);
+    // The subject for a gateway, or "error"; updates the gateway state.
+    QString expand_gateway_format(Gateway kind, const QString& data, const QString& number);
+    // Start-up: both gateways tested with the number "statustest".
+    void test_gateways();
+
+    // The last coded failure of a visit or pass ("GM_e3", "SS2" ...), empty when none; the
+    // headless single pass reports it.
+    QString last_code;
+    void clear_last_code() { last_code.clear(); }
+
+    bool pop_connected() const;
+    // Closes both connections without QUIT (the program is ending).
+    void close_connections();
+
+    // The owner's notice address: the forward address, else the mobile address.
+    QString notice_address() const;
+
+private:
+    struct Account {
+        QString host, port, user, password, security;
+    };
+    void ensure_streams();
+    MailServer server_for(const Account& a, quint16 port) const;
+    void proc(const QString& line);
+    void after_step();
+    bool quit_pop(); // false when the disconnect itself failed
+    void turn_checking_off();
+    void fail(const QString& code, const QString& box, const QString& warning, const QString& trace);
+
+    // send step pieces
+    void apply_rules(OutMsg& m);
+    void notice_no_recipient(OutMsg& m);
+    void notice_ignored(OutMsg& m);
+    void notice_security(OutMsg& m);
+    void notice_problems(OutMsg& m);
+    void notice_approval(OutMsg& m);
+    void notice_status(OutMsg& m);
+    void cleanup(int index);
+    void attach_files(OutMsg& m);
+    QString sms_route(const QString& address) const;
+    QString owner_first_name() const;
+    bool smtp_connect();
+    void master_log(const QString& label, const QString& phrase, const QString& to,
+                    const QString& subject);
+    static void bump(QString& counter);
+
+    Core& core_;
+    Outbox& outbox_;
+    Decoder& decoder_;
+    StreamFactory factory_;
+    std::unique_ptr<ByteStream> pop_stream_;
+    std::unique_ptr<Pop3Client> pop_;
+    std::unique_ptr<ByteStream> smtp_stream_;
+    std::unique_ptr<SmtpClient> smtp_;
+    LeftMail left_mail_;
+
+    // Working data of one send step.
+    QStringList body_;
+    QString after_send_;
+    bool header_saved_ = false;
+    QString saved_msgto_, saved_cc_, saved_msgfrom_, saved_subj_;
+    bool status_differs_ = false;
+    // The step turned the OutMsg into a notice: the mail is the program's own.
+    bool automatic_ = false;
+};
+
+} // namespace orv

@@ -1,0 +1,114 @@
+// The message pass: each fetched CmdMsg through the decoder, then the outbox through the send
+// rules.
+#include "mail/mail_engine.h"
+
+namespace orv {
+
+QString MailEngine::parse_message() {
+    Core& c = core_;
+    c.trace(QStringLiteral("PM [begin]"));
+    QStringList body;
+    int index = 0;
+    try {
+        // The last text part wins: plain text plus HTML is read as HTML, which the decoder
+        // then rejects.
+        for (const MailPart& part : msg.parts()) {
+            if (part.is_text()) body = part.lines;
+            ++index;
+        }
+    } catch (const std::exception&) {
+        c.trace(QStringLiteral("PM (exception) [handle message parts]"));
+        const QString line = QStringLiteral("Warning: Failed Msg process [%1] [PM_e1]").arg(index);
+        core_.handled_failure(QStringLiteral("An attempt to process a part of a message has failed [%1].").arg(index),
+                              line, line);
+    }
+    if (body.isEmpty()) {
+        c.trace(QStringLiteral("PM [end]"));
+        return {};
+    }
+    c.last_message.body = body.join(u'\n');
+    if (msg.is_automatic()) {
+        // Mail a machine wrote (a bounce, an auto-reply) is never answered: two programs would
+        // answer each other for ever.
+        c.logs.dial_text.add(QStringLiteral("Note: automatic mail not answered: ") + msg.from().text() +
+                             QStringLiteral(" : ") + msg.subject());
+        c.trace(QStringLiteral("PM [exit] (automatic mail)"));
+        return QStringLiteral("ignore");
+    }
+    WorkState& ws = c.ws;
+    ws.useitem_list.clear();
+    ws.useprice_list.clear();
+    ws.usedel_list.clear();
+    ws.useqty_list.clear();
+    ws.test_reply.clear();
+    ws.errors.clear();
+    c.last_module = QStringLiteral("Parse Message");
+    c.trace(QStringLiteral("PM --> DMC"));
+    const QString result = decoder_.DMC(body, msg.message_info());
+    c.trace(QStringLiteral("PM <-- DMC returning [") + result + u']');
+    if (result == QLatin1String("ignored")) {
+        c.trace(QStringLiteral("PM [exit] (ignore)"));
+        return QStringLiteral("ignore");
+    }
+    if (result == QLatin1String("ignored_sec")) {
+        c.trace(QStringLiteral("PM [exit] (ignore_sec)"));
+        return QStringLiteral("ignore_sec");
+    }
+    const QString state = ws.errors.isEmpty() ? QStringLiteral("[okay]") : ws.errors + QStringLiteral(" [held]");
+    if (hooks.show_pass_errors) hooks.show_pass_errors(ws.errors);
+    c.trace(QStringLiteral("PM [end]"));
+    return state;
+}
+
+void MailEngine::do_lag(int index) {
+    // The pause is a count of empty steps that takes no measurable time; kept as a no-op so a
+    // large mlag cannot stall the pass.
+    Settings& s = core_.settings;
+    if (s.mlag.isEmpty()) s.mlag = QStringLiteral("1");
+    (void)index;
+}
+
+void MailEngine::process_outbox() {
+    Core& c = core_;
+    Settings& s = c.settings;
+    ensure_streams();
+    const int start = s.Ctrl_processhold ? 999999 : 0;
+    c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)").arg(outbox_.entries().size()).arg(start));
+    const bool wizard = hooks.wizard_open && hooks.wizard_open();
+    for (int i = start; i < outbox_.entries().size(); ++i) {
+        c.ui->process_events();
+        if (wizard) {
+            c.trace(QStringLiteral("MF(et)--> do_lag"));
+            do_lag(i);
+            c.trace(QStringLiteral("MF(et)--> end do_lag"));
+            c.trace(QStringLiteral("MF(et)--> sendmail"));
+            send_rules(i);
+            c.trace(QStringLiteral("MF(et)--> end sendmail"));
+        } else if (s.Ctrl_processonline) {
+            c.trace(QStringLiteral("MF--> do_lag"));
+            do_lag(i);
+            c.trace(QStringLiteral("MF--> end do_lag"));
+            c.trace(QStringLiteral("MF--> sendmail"));
+            send_rules(i);
+            c.trace(QStringLiteral("MF--> end sendmail"));
+        }
+    }
+    if (pop_->connected()) {
+        const MailResult r = pop_->quit();
+        if (!r.ok() && r.status != MailStatus::NotConnected) {
+            c.logs.dial_text.add(r.error);
+            fail(QStringLiteral("MF_e1"),
+                 QStringLiteral("An attempt to disconnect from POP server has failed - please check your "
+                                "internet connection."),
+                 QStringLiteral("Error: Failed POP Disconnect [MF_e1]"),
+                 QStringLiteral("MF--> POP error1 (disconnect) [exit] [MF_e1]"));
+            return;
+        }
+    }
+    c.ui->show_mail_icon(UiPort::MailIcon::NotConnected);
+    c.ui->set_status_note(QStringLiteral("idle"));
+    c.flags.busy = false;
+    c.trace(QStringLiteral("MF [End]"));
+}
+
+} // namespace orv

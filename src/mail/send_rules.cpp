@@ -1,0 +1,383 @@
+// The send step: the owner's rules, the notices that replace a message, delivery, cleanup.
+#include "mail/mail_engine.h"
+
+#include "core/text.h"
+#include "lang/names.h"
+
+namespace orv {
+
+namespace {
+
+const QString kNoteDeleted = QStringLiteral(
+    "Note: The original message has been deleted from the system, you will need to resend me above "
+    "with a correct email address.");
+const QString kDashes39 = QString(39, u'-');
+const QString kDashes40 = QString(40, u'-');
+const QString kNl = QStringLiteral("\n\r");
+const QChar kQuote = u'"';
+
+// msgto without its trailing blanks and punctuation, in lower case.
+QString bare_lower(QString t) {
+    while (!t.isEmpty() && (t.back().isSpace() || t.back().isPunct())) t.chop(1);
+    return t.toLower();
+}
+
+} // namespace
+
+QString MailEngine::notice_address() const {
+    const Settings& s = core_.settings;
+    return s.me_fwd.isEmpty() ? s.me_mobile : s.me_fwd;
+}
+
+QString MailEngine::sms_route(const QString& address) const {
+    const Settings& s = core_.settings;
+    return s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : address;
+}
+
+QString MailEngine::owner_first_name() const {
+    return NamePart(core_, core_.settings.me_name, QStringLiteral("first"));
+}
+
+void MailEngine::apply_rules(OutMsg& m) {
+    const Settings& s = core_.settings;
+    if (m.status.isEmpty()) m.status = QStringLiteral("delete");
+    if (s.Ctrl_rules) {
+        if (m.status == QLatin1String("release")) {
+            m.status = QStringLiteral("send");
+            return;
+        }
+        if (s.Ctrl_copysent) m.bcc = s.me_mobile;
+        if (s.Ctrl_fwdignored && m.status == QLatin1String("ignored")) m.msgto = s.me_mobile;
+        if (m.status != QLatin1String("ignored") && m.status != QLatin1String("ignored_sec") &&
+            !m.errors.isEmpty())
+            m.status = s.Ctrl_holderrormsgs ? QStringLiteral("hold_notice") : QStringLiteral("notice_delete");
+        if (s.ctrl_sendstatusonly)
+            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+    }
+    if (s.Ctrl_fcmode && m.status == QLatin1String("send") && m.msgto != s.me_mobile)
+        m.status = QStringLiteral("hold_preview");
+    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+}
+
+void MailEngine::notice_no_recipient(OutMsg& m) {
+    if (!m.msgto.isEmpty()) return;
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    if (!m.sms_to.isEmpty()) {
+        m.msgto = s.me_email;
+        if (s.sms_gateway.isEmpty() || s.sms_pin.isEmpty() || s.sms_format.isEmpty()) {
+            m.msgto = sms_route(m.msgto);
+            m.subj = u'<' + a + QStringLiteral("> Sorry - cannot send SMS message!");
+            body_ = {QStringLiteral("Cause: Critical SMS gateway data missing!"),
+                     QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
+                     QStringLiteral("Regards,"), a};
+        } else {
+            m.subj = u'<' + a + QStringLiteral("> SMS message sent!");
+            body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to + QStringLiteral(" has been sent.")};
+        }
+    } else {
+        m.msgto = sms_route(notice_address());
+        m.subj = u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
+        body_ = {QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
+                 QStringLiteral("Regards,"), a};
+    }
+    after_send_ = QStringLiteral("delete");
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::notice_ignored(OutMsg& m) {
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    m.msgto = notice_address();
+    m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
+    if (!m.reject_addr.isEmpty()) {
+        m.msgto = m.reject_addr;
+        m.msgfrom = s.me_email;
+        m.subj = QStringLiteral("Sorry - Could not read your last message");
+        static const QStringList kLines = {
+            QStringLiteral("Hello,"),
+            QStringLiteral("The message you sent me could not be read due to one or more of the following problems:"),
+            QStringLiteral("1) The message is in HTML or Richtext format which I could not read - please resend the message in plain text(ASCII)."),
+            QStringLiteral("2) My name and/or security code was misspelled - please check the spelling and resend the message"),
+            QString(),
+            QStringLiteral("Parlix Quick Guide:"),
+            QStringLiteral("Messages must be sent in plain (ASCII) text."),
+            QStringLiteral("Your Agent`s name and password must be the first two lines of the message."),
+            QStringLiteral("Each Parlix command (and its assign data, if any) must be entered on its own line."),
+            QStringLiteral("Always enter an `end` command on the last line of the message."),
+            QStringLiteral("Notes:"),
+            QStringLiteral("Use the `cmds` command in a new message to have me send you a full listing of availble Parlix commands."),
+            QString(),
+            QStringLiteral("Regards,"),
+        };
+        body_.clear();
+        for (const QString& l : kLines) body_.append(l + kNl);
+        body_.append(a);
+    } else {
+        body_ = {QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
+                 QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
+    }
+    body_.append(s.ctrl_leaveonserver
+                     ? QStringLiteral("***Note: Original email message has been left on the server***")
+                     : QStringLiteral("***Note: Original email message has been deleted from the server***"));
+    after_send_ = QStringLiteral("delete");
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::notice_security(OutMsg& m) {
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    m.msgto = sms_route(s.me_mobile);
+    m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
+    m.msgfrom = s.me_email;
+    body_ = {QStringLiteral(
+                 "Sorry - I cannot deliver the requested message.\n\rThe message you requested could not be "
+                 "delivered because it appears to be `unsigned` (does not contain your name in the body of "
+                 "the email). This security check has been enabled to prevent illegal use of your Assistant "
+                 "by someone other than you.\n\rPlease note that the requested message content has NOT been "
+                 "delivered and has been deleted from the server.\n\r"),
+             QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
+             QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
+    after_send_ = QStringLiteral("delete");
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::notice_problems(OutMsg& m) {
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    const QString status = m.status;
+    saved_msgto_ = m.msgto;
+    saved_cc_ = m.cc;
+    saved_msgfrom_ = m.msgfrom;
+    saved_subj_ = m.subj;
+    header_saved_ = true;
+    m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
+             QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
+    m.msgfrom = s.agent_monitoremail;
+    m.cc.clear();
+    m.msgto = notice_address();
+    body_ = {QStringLiteral("Sorry ") + owner_first_name() + u',',
+             QStringLiteral("I had problems processing your messsage."),
+             QStringLiteral("Here`s a list of the resulting errors:"),
+             m.errors,
+             kDashes39,
+             QStringLiteral("Here`s your original message to me:")};
+    body_.append(m.cmd_text);
+    body_ += {kDashes39,
+              QStringLiteral("Here`s what I could process: \n\r"),
+              QStringLiteral("To:  ") + saved_msgto_ + kNl,
+              QStringLiteral("CC:  ") + saved_cc_ + kNl,
+              QStringLiteral("BCC: ") + m.bcc + kNl,
+              QStringLiteral("Subject: ") + saved_subj_ + kNl,
+              QStringLiteral("Attachments: ") + m.attach + kNl,
+              QStringLiteral("Body: ") + m.body + kNl,
+              QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
+              QStringLiteral("Status: ") + status + kNl,
+              QString(),
+              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote + QStringLiteral("MsgSend ") +
+                  QString::number(m.msgID) + kQuote + QStringLiteral(" if okay, or ") + kQuote +
+                  QStringLiteral("MsgDel ") + QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
+              QStringLiteral("Regards,"),
+              a};
+    after_send_ = status == QLatin1String("hold_notice") ? QStringLiteral("hold") : QStringLiteral("delete");
+    if (s.Ctrl_sms) {
+        // The short form keeps the full form's after-send status: a held message stays held.
+        if (!s.me_sms.isEmpty()) m.msgto = s.me_sms;
+        m.subj = QStringLiteral("Could not process due to errors - Msg to: ") + m.msgto +
+                 QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
+        body_ = {m.subj};
+    }
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::notice_approval(OutMsg& m) {
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    const QString status = m.status;
+    saved_subj_ = m.subj;
+    saved_cc_ = m.cc;
+    saved_msgfrom_ = m.msgfrom;
+    saved_msgto_ = m.msgto;
+    header_saved_ = true;
+    m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
+             QStringLiteral(", Subject: ") + m.subj + u' ';
+    m.cc.clear();
+    m.msgfrom = s.agent_monitoremail;
+    m.msgto = notice_address();
+    const QString id = QString::number(m.msgID);
+    body_ = {QStringLiteral("Hi ") + owner_first_name() + u',',
+             m.errors.isEmpty()
+                 ? QStringLiteral("Is this okay?")
+                 : QStringLiteral("While creating this message I found some errors (see below), do you still want to send it?"),
+             kDashes40,
+             QStringLiteral("Header:"),
+             QStringLiteral("To be sent to: ") + saved_msgto_ + kNl,
+             QStringLiteral("Subject: ") + saved_subj_ + kNl,
+             QStringLiteral("Message:\n\r"),
+             m.body + kNl,
+             QStringLiteral("Attachments: \n\r"),
+             m.attach + kNl,
+             QStringLiteral("Message Processing:"),
+             QStringLiteral("Msg ID#: \n\r") + id + kNl,
+             QStringLiteral("Errors: \n\r") + m.errors + kNl,
+             QStringLiteral("Status: \n\r") + status + kNl,
+             kDashes40,
+             QStringLiteral("Let me know what you want to do - Options: ") + kQuote + QStringLiteral("MsgSend ") + id +
+                 kQuote + QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") + id + kQuote,
+             QStringLiteral("Regards,"),
+             a};
+    after_send_ = QStringLiteral("hold");
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::notice_status(OutMsg& m) {
+    automatic_ = true;
+    m.msgto = notice_address();
+    m.body = m.statusmsg;
+    after_send_ = QStringLiteral("delete");
+    m.status = QStringLiteral("send");
+}
+
+void MailEngine::cleanup(int index) {
+    auto& entries = outbox_.entries();
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].status == QLatin1String("delete")) outbox_.DRW(i);
+    if (hooks.count_after_send) hooks.count_after_send(index);
+    for (QString& f : core_.ws.attach_files) f.clear();
+}
+
+void MailEngine::send_rules(int index) {
+    Core& c = core_;
+    const Settings& s = c.settings;
+    c.last_module = QStringLiteral("Send mail");
+    c.trace(QStringLiteral("--> sendmail"));
+    const QString spam = s.enable_spamkey ? s.support_spamkey : QString();
+    const bool wizard = hooks.wizard_open && hooks.wizard_open();
+    if (s.Ctrl_noprocessing && !wizard) {
+        c.trace(QStringLiteral("--> exit (no processing set)"));
+        return;
+    }
+    if (index < 0 || index >= outbox_.entries().size()) return;
+    body_.clear();
+    after_send_.clear();
+    status_differs_ = false;
+    automatic_ = false;
+
+    c.trace(QStringLiteral("sendmail --> do_rules"));
+    {
+        OutMsg& m = outbox_.entries()[index];
+        if (m.status != QLatin1String("hold") && m.status != QLatin1String("delete")) apply_rules(m);
+    }
+    c.trace(QStringLiteral("do-rules --> sendmail"));
+    if (hooks.count_after_rules) hooks.count_after_rules(index);
+
+    // Entries are addressed by index from here: a hook may have changed the outbox.
+    if (index >= outbox_.entries().size()) return;
+    const QString first_status = outbox_.entries()[index].status;
+    if (first_status == QLatin1String("hold")) {
+        if (hooks.count_after_send) hooks.count_after_send(index);
+        c.trace(QStringLiteral("--> exit (msg status is hold)"));
+        return;
+    }
+    if (first_status == QLatin1String("delete")) {
+        c.trace(QStringLiteral("sendmail --> do_replycleanup"));
+        cleanup(index);
+        c.trace(QStringLiteral("do_replycleanup --> sendmail"));
+        c.trace(QStringLiteral("--> exit (msg status is delete)"));
+        return;
+    }
+
+    OutMsg& m = outbox_.entries()[index];
+    const QString idx = QString::number(index);
+    c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
+    if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
+    c.trace(QStringLiteral("check_content --> sendmail"));
+    c.trace(QStringLiteral("sendmail --> check_dumpignore (") + idx + u')');
+    if (m.status == QLatin1String("ignored") && !s.Ctrl_fwdignored) m.status = QStringLiteral("delete");
+    c.trace(QStringLiteral("check_dumpignore --> sendmail"));
+    c.trace(QStringLiteral("sendmail --> bgn: email conditions"));
+    header_saved_ = false;
+    c.trace(QStringLiteral("sendmail --> ? set_defaultmsg"));
+    if (m.status != QLatin1String("ignored_sec")) notice_no_recipient(m);
+    c.trace(QStringLiteral("sendmail --> ? set_fwdignore"));
+    if (m.status == QLatin1String("ignored") && s.Ctrl_fwdignored) notice_ignored(m);
+    c.trace(QStringLiteral("sendmail --> ? set_fwdignore_sec"));
+    if (m.status == QLatin1String("ignored_sec")) {
+        notice_security(m);
+        m.status = QStringLiteral("delete");
+    }
+    c.trace(QStringLiteral("sendmail --> ? set_notices"));
+    if (m.status == QLatin1String("hold_notice") || m.status == QLatin1String("notice_delete")) notice_problems(m);
+    c.trace(QStringLiteral("sendmail --> ? set_holdpreview"));
+    if (m.status == QLatin1String("hold_preview")) notice_approval(m);
+    c.trace(QStringLiteral("sendmail --> ? set_statusmsg"));
+    if (m.status == QLatin1String("status")) {
+        notice_status(m);
+        m.status = after_send_;
+        status_differs_ = bare_lower(m.msgto) != s.me_mobile.toLower();
+    }
+    c.trace(QStringLiteral("sendmail --> end: email conditions"));
+    if (body_.isEmpty()) body_ = QStringList{m.body};
+
+    msg.Clear();
+    msg.set_subject(m.subj + spam);
+    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
+    if (!from.isEmpty()) msg.set_from(from.first());
+    msg.set_to(MailMessage::parse_addresses(m.msgto));
+    msg.set_cc(MailMessage::parse_addresses(m.cc));
+    msg.set_bcc(MailMessage::parse_addresses(m.bcc));
+    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
+    msg.set_receipt_recipient({});
+    msg.set_body(body_);
+    if (automatic_) msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+
+    c.trace(QStringLiteral("sendmail --> set_msgattachments"));
+    attach_files(m);
+    c.trace(QStringLiteral("set_msgattachments --> sendmail"));
+    if (after_send_.isEmpty()) after_send_ = QStringLiteral("delete");
+    m.status = after_send_;
+
+    c.trace(QStringLiteral("sendmail --> send_smtp"));
+    bool delivered = false;
+    try {
+        delivered = deliver_smtp(index);
+        if (!delivered) outbox_.entries()[index].status = QStringLiteral("send");
+        OutMsg& e = outbox_.entries()[index];
+        if (header_saved_) {
+            header_saved_ = false;
+            e.subj = saved_subj_;
+            e.cc = saved_cc_;
+            e.msgfrom = saved_msgfrom_;
+            e.msgto = saved_msgto_;
+        }
+        c.trace(QStringLiteral("send_smtp --> sendmail"));
+        if (e.print_flag && hooks.print_transcript) hooks.print_transcript(index);
+        if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) deliver_fax(index);
+    } catch (...) {
+        smtp_->quit();
+        msg.Clear();
+        throw;
+    }
+    smtp_->quit();
+    smtp_->close();
+    msg.Clear();
+
+    c.trace(QStringLiteral("sendmail --> ? send_status"));
+    if (s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
+    c.trace(QStringLiteral("sendmail --> ? set_sms"));
+    if (!outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
+    c.trace(QStringLiteral("sendmail --> bgn: do pause"));
+    c.trace(QStringLiteral("sendmail --> end: do pause"));
+    c.trace(QStringLiteral("sendmail --> do_replycleanup"));
+    cleanup(index);
+    c.trace(QStringLiteral("do_replycleanup --> sendmail"));
+    c.last_module = QStringLiteral("Send mail [end]");
+    c.trace(QStringLiteral("<-- sendmail"));
+}
+
+} // namespace orv
