@@ -1,0 +1,552 @@
+// Mail-pass speed: a mailbox of CmdMsgs in a real Dovecot, answered through a real aiosmtpd,
+// by three programs on the same two servers: the protocol floor (a Python script that does
+// only the wire work), fetchmail, and `orvane --headless --once`. Each figure is one whole
+// process run, start-up included; peak memory is that process's own maximum resident set.
+//
+//   bench_mailpass [--messages=250,1000] [Google Benchmark flags]
+//
+// Exits 77 when the servers cannot run on this machine (CTest shows a skip), 1 when a run
+// did not deliver every reply or left mail behind.
+#include "core/files.h"
+#include "core/ini.h"
+
+#include "servers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using orv::test::Dovecot;
+using orv::test::SmtpSink;
+
+const QString kPopUser = QStringLiteral("sally");
+const QString kPopPassword = QStringLiteral("bench-pop-pass-7");
+constexpr int kTimeoutSeconds = 900;
+
+struct Servers {
+    Dovecot pop;
+    SmtpSink smtp;
+};
+Servers* g_servers = nullptr;
+bool g_failed = false;
+
+enum class Tool { Floor, Fetchmail, Orvane };
+
+const char* tool_name(Tool t) {
+    switch (t) {
+    case Tool::Floor: return "floor (poplib+smtplib)";
+    case Tool::Fetchmail: return "fetchmail";
+    case Tool::Orvane: return "orvane --once";
+    }
+    return "";
+}
+
+struct Figure {
+    double per_second = 0;
+    double peak_mib = 0;
+    double cpu_seconds = 0;
+};
+// Every good run, by tool and message count, for the closing summary.
+std::map<std::pair<Tool, int>, std::vector<Figure>> g_figures;
+
+// ---------------------------------------------------------------------------------------
+// One child process, timed and measured on its own. Its peak memory is read from
+// /proc/PID/status (VmHWM) while it runs: wait4's ru_maxrss would also count the memory of
+// this process, which the child shares until its exec, and RUSAGE_CHILDREN mixes in every
+// earlier child.
+
+struct Run {
+    bool started = false;
+    bool timed_out = false;
+    int exit_code = -1; // -1 when it died by a signal
+    int signal = 0;
+    double seconds = 0;
+    double peak_mib = 0;
+    double cpu_seconds = 0;
+    QString out;
+    QString err;
+};
+
+QString read_all(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The process's peak resident set in KiB, 0 once it has ended.
+long vm_hwm_kib(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    FILE* f = std::fopen(path, "re");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+Run run_child(const QString& program, const QStringList& args, const QStringList& extra_env,
+              const QString& dir) {
+    Run r;
+    std::vector<std::string> argv_s{program.toStdString()};
+    for (const QString& a : args) argv_s.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& s : argv_s) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env_s;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](const QString& x) {
+            return x.toStdString().substr(0, x.indexOf('=')) == name;
+        });
+        if (!replaced) env_s.push_back(entry);
+    }
+    for (const QString& x : extra_env) env_s.push_back(x.toStdString());
+    std::vector<char*> envp;
+    for (std::string& s : env_s) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const std::string out_file = (dir + "/stdout.txt").toStdString();
+    const std::string err_file = (dir + "/stderr.txt").toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    const auto begin = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        r.err = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(rc)));
+        return r;
+    }
+    r.started = true;
+
+    // Polled so a hung child can be ended and its high-water mark followed; a poll step of
+    // 1 ms is lost in seconds of work.
+    int status = 0;
+    rusage usage{};
+    long hwm_kib = 0;
+    const auto deadline = begin + std::chrono::seconds(kTimeoutSeconds);
+    for (;;) {
+        hwm_kib = std::max(hwm_kib, vm_hwm_kib(pid));
+        const pid_t got = ::wait4(pid, &status, WNOHANG, &usage);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) break;
+        if (!r.timed_out && std::chrono::steady_clock::now() > deadline) {
+            r.timed_out = true;
+            ::kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    r.peak_mib = double(hwm_kib) / 1024.0;
+    r.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    r.out = read_all(dir + "/stdout.txt");
+    r.err = read_all(dir + "/stderr.txt");
+    return r;
+}
+
+QString describe(const Run& r) {
+    QString s = r.timed_out ? QStringLiteral("timed out after %1 s").arg(kTimeoutSeconds)
+                : r.signal  ? QStringLiteral("killed by signal %1").arg(r.signal)
+                            : QStringLiteral("exit %1").arg(r.exit_code);
+    const QString err = r.err.trimmed();
+    if (!err.isEmpty()) s += "; stderr: " + err.right(1500);
+    return s;
+}
+
+bool write_secret(const QString& file, const QString& secret) {
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+           f.write(secret.toUtf8()) == secret.toUtf8().size();
+}
+
+// ---------------------------------------------------------------------------------------
+// The mailbox: CmdMsgs like examples/quote.txt, each with its own reply address.
+
+QString reply_address(int i) { return QStringLiteral("reader%1@example.com").arg(i); }
+
+QByteArray cmdmsg(const QStringList& body, int i) {
+    QByteArray mail;
+    auto line = [&mail](const QString& text) { mail += text.toUtf8() + "\r\n"; };
+    line("Return-Path: <jane.doe@example.com>");
+    line("From: Jane Doe <jane.doe@example.com>");
+    line("To: Sally <sally@example.com>");
+    line(QStringLiteral("Subject: W-100 quote %1").arg(i));
+    line("Date: Mon, 02 Jun 2025 09:00:00 +0000");
+    line(QStringLiteral("Message-ID: <bench-%1@orvane.test>").arg(i));
+    line("MIME-Version: 1.0");
+    line("Content-Type: text/plain; charset=utf-8");
+    line("Content-Transfer-Encoding: 7bit");
+    line("");
+    for (const QString& text : body)
+        line(text.startsWith(QLatin1String("email ")) ? "email " + reply_address(i) : text);
+    return mail;
+}
+
+QStringList example_body() {
+    QStringList lines = read_all(QStringLiteral(ORVANE_EXAMPLES_DIR "/quote.txt")).split('\n');
+    for (QString& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// Empties the mailbox after a failed run, so the next run starts from nothing.
+void drain(const QString& dir) {
+    const QString secret = dir + "/drain-pop.secret";
+    write_secret(secret, kPopPassword);
+    run_child("/usr/bin/python3",
+              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()), "--pop-user",
+               kPopUser, "--pop-password-file", secret, "--drain"},
+              {}, dir);
+}
+
+// ---------------------------------------------------------------------------------------
+// What each tool needs besides the servers.
+
+bool copy_tree(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + '/' + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(dst) : !QFile::copy(src, dst)) return false;
+    }
+    return true;
+}
+
+// A copy of the sample home pointed at the two servers, monitoring its mailbox and
+// processing online.
+bool prepare_home(const QString& home, QString* why) {
+    if (!copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
+        *why = "cannot copy the sample home to " + home;
+        return false;
+    }
+    const QString file = home + "/0A5.adf";
+    orv::IniFile ini;
+    if (!ini.load(file)) {
+        *why = "cannot read " + file;
+        return false;
+    }
+    const QString host = orv::test::kLoopback;
+    ini.set("Pop3", "ServerName", host);
+    ini.set("Pop3", "ServerPort", QString::number(g_servers->pop.port()));
+    ini.set("Pop3", "ServerUser", kPopUser);
+    ini.set("Pop3", "ServerPassword", kPopPassword);
+    ini.set("Pop3", "ServerSecurity", "None");
+    ini.set("Smtp", "SMTPName", host);
+    ini.set("Smtp", "SMTPPort", QString::number(g_servers->smtp.port()));
+    ini.set("Smtp", "SMTPUser", g_servers->smtp.user());
+    ini.set("Smtp", "SMTPPassword", g_servers->smtp.password());
+    ini.set("Smtp", "SMTPSecurity", "None");
+    ini.set("Smtp", "SMTPtype", "1"); // AUTH LOGIN
+    // Switches are stored as true/false; "Monitor Email Account" and "Process while online".
+    ini.set("CT", "Rt", "true");
+    ini.set("CT", "pr", "true");
+    try {
+        ini.save(file);
+    } catch (const orv::FileError& e) {
+        *why = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+QString fetchmail_program() {
+    for (const char* p : {"/usr/bin/fetchmail", "/usr/local/bin/fetchmail"})
+        if (QFileInfo(p).isExecutable()) return p;
+    return {};
+}
+
+// fetchmail has no form for a password but its rc file, which it wants private.
+bool write_fetchmailrc(const QString& file) {
+    const QString rc =
+        QStringLiteral(
+            "set no syslog\n"
+            "set no bouncemail\n"
+            "poll %1 port %2 protocol pop3 auth password\n"
+            "  esmtpname \"%6\" esmtppassword \"%7\"\n"
+            "  user \"%3\" there with password \"%4\" is \"bench\" here\n"
+            "  smtphost \"%1/%5\" smtpname \"bench@example.com\"\n"
+            "  no keep fetchall sslproto \"\"\n")
+            .arg(orv::test::kLoopback)
+            .arg(g_servers->pop.port())
+            .arg(kPopUser, kPopPassword)
+            .arg(g_servers->smtp.port())
+            .arg(g_servers->smtp.user(), g_servers->smtp.password());
+    return write_secret(file, rc);
+}
+
+struct Launch {
+    QString program;
+    QStringList args;
+    QStringList env;
+};
+
+bool launch_for(Tool tool, const QString& dir, Launch* l, QString* why) {
+    switch (tool) {
+    case Tool::Floor: {
+        const QString pop = dir + "/pop.secret", smtp = dir + "/smtp.secret";
+        if (!write_secret(pop, kPopPassword) || !write_secret(smtp, g_servers->smtp.password())) {
+            *why = "cannot write the password files";
+            return false;
+        }
+        *l = {"/usr/bin/python3",
+              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()), "--pop-user",
+               kPopUser, "--pop-password-file", pop, "--smtp-port",
+               QString::number(g_servers->smtp.port()), "--smtp-user", g_servers->smtp.user(),
+               "--smtp-password-file", smtp},
+              {}};
+        return true;
+    }
+    case Tool::Fetchmail: {
+        const QString program = fetchmail_program();
+        if (program.isEmpty()) {
+            *why = "fetchmail not installed (scripts/install-deps.sh installs it)";
+            return false;
+        }
+        const QString rc = dir + "/fetchmailrc";
+        if (!write_fetchmailrc(rc)) {
+            *why = "cannot write " + rc;
+            return false;
+        }
+        *l = {program,
+              {"--nodetach", "--nosyslog", "-f", rc, "--pidfile", dir + "/fetchmail.pid"},
+              {"FETCHMAILHOME=" + dir, "HOME=" + dir}};
+        return true;
+    }
+    case Tool::Orvane: {
+        const QString home = dir + "/home";
+        if (!prepare_home(home, why)) return false;
+        *l = {ORVANE_PROGRAM,
+              {"--home", home, "--headless", "--once"},
+              {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off", "XDG_CONFIG_HOME=" + dir + "/config",
+               "XDG_DATA_HOME=" + dir + "/data", "XDG_RUNTIME_DIR=" + dir}};
+        return true;
+    }
+    }
+    return false;
+}
+
+// Every reply arrived (for the floor and the program: each CmdMsg's own reply, once), and
+// the mailbox is empty. Mail to other addresses is counted in `extra`.
+bool check_pass(Tool tool, int n, int* extra, QString* why) {
+    const QList<orv::test::SmtpMessage> got = g_servers->smtp.messages();
+    *extra = 0;
+    int replies = 0;
+    if (tool == Tool::Fetchmail) {
+        replies = int(got.size());
+    } else {
+        QSet<QString> expected;
+        for (int i = 1; i <= n; ++i) expected.insert(reply_address(i));
+        for (const orv::test::SmtpMessage& m : got) {
+            bool reply = false;
+            for (const QString& to : m.recipients) reply = expected.remove(to.toLower()) || reply;
+            reply ? ++replies : ++*extra;
+        }
+        if (!expected.isEmpty() && why->isEmpty())
+            *why = QStringLiteral("no reply to %1 of %2 CmdMsgs (first: %3)")
+                       .arg(expected.size())
+                       .arg(n)
+                       .arg(*std::min_element(expected.begin(), expected.end()));
+    }
+    const int left = g_servers->pop.mailbox_count(kPopUser);
+    if (replies != n && why->isEmpty())
+        *why = QStringLiteral("%1 replies arrived for %2 messages").arg(replies).arg(n);
+    if (left != 0)
+        *why += QStringLiteral("%1%2 messages left in the mailbox").arg(why->isEmpty() ? "" : "; ").arg(left);
+    return why->isEmpty();
+}
+
+void fail(benchmark::State& state, const QString& why, bool counts = true) {
+    if (counts) g_failed = true;
+    state.SkipWithError(why.toStdString().c_str());
+}
+
+void BM_MailPass(benchmark::State& state, Tool tool) {
+    const int n = int(state.range(0));
+    static const QStringList body = example_body();
+    if (body.isEmpty()) return fail(state, "cannot read " ORVANE_EXAMPLES_DIR "/quote.txt");
+    Figure fig;
+    int extra = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir(QDir::tempPath() + "/orvane-bench-XXXXXX");
+        if (g_servers->pop.mailbox_count(kPopUser) != 0) drain(dir.path());
+        for (int i = 1; i <= n; ++i)
+            if (!g_servers->pop.deliver(kPopUser, cmdmsg(body, i)))
+                return fail(state, "cannot deliver the CmdMsgs to the mailbox");
+        g_servers->smtp.clear_messages();
+
+        Launch l;
+        QString why;
+        if (!launch_for(tool, dir.path(), &l, &why)) {
+            drain(dir.path());
+            // A baseline that is not installed is not the program's failure.
+            return fail(state, why, tool != Tool::Fetchmail || !fetchmail_program().isEmpty());
+        }
+        const Run r = run_child(l.program, l.args, l.env, dir.path());
+        state.SetIterationTime(r.seconds);
+        // fetchmail ends with 0 when it fetched mail; the others with 0 on a good pass.
+        if (!r.started || r.exit_code != 0) why = describe(r);
+        check_pass(tool, n, &extra, &why);
+        if (!why.isEmpty()) {
+            drain(dir.path());
+            return fail(state, QStringLiteral("%1: %2").arg(tool_name(tool), why));
+        }
+        if (tool == Tool::Orvane && !r.err.trimmed().isEmpty())
+            std::fprintf(stderr, "orvane said on stderr: %s\n", qPrintable(r.err.trimmed().left(800)));
+        fig = {n / r.seconds, r.peak_mib, r.cpu_seconds};
+        g_figures[{tool, n}].push_back(fig);
+    }
+    state.counters["msgs_per_s"] = fig.per_second;
+    state.counters["peak_MiB"] = fig.peak_mib;
+    state.counters["cpu_s"] = fig.cpu_seconds;
+    if (extra) state.counters["extra_mails"] = extra;
+}
+
+double median_rate(const std::vector<Figure>& v) {
+    std::vector<double> r;
+    for (const Figure& f : v) r.push_back(f.per_second);
+    std::sort(r.begin(), r.end());
+    return r.empty() ? 0 : r[r.size() / 2];
+}
+
+double max_peak(const std::vector<Figure>& v) {
+    double m = 0;
+    for (const Figure& f : v) m = std::max(m, f.peak_mib);
+    return m;
+}
+
+void print_summary(const std::vector<int>& counts) {
+    std::printf("\nMail pass (median messages per second, peak RSS of the process)\n");
+    std::printf("%-24s", "");
+    for (int n : counts) std::printf("  %6d msgs: rate   peak MiB", n);
+    std::printf("\n");
+    for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+        std::printf("%-24s", tool_name(t));
+        for (int n : counts) {
+            const auto it = g_figures.find({t, n});
+            if (it == g_figures.end()) std::printf("  %18s %10s", "-", "-");
+            else std::printf("  %18.1f %10.1f", median_rate(it->second), max_peak(it->second));
+        }
+        std::printf("\n");
+    }
+    for (int n : counts) {
+        const auto floor = g_figures.find({Tool::Floor, n});
+        if (floor == g_figures.end()) continue;
+        for (Tool t : {Tool::Orvane, Tool::Fetchmail}) {
+            const auto it = g_figures.find({t, n});
+            if (it != g_figures.end())
+                std::printf("%s / floor at %d messages: %.2f\n", tool_name(t), n,
+                            median_rate(it->second) / median_rate(floor->second));
+        }
+    }
+    const auto lo = g_figures.find({Tool::Orvane, counts.front()});
+    const auto hi = g_figures.find({Tool::Orvane, counts.back()});
+    if (counts.size() > 1 && lo != g_figures.end() && hi != g_figures.end())
+        std::printf("orvane peak memory: %.1f MiB at %d, %.1f MiB at %d (%+.1f KiB per extra message)\n",
+                    max_peak(lo->second), counts.front(), max_peak(hi->second), counts.back(),
+                    (max_peak(hi->second) - max_peak(lo->second)) * 1024.0 / (counts.back() - counts.front()));
+}
+
+std::vector<int> parse_counts(const QString& text) {
+    std::vector<int> counts;
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n <= 0) return {};
+        counts.push_back(n);
+    }
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> counts{250, 1000};
+    // Our own flag goes before Google Benchmark sees the command line.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--messages="))) {
+            counts = parse_counts(a.mid(11));
+            if (counts.empty()) {
+                std::fprintf(stderr, "--messages wants positive counts, e.g. --messages=250,1000\n");
+                return 2;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+
+    auto servers = std::make_unique<Servers>();
+    g_servers = servers.get();
+    for (const orv::test::Started& s : {servers->pop.start(), servers->smtp.start()}) {
+        if (s.status == orv::test::Started::Skipped) {
+            std::fprintf(stderr, "skipped: %s\n", qPrintable(s.why));
+            return 77;
+        }
+        if (!s.ok()) {
+            std::fprintf(stderr, "the mail servers did not start: %s\n", qPrintable(s.why));
+            return 1;
+        }
+    }
+    if (!servers->pop.add_user(kPopUser, kPopPassword)) {
+        std::fprintf(stderr, "cannot add the mailbox user to dovecot\n");
+        return 1;
+    }
+
+    for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+        const std::string name = t == Tool::Floor ? "BM_MailPass/floor"
+                                 : t == Tool::Fetchmail ? "BM_MailPass/fetchmail"
+                                                        : "BM_MailPass/orvane";
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_MailPass, t);
+        for (int n : counts) b->Arg(n);
+        b->ArgName("msgs")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary(counts);
+    servers.reset();
+    return g_failed ? 1 : 0;
+}
