@@ -99,7 +99,11 @@ void Outbox::DRW(int index) {
     for (QString* f : {&m.status, &m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
                        &m.attach, &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
         f->clear();
-    if (index == entries_.size() - 1) entries_.removeLast();
+    if (index != entries_.size() - 1) return;
+    entries_.removeLast();
+    // Blanked entries that are now last go too: left in place, each pass would cut off only one
+    // of them and the outbox would grow with every message ever sent.
+    while (!entries_.isEmpty() && entries_.last().status.isEmpty()) entries_.removeLast();
 }
 
 void Outbox::DumpOutbox() {
