@@ -828,6 +828,16 @@ void Tagentpnl::set_status_note(const QString& text) {
     dock_status_->setText(text);
 }
 
+void Tagentpnl::show_mail_activity(UiPort::MailIcon icon) {
+    // The connection picture of the clock area, as a word.
+    switch (icon) {
+    case UiPort::MailIcon::Get: clk_statenote_->setText(QStringLiteral("Receiving")); break;
+    case UiPort::MailIcon::Process: clk_statenote_->setText(QStringLiteral("Processing")); break;
+    case UiPort::MailIcon::Send: clk_statenote_->setText(QStringLiteral("Sending")); break;
+    case UiPort::MailIcon::NotConnected: clk_statenote_->setText(QStringLiteral("Ready")); break;
+    }
+}
+
 void Tagentpnl::show_error_icon(const QString& hint) {
     error_icon_->setToolTip(hint);
     error_icon_->setStatusTip(hint);

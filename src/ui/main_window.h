@@ -3,6 +3,7 @@
 // beyond what is on screen.
 #pragma once
 
+#include "core/ui_port.h"
 #include "ui/panel_frame.h"
 #include "ui/support_panel.h"
 
@@ -77,6 +78,7 @@ public:
     // The status note, mirrored in the docked status label.
     void set_status_note(const QString& text);
     void show_error_icon(const QString& hint);
+    void show_mail_activity(UiPort::MailIcon icon);
 
     // Reloads the Assistant panel from the settings.
     void refresh_assistant();

@@ -62,6 +62,14 @@ void QtUiPort::set_status_text(const QString& text) {
     if (window_) window_->set_status_text(text);
 }
 
+void QtUiPort::show_mail_icon(MailIcon icon) {
+    if (window_) window_->show_mail_activity(icon);
+}
+
+void QtUiPort::set_status_note(const QString& note) {
+    if (window_) window_->set_status_note(note);
+}
+
 void QtUiPort::show_error_icon(const QString& hint) {
     if (window_) window_->show_error_icon(hint);
 }

@@ -27,6 +27,8 @@ public:
     void hide_wait() override;
     void set_status_text(const QString& text) override;
     void show_error_icon(const QString& hint) override;
+    void show_mail_icon(MailIcon icon) override;
+    void set_status_note(const QString& note) override;
     QString choose_save_file(const QString& suggested_name) override;
     void process_events() override;
 
