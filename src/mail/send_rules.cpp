@@ -357,7 +357,17 @@ void MailEngine::send_rules(int index) {
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
         if (e.print_flag && hooks.print_transcript) hooks.print_transcript(index);
-        if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) deliver_fax(index);
+        if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
+            if (delivered) {
+                deliver_fax(index);
+            } else {
+                // The whole step is tried again at the next pass; a fax sent now would go twice.
+                fail(QStringLiteral("SF1"),
+                     QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
+                     QStringLiteral("Warning: Failed SMTP connection [SF1]"),
+                     QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
+            }
+        }
     } catch (...) {
         smtp_->quit();
         msg.Clear();
@@ -368,9 +378,11 @@ void MailEngine::send_rules(int index) {
     msg.Clear();
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));
-    if (s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
+    // Neither goes out for a reply the server refused: the status message would report a send
+    // that did not happen, and the retry at the next pass would send the SMS twice.
+    if (delivered && s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
-    if (!outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
+    if (delivered && !outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));
