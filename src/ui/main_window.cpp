@@ -8,6 +8,7 @@
 #include "ui/item_panel.h"
 #include "ui/log_view.h"
 #include "ui/me_panel.h"
+#include "ui/server_panel.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
 #include "ui/widgets.h"
@@ -541,6 +542,8 @@ PanelFrame* Tagentpnl::make_panel(int tab_index) {
         return new MePanel(engine_);
     case 1:
         return new AgentPanel(engine_);
+    case 2:
+        return new ServerPanel(engine_);
     case 3:
         return new CommandsPanel(engine_);
     case 4:

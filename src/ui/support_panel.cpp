@@ -1,6 +1,7 @@
 #include "ui/support_panel.h"
 
 #include "assist/engine.h"
+#include "ui/gateway_panels.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -102,6 +103,8 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     fields_.flag(options, QStringLiteral("Archive OutMsgs"), "support_archive",
                  &Settings::support_archive);
     user_body->addLayout(options);
+    gateways_ = new GatewayPanels(engine_);
+    user_body->addWidget(gateways_);
     auto* user_row = new QHBoxLayout;
     user_row->addStretch(1);
     auto* useroptions_save = named_button(QStringLiteral("Save"), "useroptions_save", "primary");
@@ -125,6 +128,7 @@ bool SupportPanel::user_options_shown() const {
 
 void SupportPanel::load() {
     fields_.load(engine_.core.settings);
+    gateways_->load();
     load_counters();
 }
 
@@ -142,11 +146,13 @@ void SupportPanel::save() {
     guarded(engine_, [this] {
         Settings& s = engine_.core.settings;
         fields_.store(s);
+        gateways_->store(s);
         if (engine_.counters.letter_editable) s.counter_1 = counter_1_->text();
         save_between(engine_, QStringLiteral("SUPS --> SCFG"), QStringLiteral("SUPS <-- SCFG"));
         engine_.core.trace(QStringLiteral("SUPS --> RCFG"));
         engine_.data_file.RCFG();
         engine_.core.trace(QStringLiteral("SUPS <-- RCFG"));
+        gateways_->saved();
         load();
         Q_EMIT saved();
     });

@@ -1,5 +1,5 @@
 // The support panel: interface options, and the user-options page that "OutMsg" shows with
-// them (counters, blanking, auto caps, archive).
+// them (counters, blanking, auto caps, archive, the SMS and fax gateways).
 #pragma once
 
 #include "ui/panel_frame.h"
@@ -14,6 +14,8 @@ class Engine;
 }
 
 namespace orv::ui {
+
+class GatewayPanels;
 
 class SupportPanel : public PanelFrame {
     Q_OBJECT
@@ -39,6 +41,7 @@ private:
     QLineEdit* counter_1_ = nullptr;
     QWidget* counter_updn_ = nullptr;
     QLabel* file_val_ = nullptr;
+    GatewayPanels* gateways_ = nullptr;
 };
 
 } // namespace orv::ui

@@ -1,0 +1,195 @@
+#include "ui/gateway_panels.h"
+
+#include "assist/engine.h"
+#include "core/files.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv::ui {
+
+namespace {
+
+const char* const kTemplateHelp =
+    "Subject template: _ a space, # the number, P the PIN, %1 the message, 1 2 3 the extra "
+    "values; any other character as it stands";
+
+struct GatewayFields {
+    const char *enable_caption, *enable_name, *address_name, *format_name, *pin_name;
+    const char* value_names[3];
+    bool Settings::*enable;
+    QString Settings::*address;
+    QString Settings::*format;
+    QString Settings::*pin;
+    QString Settings::*values[3];
+};
+
+// The rows both gateways share; returns the card's body for the rows only one of them has.
+QVBoxLayout* gateway_card(QBoxLayout* into, Bindings& fields, const QString& title,
+                          const GatewayFields& g, const QChar data_letter, QLineEdit** format,
+                          QLineEdit** pin) {
+    auto [f, v] = card(title);
+    fields.flag(v, QLatin1String(g.enable_caption), g.enable_name, g.enable);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fields.text(form, QStringLiteral("Gateway address"), g.address_name, g.address);
+    *format = fields.text(form, QStringLiteral("Format"), g.format_name, g.format);
+    (*format)->setToolTip(QLatin1String(kTemplateHelp).arg(data_letter));
+    *pin = fields.text(form, QStringLiteral("PIN"), g.pin_name, g.pin);
+    for (int i = 0; i < 3; ++i)
+        fields.text(form, QStringLiteral("Value %1").arg(i + 1), g.value_names[i], g.values[i]);
+    v->addLayout(form);
+    into->addWidget(f, 1, Qt::AlignTop);
+    return v;
+}
+
+// The state label and the mark that shows while the gateway is usable.
+void state_row(QVBoxLayout* v, const char* status_name, const char* ok_name, const QString& ok_hint,
+               QLabel** status, QLabel** ok) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(label(QStringLiteral("State:")));
+    *status = label(QString(), status_name, "card_title");
+    row->addWidget(*status);
+    *ok = label(QString::fromUtf8("\u2714 ") + ok_hint, ok_name, "empty_hint");
+    (*ok)->setToolTip(ok_hint);
+    row->addWidget(*ok);
+    row->addStretch(1);
+    v->addLayout(row);
+}
+
+} // namespace
+
+GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
+    setObjectName(QStringLiteral("gateways"));
+    auto* cards = new QHBoxLayout(this);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(12);
+
+    const GatewayFields sms = {
+        "Enable SMS",
+        "support_sms",
+        "sms_gateway",
+        "sms_format",
+        "sms_pin",
+        {"sms_value1", "sms_value2", "sms_value3"},
+        &Settings::support_sms,
+        &Settings::sms_gateway,
+        &Settings::sms_format,
+        &Settings::sms_pin,
+        {&Settings::sms_value1, &Settings::sms_value2, &Settings::sms_value3},
+    };
+    QLineEdit* unused_format = nullptr;
+    QLineEdit* unused_pin = nullptr;
+    QVBoxLayout* sv = gateway_card(cards, fields_, QStringLiteral("SMS gateway"), sms, u'M',
+                                   &unused_format, &unused_pin);
+    auto* file_row = new QHBoxLayout;
+    auto* load_btn = named_button(QStringLiteral("Load SMS File"), "sms_loadfile");
+    connect(load_btn, &QPushButton::clicked, this, &GatewayPanels::load_sms_file);
+    file_row->addWidget(load_btn);
+    sms_file_ = label(QString(), "sms_file");
+    sms_file_->setWordWrap(true);
+    file_row->addWidget(sms_file_, 1);
+    sv->addLayout(file_row);
+    state_row(sv, "sms_status", "sms_configured",
+              QStringLiteral("SMS Engine is properly configured"), &sms_status_, &sms_ok_);
+
+    const GatewayFields fax = {
+        "Enable Fax Gateway",
+        "support_fax",
+        "Fax_gateway",
+        "fax_format",
+        "fax_pin",
+        {"fax_value1", "fax_value2", "fax_value3"},
+        &Settings::support_fax,
+        &Settings::Fax_gateway,
+        &Settings::fax_format,
+        &Settings::fax_pin,
+        {&Settings::fax_value1, &Settings::fax_value2, &Settings::fax_value3},
+    };
+    QVBoxLayout* fv = gateway_card(cards, fields_, QStringLiteral("Fax gateway"), fax, u'S',
+                                   &fax_format_, &fax_pin_);
+    emailaspin_ = fields_.flag(fv, QStringLiteral("Use mobile email address as PIN"),
+                               "fax_emailaspin", &Settings::fax_emailaspin);
+    connect(emailaspin_, &QCheckBox::toggled, this, &GatewayPanels::apply_emailaspin);
+    state_row(fv, "fax_status", "fax_configured",
+              QStringLiteral("Fax Engine is properly configured"), &fax_status_, &fax_ok_);
+
+    choose_sms_file = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Load SMS File"),
+                                            engine_.core.home.path(),
+                                            QStringLiteral("Text files (*.txt);;All files (*)"));
+    };
+
+    // Other windows may listen too; the guard keeps a closed window out of the chain.
+    QPointer<GatewayPanels> self(this);
+    const std::function<void()> previous = engine_.mail.hooks.gateway_state_changed;
+    engine_.mail.hooks.gateway_state_changed = [self, previous] {
+        if (previous) previous();
+        if (self) self->show_state();
+    };
+}
+
+void GatewayPanels::load() {
+    fields_.load(engine_.core.settings);
+    apply_emailaspin(emailaspin_->isChecked());
+    show_sms_file();
+    show_state();
+}
+
+void GatewayPanels::store(Settings& s) const {
+    fields_.store(s);
+}
+
+void GatewayPanels::saved() {
+    engine_.mail.test_gateways();
+    show_state();
+}
+
+void GatewayPanels::show_state() {
+    const GatewayState& g = engine_.mail.gateways;
+    sms_status_->setText(g.sms_status);
+    fax_status_->setText(g.fax_status);
+    sms_ok_->setVisible(g.sms_status == QLatin1String("On") && g.sms_configured);
+    fax_ok_->setVisible(g.fax_status == QLatin1String("On") && g.fax_configured);
+}
+
+void GatewayPanels::apply_emailaspin(bool on) {
+    if (on) {
+        fax_pin_->setText(engine_.core.settings.me_mobile);
+        fax_format_->setText(QStringLiteral("N/A"));
+    }
+    fax_pin_->setReadOnly(on);
+    fax_format_->setReadOnly(on);
+}
+
+void GatewayPanels::load_sms_file() {
+    const QString path = choose_sms_file ? choose_sms_file() : QString();
+    if (path.isEmpty()) return;
+    QStringList lines;
+    if (!read_lines(path, lines)) {
+        // The list in force stays; nothing half-read replaces it.
+        engine_.core.ui->show_message(UiPort::Box::Error,
+                                      QStringLiteral("Could not read the SMS file ") + path);
+        return;
+    }
+    Settings& s = engine_.core.settings;
+    s.support_smsfile = path;
+    s.sms_list = lines;
+    show_sms_file();
+}
+
+void GatewayPanels::show_sms_file() {
+    const Settings& s = engine_.core.settings;
+    sms_file_->setText(s.support_smsfile.isEmpty() ? QStringLiteral("Empty") : s.support_smsfile);
+    sms_file_->setToolTip(QStringLiteral("%1 words").arg(s.sms_list.size()));
+}
+
+} // namespace orv::ui

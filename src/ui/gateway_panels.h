@@ -1,0 +1,54 @@
+// The SMS and fax e-mail gateways of the support panel's user options: where each gateway is, the
+// subject template it expects, and whether the last check found it usable.
+#pragma once
+
+#include "ui/widgets.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class GatewayPanels : public QWidget {
+    Q_OBJECT
+public:
+    explicit GatewayPanels(Engine& engine, QWidget* parent = nullptr);
+
+    // The fields from the settings, and the state of the last check.
+    void load();
+    // The fields into the settings; the owner's save writes them.
+    void store(Settings& s) const;
+    // After the owner's save: the gateways are checked again with what is now stored.
+    void saved();
+    // The state labels and "properly configured" marks from the mail engine.
+    void show_state();
+
+    // Asks for the word list file; empty when the owner cancels. A file dialog unless replaced.
+    std::function<QString()> choose_sms_file;
+
+private:
+    void load_sms_file();
+    void show_sms_file();
+    void apply_emailaspin(bool on);
+
+    Engine& engine_;
+    Bindings fields_;
+    QLabel* sms_file_ = nullptr;
+    QLabel* sms_status_ = nullptr;
+    QLabel* sms_ok_ = nullptr;
+    QLabel* fax_status_ = nullptr;
+    QLabel* fax_ok_ = nullptr;
+    QCheckBox* emailaspin_ = nullptr;
+    QLineEdit* fax_pin_ = nullptr;
+    QLineEdit* fax_format_ = nullptr;
+};
+
+} // namespace orv::ui

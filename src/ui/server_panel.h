@@ -1,0 +1,49 @@
+// "Server": the Assistant's POP3 and SMTP accounts and how the computer reaches the Internet.
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace orv {
+class Engine;
+}
+
+namespace orv::ui {
+
+class ServerPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit ServerPanel(Engine& engine, QWidget* parent = nullptr);
+    void load() override;
+    // Also run by the install wizard after it filled an account.
+    void save();
+
+private:
+    // One server's security choice and whether the owner picked it rather than the port.
+    struct SecurityChoice {
+        QComboBox* combo = nullptr;
+        QLineEdit* port = nullptr;
+        QString Settings::*field = nullptr;
+        bool by_hand = false;
+    };
+    QComboBox* security_combo(QFormLayout* form, const char* name, SecurityChoice& choice,
+                              QLineEdit* port, QString Settings::*field);
+    void show_dsl(bool on);
+
+    Engine& engine_;
+    Bindings fields_;
+    SecurityChoice pop_security_, smtp_security_;
+    QComboBox* auth_ = nullptr;
+    QComboBox* connect_ = nullptr;
+    QCheckBox* dsl_ = nullptr;
+    // What a clone may not edit: it reads through the main Assistant's account.
+    std::vector<QWidget*> account_;
+};
+
+} // namespace orv::ui
