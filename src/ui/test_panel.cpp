@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -41,6 +42,12 @@ struct BusyCursor {
 TestPanel::TestPanel(Engine& engine, QWidget* parent)
     : PanelFrame(QStringLiteral("test"), QStringLiteral("Try a CmdMsg without mail"), parent),
       engine_(engine) {
+    // A CmdMsg of the mail pass lights the lamp as a test does.
+    auto previous = engine_.mail.hooks.show_pass_errors;
+    engine_.mail.hooks.show_pass_errors = [self = QPointer<TestPanel>(this), previous](const QString& errors) {
+        if (previous) previous(errors);
+        if (self) self->show_pass_errors(errors);
+    };
     auto [msg_card, msg_body] = card(QString());
 
     auto* tabs_row = new QHBoxLayout;
@@ -111,6 +118,12 @@ void TestPanel::test_testClick() {
     test_tabsetClick(Reply);
     // Commands may have saved settings (a forward address, a counter) that show elsewhere.
     Q_EMIT saved();
+}
+
+void TestPanel::show_pass_errors(const QString& errors) {
+    test_errors_ = errors;
+    set_light(!errors.isEmpty());
+    test_tabsetClick(Reply);
 }
 
 void TestPanel::test_tabsetClick(int tab) {

@@ -27,6 +27,8 @@ public:
     void test_testClick();
     // A tab of `test_tabset`: the message (editable), the reply or the errors (read-only).
     void test_tabsetClick(int tab);
+    // The problems of a CmdMsg the mail pass decoded.
+    void show_pass_errors(const QString& errors);
     // "Clear message".
     void test_clearClick();
 

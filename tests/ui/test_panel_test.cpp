@@ -107,6 +107,16 @@ TEST_F(TestPanelTest, BadCommandLightsTheLightAndTheErrorsTabShowsIt) {
     EXPECT_FALSE(panel->error_light());
 }
 
+TEST_F(TestPanelTest, ACmdMsgOfTheMailPassLightsTheLampAndShowsTheReplyTab) {
+    ASSERT_TRUE(engine.mail.hooks.show_pass_errors);
+    engine.mail.hooks.show_pass_errors(QStringLiteral("Item: no such item W-9"));
+    EXPECT_TRUE(panel->error_light());
+    EXPECT_EQ(panel->test_errors(), "Item: no such item W-9");
+    EXPECT_EQ(panel->shown_tab(), TestPanel::Reply);
+    engine.mail.hooks.show_pass_errors(QString());
+    EXPECT_FALSE(panel->error_light());
+}
+
 TEST_F(TestPanelTest, TypedTextSurvivesALookAtTheReply) {
     test(QStringLiteral("Sally\n1234\nmsg Jane\n"));
     show_tab(TestPanel::Message);
