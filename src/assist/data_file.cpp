@@ -609,6 +609,8 @@ void DataFile::clone_mapping() {
         s.SMTP_password = m.SMTP_password;
         s.SMTP_port = m.SMTP_port;
         s.SMTP_userID = m.SMTP_userID;
+        if (!m.POP_security.isEmpty()) s.POP_security = m.POP_security;
+        if (!m.SMTP_security.isEmpty()) s.SMTP_security = m.SMTP_security;
         s.SMTP_AuthType = m.SMTP_AuthType;
         s.Server_connect = m.Server_connect;
         s.Server_DSL = m.Server_DSL != 0;
@@ -628,6 +630,8 @@ void DataFile::take_main_account_copy() {
     m.POP_port = s.POP_port;
     m.POP_userID = s.POP_userID;
     m.SMTP_host = s.SMTP_host;
+    m.POP_security = s.POP_security;
+    m.SMTP_security = s.SMTP_security;
     m.SMTP_password = s.SMTP_password;
     m.SMTP_port = s.SMTP_port;
     m.SMTP_userID = s.SMTP_userID;

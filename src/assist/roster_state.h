@@ -12,6 +12,8 @@ struct magent {
     QString agent_monitoremail;
     QString POP_host, pop_password, POP_port, POP_userID;
     QString SMTP_host, SMTP_password, SMTP_port, SMTP_userID;
+    // The security of the main account's servers goes with them.
+    QString POP_security, SMTP_security;
     int SMTP_AuthType = 0;
     int Server_connect = -1;
     int Server_DSL = 0; // -1 on, 0 off

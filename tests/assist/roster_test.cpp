@@ -136,13 +136,16 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
 
 TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
     engine.core.settings.POP_host = "main.pop";
+    engine.core.settings.POP_security = "SSL/TLS";
     engine.data_file.take_main_account_copy();
-    adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\n");
+    adf("clonea.adf", "CloneA", "c1",
+        "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\nServerSecurity=None\r\n");
     st.Agentlist = {"clonea"};
     st.selected = 0;
     roster.edit_secondary();
     EXPECT_TRUE(engine.core.settings.AgentClone);
     EXPECT_EQ(engine.core.settings.POP_host, "main.pop");
+    EXPECT_EQ(engine.core.settings.POP_security, "SSL/TLS"); // never the clone's own plain choice
     EXPECT_FALSE(st.account_fields_enabled);
     roster.edit_main(false);
     EXPECT_TRUE(st.account_fields_enabled);
