@@ -1,29 +1,49 @@
 // The whole path against real servers: Dovecot holds the CmdMsgs, aiosmtpd receives the replies.
+// Every case also checks that no CmdMsg went missing: each one was answered (or noticed) at the
+// SMTP server, or is still in the mailbox or the outbox.
 #include "mail_fixture.h"
 #include "servers.h"
 
+#include "mail/message.h"
+
 #include <QRegularExpression>
+
+#include <memory>
 
 using namespace orv;
 using namespace orv::test;
 
 namespace {
 
+// A mail with LF line ends written as CR LF; the bytes are taken as they are otherwise.
+QByteArray raw_mail(QByteArray head, QByteArray body) {
+    head.replace("\n", "\r\n");
+    body.replace("\n", "\r\n");
+    return head + "\r\n" + body;
+}
+
+MailMessage parsed(const SmtpMessage& m) {
+    MailMessage out;
+    out.parse(m.bytes);
+    return out;
+}
+
 class MailServersTest : public ::testing::Test {
 protected:
-    void start() {
-        ASSERT_TRUE(pop.add_user(QStringLiteral("sally"), QStringLiteral("pop-pass-7")));
-        const Started p = pop.start();
-        if (p.status == Started::Skipped) GTEST_SKIP() << qPrintable(p.why);
-        ASSERT_TRUE(p.ok()) << qPrintable(p.why);
-        const Started s = smtp.start();
-        if (s.status == Started::Skipped) GTEST_SKIP() << qPrintable(s.why);
-        ASSERT_TRUE(s.ok()) << qPrintable(s.why);
-        home.pop_server(QString::fromLatin1(kLoopback), pop.port(), QStringLiteral("sally"), QStringLiteral("pop-pass-7"));
-        home.smtp_server(QString::fromLatin1(kLoopback), smtp.port(), smtp.user(), smtp.password());
+    void start(Tls pop_tls = Tls::None, Tls smtp_tls = Tls::None) {
+        pop = std::make_unique<Dovecot>(Dovecot::Options{pop_tls});
+        SmtpSink::Options so;
+        so.tls = smtp_tls;
+        smtp = std::make_unique<SmtpSink>(so);
+        ASSERT_TRUE(pop->add_user(QStringLiteral("sally"), QStringLiteral("pop-pass-7")));
+        ORV_START_OR_SKIP(*pop);
+        ORV_START_OR_SKIP(*smtp);
+        home.pop_server(QString::fromLatin1(kLoopback), pop->port(), QStringLiteral("sally"), QStringLiteral("pop-pass-7"));
+        home.smtp_server(QString::fromLatin1(kLoopback), smtp->port(), smtp->user(), smtp->password());
         home.save();
     }
-    void deliver(const QByteArray& raw) { ASSERT_TRUE(pop.deliver(QStringLiteral("sally"), raw)); }
+    bool started() const { return !IsSkipped() && !HasFatalFailure(); }
+    void deliver(const QByteArray& raw) { ASSERT_TRUE(pop->deliver(QStringLiteral("sally"), raw)); }
     // One visit and one pass, as the cycle driver runs them.
     bool pass() {
         const bool go_on = home.mail().get_mail();
@@ -35,39 +55,245 @@ protected:
         const auto m = re.match(QString::fromUtf8(bytes));
         return m.hasMatch() ? m.captured(1) : QString();
     }
+    QList<OutMsg> live_outbox() const {
+        QList<OutMsg> live;
+        for (const OutMsg& m : home.engine->outbox.entries())
+            if (!m.status.isEmpty()) live.append(m);
+        return live;
+    }
+    // Mails accepted by the SMTP server, plus mails still in the mailbox, plus OutMsgs still
+    // waiting: with one answer per CmdMsg this is the number of CmdMsgs delivered.
+    qsizetype accounted() const {
+        return smtp->messages().size() + pop->mailbox_count(QStringLiteral("sally")) + live_outbox().size();
+    }
+    QString logs() const {
+        return QStringLiteral("warnings:\n") + home.warnings().join(u'\n') + QStringLiteral("\nserver log:\n") +
+               home.server_log().join(u'\n');
+    }
+    qsizetype server_log_count(const QString& part) const {
+        qsizetype n = 0;
+        for (const QString& l : home.server_log()) n += l.contains(part) ? 1 : 0;
+        return n;
+    }
 
     MailHome home;
-    Dovecot pop;
-    SmtpSink smtp;
+    std::unique_ptr<Dovecot> pop;
+    std::unique_ptr<SmtpSink> smtp;
 };
 
 TEST_F(MailServersTest, ThreeCmdMsgsAreAnsweredNewestFirstAndLeaveTheMailboxEmpty) {
     start();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (!started()) return;
     deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
     deliver(cmdmsg_mail("two", quote_cmdmsg("bob@two.example", "bob two")));
     deliver(cmdmsg_mail("three", quote_cmdmsg("cy@three.example", "cy three")));
 
     EXPECT_TRUE(pass());
 
-    const QList<SmtpMessage> sent = smtp.messages();
-    ASSERT_EQ(sent.size(), 3) << qPrintable(home.warnings().join("\n")) << qPrintable(home.trace().join("\n")) << qPrintable(home.server_log().join("\n"));
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 3) << qPrintable(logs());
     EXPECT_EQ(sent[0].recipients, QStringList{"cy@three.example"});
     EXPECT_EQ(sent[1].recipients, QStringList{"bob@two.example"});
     EXPECT_EQ(sent[2].recipients, QStringList{"ann@one.example"});
     for (const SmtpMessage& m : sent) {
-        EXPECT_EQ(m.login, smtp.user());
+        EXPECT_EQ(m.login, smtp->user());
         EXPECT_EQ(header(m.bytes, "Subject"), "The W-100");
         EXPECT_TRUE(header(m.bytes, "Auto-Submitted").isEmpty());
         EXPECT_TRUE(m.bytes.contains("brochure.pdf"));
         EXPECT_TRUE(m.bytes.contains("application/pdf"));
     }
     EXPECT_TRUE(sent[0].bytes.contains("Price is: $120 USD")) << sent[0].bytes.constData();
-    EXPECT_EQ(pop.mailbox_count("sally"), 0);
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
     EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(home.warnings().join('\n'));
     EXPECT_TRUE(home.engine->outbox.entries().isEmpty());
     EXPECT_FALSE(home.engine->core.flags.busy);
     EXPECT_FALSE(home.mail().pop_connected());
+}
+
+TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
+    start();
+    if (!started()) return;
+    deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
+    home.settings().pop_password = QStringLiteral("not-the-password");
+    home.save();
+
+    EXPECT_TRUE(pass()); // the driver still runs the message pass
+    EXPECT_EQ(home.mail().last_code, "GM_e3");
+    EXPECT_TRUE(home.warnings().contains("Warning: Failed POP connection [GM_e3]")) << qPrintable(logs());
+    EXPECT_FALSE(home.settings().Ctrl_monitor);
+    EXPECT_EQ(pop->mailbox_count("sally"), 1);
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_EQ(accounted(), 1);
+    for (const QString& l : home.server_log() + home.warnings() + home.trace())
+        EXPECT_FALSE(l.contains("not-the-password")) << qPrintable(l);
+}
+
+// Mail a machine wrote is never answered or forwarded, with every rule that could answer it on;
+// with "Leave ignored mail on server" it stays, and the second visit does not process it again.
+struct AutomaticCase {
+    const char* name;
+    const char* head;
+    const char* body;
+};
+
+class AutomaticMailTest : public MailServersTest,
+                          public ::testing::WithParamInterface<std::tuple<AutomaticCase, bool>> {};
+
+TEST_P(AutomaticMailTest, IsNeverAnsweredAndLeftOnlyWhenTheOwnerSaysSo) {
+    const auto& [c, leave] = GetParam();
+    start();
+    if (!started()) return;
+    Settings& s = home.settings();
+    s.Ctrl_rules = true;
+    s.Ctrl_fwdignored = true;
+    s.ctrl_leaveonserver = leave;
+    home.save();
+    // A body that would be a good CmdMsg, so only the automatic marks keep it unanswered.
+    deliver(raw_mail(c.head, c.body));
+
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+
+    EXPECT_TRUE(smtp->messages().isEmpty()) << smtp->messages().value(0).bytes.constData();
+    EXPECT_TRUE(live_outbox().isEmpty());
+    EXPECT_EQ(pop->mailbox_count("sally"), leave ? 1 : 0);
+    EXPECT_EQ(server_log_count("Note: automatic mail not answered"), 1) << qPrintable(logs());
+    EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(logs());
+}
+
+const char kGoodCmdMsg[] = "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AutomaticMailTest,
+    ::testing::Combine(
+        ::testing::Values(
+            AutomaticCase{"AutoReplied",
+                          "From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: Out of office\n"
+                          "Auto-Submitted: auto-replied\nContent-Type: text/plain; charset=us-ascii\n",
+                          kGoodCmdMsg},
+            AutomaticCase{"EmptyReturnPath",
+                          "Return-Path: <>\nFrom: Mail Delivery <postmaster@doe.example>\nTo: sally@doe.example\n"
+                          "Subject: Undelivered\nContent-Type: text/plain; charset=us-ascii\n",
+                          kGoodCmdMsg},
+            AutomaticCase{"DeliveryReport",
+                          "From: Mail Delivery <postmaster@doe.example>\nTo: sally@doe.example\n"
+                          "Subject: Delivery Status Notification\nMIME-Version: 1.0\n"
+                          "Content-Type: multipart/report; report-type=delivery-status; boundary=\"rep\"\n",
+                          "--rep\nContent-Type: text/plain\n\nSally\n1234\nemail ann@one.example\n"
+                          "msg Hello from Jane\nend\n--rep\nContent-Type: message/delivery-status\n\n"
+                          "Reporting-MTA: dns; doe.example\n\nFinal-Recipient: rfc822; ann@one.example\n"
+                          "Action: failed\nStatus: 5.1.1\n--rep--\n"}),
+        ::testing::Bool()),
+    [](const auto& p) {
+        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Left" : "Deleted");
+    });
+
+// CmdMsgs the decoder rejects. An Assistant that is not identified runs no command, so its empty
+// reply is also unsigned: wrong codes, missing names and HTML whose first line is markup all end
+// as unsigned mail. Each gets one security warning to the owner and is deleted, even with
+// "Leave ignored mail on server" and "Forward me all ingored mail " on; the senders get nothing.
+TEST_F(MailServersTest, RejectedCmdMsgsGiveTheOwnerOneWarningEachAndAreDeleted) {
+    start();
+    if (!started()) return;
+    Settings& s = home.settings();
+    s.Ctrl_rules = true;
+    s.Ctrl_fwdignored = true;
+    s.ctrl_leaveonserver = true;
+    home.save();
+    deliver(cmdmsg_mail("wrong code", "Sally\n9999\nemail ann@one.example\nmsg Hi from Jane\nend\n"));
+    deliver(cmdmsg_mail("no name", "Hello Sally,\nplease send ann@one.example the brochure.\nJane\n"));
+    deliver(cmdmsg_mail("unsigned", "Sally\n1234\nemail ann@one.example\nmsg Hello\nattach brochure.pdf\nend\n"));
+    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: html\nMIME-Version: 1.0\n"
+                     "Content-Type: multipart/alternative; boundary=\"alt\"\n",
+                     "--alt\nContent-Type: text/plain; charset=utf-8\n\n"
+                     "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n"
+                     "--alt\nContent-Type: text/html; charset=utf-8\n\n"
+                     "<html><body><p>Sally</p>\n<p>1234</p>\n<p>email ann@one.example</p>\n"
+                     "<p>msg Hello from Jane</p></body></html>\n--alt--\n"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 4) << qPrintable(logs());
+    QStringList quoted;
+    for (const SmtpMessage& m : sent) {
+        const MailMessage mail = parsed(m);
+        EXPECT_EQ(m.recipients, QStringList{"jane.mobile@doe.example"});
+        EXPECT_EQ(mail.subject(), "<Sally> Orvane Security Warning");
+        EXPECT_EQ(mail.from().address, "jane@doe.example");
+        EXPECT_EQ(mail.auto_submitted(), "auto-replied");
+        EXPECT_EQ(mail.parts().size(), 1) << "the warning carries no attachment";
+        const QString body = mail.body().join(u'\n');
+        EXPECT_TRUE(body.startsWith("Sorry - I cannot deliver the requested message.")) << qPrintable(body);
+        EXPECT_TRUE(body.contains("has been deleted from the server")) << qPrintable(body);
+        quoted.append(body.section(QStringLiteral("<Quote>"), 1).section(QStringLiteral("<End Quote>"), 0, 0));
+    }
+    // Newest first; the HTML mail is read from its HTML part.
+    EXPECT_TRUE(quoted[0].contains("<p>Sally</p>")) << qPrintable(quoted[0]);
+    EXPECT_TRUE(quoted[1].contains("attach brochure.pdf")) << qPrintable(quoted[1]);
+    EXPECT_TRUE(quoted[2].contains("Hello Sally,")) << qPrintable(quoted[2]);
+    EXPECT_TRUE(quoted[3].contains("9999")) << qPrintable(quoted[3]);
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    EXPECT_EQ(accounted(), 4);
+
+    smtp->clear_messages();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_TRUE(live_outbox().isEmpty());
+}
+
+// An HTML CmdMsg whose HTML part still reads as one: the Assistant runs it, but the HTML warning
+// holds the reply back and the owner gets the problem notice instead.
+TEST_F(MailServersTest, AnIdentifiedHtmlCmdMsgGoesToTheOwnerNotTheCustomer) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = true;
+    home.save();
+    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: html\nMIME-Version: 1.0\n"
+                     "Content-Type: multipart/alternative; boundary=\"alt\"\n",
+                     "--alt\nContent-Type: text/plain; charset=utf-8\n\nSally\n1234\n"
+                     "--alt\nContent-Type: text/html; charset=utf-8\n\n"
+                     "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n--alt--\n"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(sent[0].recipients, QStringList{"jane.mobile@doe.example"});
+    const MailMessage mail = parsed(sent[0]);
+    EXPECT_TRUE(mail.subject().startsWith("<Sally> Holding due to errors - Msg to: ann@one.example")) << qPrintable(mail.subject());
+    EXPECT_EQ(mail.auto_submitted(), "auto-replied");
+    EXPECT_TRUE(mail.body().join(u'\n').contains("Message ignored as it contains HTML formatting"));
+    EXPECT_TRUE(live_outbox().isEmpty()); // "Hold all messages with errors" is off
+    EXPECT_EQ(accounted(), 1);
+}
+
+TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutOnce) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = true;
+    home.save();
+    deliver(cmdmsg_mail("held", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
+                                               "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
+
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+    ASSERT_EQ(live_outbox().size(), 1) << qPrintable(logs());
+    EXPECT_EQ(live_outbox()[0].status, "hold");
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    EXPECT_EQ(accounted(), 1);
+
+    // What the owner's "msgsend <id>" does to the entry.
+    home.engine->outbox.entries()[0].status = QStringLiteral("release");
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
+    EXPECT_TRUE(sent[0].bytes.contains("brochure.pdf"));
+    EXPECT_TRUE(live_outbox().isEmpty());
 }
 
 } // namespace
