@@ -4,6 +4,7 @@
 #include "ui/widgets.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -54,6 +55,18 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
         refresh();
     });
     v->addWidget(subsave);
+
+    v->addWidget(label(QStringLiteral("Services"), nullptr, "group"));
+    sms_state_ = label(QStringLiteral("SMS Gateway"), "ctrl_sms");
+    sms_ok_ = label(QStringLiteral("SMS Engine is properly configured"), "ctrl_smsok", "note");
+    fax_state_ = label(QStringLiteral("Fax Gateway"), "ctrl_fax");
+    fax_ok_ = label(QStringLiteral("Fax Engine is properly configured"), "ctrl_faxok", "note");
+    for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_}) v->addWidget(l);
+    auto previous = engine_.mail.hooks.gateway_state_changed;
+    engine_.mail.hooks.gateway_state_changed = [self = QPointer<AssistantPanel>(this), previous] {
+        if (previous) previous();
+        if (self) self->refresh_services();
+    };
 
     v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
     loaded_ = label(QString(), "subagentname");
@@ -118,7 +131,24 @@ void AssistantPanel::roster_action(const std::function<void()>& action) {
     Q_EMIT assistant_changed();
 }
 
+void AssistantPanel::refresh_services() {
+    const Settings& s = engine_.core.settings;
+    const GatewayState& g = engine_.mail.gateways;
+    // Orange when the gateway is switched on, silver when off.
+    auto show = [](QLabel* l, bool on, const QString& on_hint, const QString& off_hint) {
+        l->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
+        l->setToolTip(on ? on_hint : off_hint);
+    };
+    show(sms_state_, s.support_sms, QStringLiteral("SMS Gateway is currently enabled"),
+         QStringLiteral("SMS Gateway is currently disabled"));
+    show(fax_state_, s.support_fax, QStringLiteral("Fax Gateway is currently enabled"),
+         QStringLiteral("Fax Gateway is currently disabled"));
+    sms_ok_->setVisible(g.sms_configured);
+    fax_ok_->setVisible(g.fax_configured);
+}
+
 void AssistantPanel::refresh() {
+    refresh_services();
     const Settings& s = engine_.core.settings;
     const RosterState& st = engine_.roster_state;
     // These lines describe the main Assistant: only its own file's settings may change them.

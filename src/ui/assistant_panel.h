@@ -23,6 +23,8 @@ public:
 
     // Shows what the settings and the roster hold now.
     void refresh();
+    // The SMS and fax gateways: switched on or off, and configured or not.
+    void refresh_services();
     // "Enable Checking" on hides the edit buttons, so a scheduled cycle never meets an edit.
     void show_checking(bool on);
 
@@ -47,6 +49,10 @@ private:
     QPushButton* editsecondary_ = nullptr;
     QPushButton* delagent_ = nullptr;
     QWidget* edit_buttons_ = nullptr;
+    QLabel* sms_state_ = nullptr;
+    QLabel* sms_ok_ = nullptr;
+    QLabel* fax_state_ = nullptr;
+    QLabel* fax_ok_ = nullptr;
 };
 
 } // namespace orv::ui

@@ -17,6 +17,23 @@ protected:
     }
 };
 
+TEST_F(AssistantPanel, GatewayStatesFollowTheSwitchesAndTheGatewayCheck) {
+    Settings& s = engine.core.settings;
+    s.support_sms = true;
+    s.sms_gateway = QStringLiteral("sms@gw.example");
+    s.sms_format = QStringLiteral("#|P|M");
+    s.sms_pin = QStringLiteral("4711");
+    s.support_fax = false;
+    engine.mail.test_gateways(); // the check tells the panel
+    EXPECT_EQ(child("ctrl_sms")->toolTip(), QStringLiteral("SMS Gateway is currently enabled"));
+    EXPECT_TRUE(child("ctrl_smsok")->isVisible());
+    EXPECT_EQ(child("ctrl_fax")->toolTip(), QStringLiteral("Fax Gateway is currently disabled"));
+    EXPECT_FALSE(child("ctrl_faxok")->isVisible());
+    s.sms_pin.clear();
+    engine.mail.test_gateways();
+    EXPECT_FALSE(child("ctrl_smsok")->isVisible());
+}
+
 TEST_F(AssistantPanel, AddedSubAssistantIsListedLoadedAndShownInTheOpenPanel) {
     window.open_panel(1);
     click("addagent");
