@@ -284,6 +284,7 @@ bool MailEngine::get_mail(const QString& account) {
                     proc(QStringLiteral("End [at exception disconnect2]"));
                     return false;
                 }
+                proc(QStringLiteral("Exception: pop.disconnect failed [GM_e7]"));
                 fail(QStringLiteral("GM_e7"),
                      QStringLiteral("An attempt to disconnect from POP server has failed - please "
                                     "check your internet connection."),
