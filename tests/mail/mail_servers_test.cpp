@@ -297,3 +297,145 @@ TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailServersTest, NineAttachmentsArriveWithTheirContentTypes) {
+    start();
+    if (!started()) return;
+    const struct {
+        const char* file;
+        const char* type;
+    } files[] = {
+        {"a.pdf", "application/pdf"}, {"b.gif", "image/gif"},       {"c.JPG", "image/jpeg"},
+        {"d.txt", "text/plain"},      {"e.zip", "application/zip"}, {"f.wav", "audio/x-wav"},
+        {"g.mov", "video/quicktime"}, {"h.xyz", "application/octet-stream"},
+        {"price list.rtf", "application/rtf"}, // stored with "^" for its blank
+    };
+    QString cmd = QStringLiteral("Sally\n1234\nemail ann@one.example\nabout your files\n");
+    for (const auto& f : files) {
+        QFile out(home.home() + QStringLiteral("attach/") + QString::fromUtf8(f.file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("content of ") + f.file + "\r\n\x01\x02\xff");
+        out.close();
+        cmd += QStringLiteral("attach ") + QString::fromUtf8(f.file) + u'\n';
+    }
+    home.engine->attachments.rebuild_attachment_index();
+    deliver(cmdmsg_mail("files", cmd + QStringLiteral("msg Here they are, Jane\nend\n")));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    const MailMessage mail = parsed(sent[0]);
+    QList<MailPart> attachments;
+    for (const MailPart& p : mail.parts())
+        if (p.is_attachment()) attachments.append(p);
+    ASSERT_EQ(attachments.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(files[i].file);
+        EXPECT_EQ(attachments[i].file_name, QString::fromUtf8(files[i].file));
+        EXPECT_EQ(attachments[i].content_type, files[i].type);
+        EXPECT_EQ(attachments[i].data, QByteArray("content of ") + files[i].file + "\r\n\x01\x02\xff");
+    }
+    EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(logs());
+    EXPECT_EQ(accounted(), 1);
+}
+
+// A CmdMsg in another charset, its subject in RFC 2047 words: read as text, answered in UTF-8.
+struct CharsetCase {
+    const char* name;
+    const char* charset;
+    const char* encoding;      // Content-Transfer-Encoding of the CmdMsg
+    const char* text_encoded;  // the text as it stands in the body
+    const char* subject_word;  // the same text as an encoded word
+    const char* text;          // the text in UTF-8
+};
+
+class CharsetTest : public MailServersTest, public ::testing::WithParamInterface<CharsetCase> {};
+
+TEST_P(CharsetTest, TheReplyCarriesTheTextInUtf8) {
+    const CharsetCase& c = GetParam();
+    start();
+    if (!started()) return;
+    const QByteArray text = c.text_encoded;
+    deliver(raw_mail(QByteArray("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: ") + c.subject_word +
+                         "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=" + c.charset +
+                         "\nContent-Transfer-Encoding: " + c.encoding + "\n",
+                     "Sally\n1234\nemail ann@one.example\nabout " + text + "\nmsg " + text + ", Jane\nend\n"));
+
+    EXPECT_TRUE(pass());
+
+    const QString expected = QString::fromUtf8(c.text);
+    EXPECT_EQ(server_log_count(QStringLiteral(" : ") + expected + QStringLiteral(" : [okay]")), 1) << qPrintable(logs());
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    const MailMessage mail = parsed(sent[0]);
+    EXPECT_EQ(mail.subject().trimmed(), expected);
+    ASSERT_FALSE(mail.parts().isEmpty());
+    EXPECT_EQ(mail.parts()[0].charset, "utf-8");
+    EXPECT_TRUE(mail.body().join(u'\n').contains(expected + QStringLiteral(", Jane"))) << qPrintable(mail.body().join(u'\n'));
+    EXPECT_EQ(accounted(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, CharsetTest,
+    ::testing::Values(
+        CharsetCase{"Latin1", "iso-8859-1", "quoted-printable", "Gr=FC=DFe Aus K=F6ln",
+                    "=?ISO-8859-1?Q?Gr=FC=DFe_Aus_K=F6ln?=", "Grüße Aus Köln"},
+        CharsetCase{"Koi8r", "koi8-r", "8bit", "\xf0\xd2\xc9\xd7\xc5\xd4 \xed\xc9\xd2",
+                    "=?KOI8-R?B?8NLJ18XUIO3J0g==?=", "Привет Мир"},
+        CharsetCase{"Iso2022jp", "iso-2022-jp", "7bit", "\x1b$B$3$s$K$A$O@$3&\x1b(B",
+                    "=?ISO-2022-JP?B?GyRCJDMkcyRLJEEkT0AkMyYbKEI=?=", "こんにちは世界"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// STARTTLS on both connections, verified against the test certificate; a server that does not
+// offer it under that choice is a failure, never a plain connection.
+struct StarttlsCase {
+    const char* name;
+    Tls pop_tls;
+    Tls smtp_tls;
+    const char* code;
+    int sent;
+    int in_mailbox;
+    int in_outbox;
+};
+
+class StarttlsTest : public MailServersTest, public ::testing::WithParamInterface<StarttlsCase> {};
+
+TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
+    const StarttlsCase& c = GetParam();
+    start(c.pop_tls, c.smtp_tls);
+    if (!started()) return;
+    home.pop_server(QStringLiteral("localhost"), pop->port(), QStringLiteral("sally"), QStringLiteral("pop-pass-7"),
+                    QStringLiteral("STARTTLS"));
+    home.smtp_server(QStringLiteral("localhost"), smtp->port(), smtp->user(), smtp->password(), QStringLiteral("STARTTLS"));
+    home.save();
+    for (const TestCertificate* cert : {&pop->certificate(), &smtp->certificate()})
+        if (cert->valid()) home.mail().trusted_certificates.append(cert->certificate());
+    deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
+
+    EXPECT_TRUE(pass());
+
+    EXPECT_EQ(home.mail().last_code, c.code) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages().size(), c.sent) << qPrintable(logs());
+    EXPECT_EQ(pop->mailbox_count("sally"), c.in_mailbox);
+    ASSERT_EQ(live_outbox().size(), c.in_outbox);
+    if (c.in_outbox > 0) {
+        EXPECT_EQ(live_outbox()[0].status, "send");
+    }
+    if (c.sent > 0) {
+        EXPECT_EQ(smtp->messages()[0].login, smtp->user());
+        EXPECT_EQ(smtp->messages()[0].recipients, QStringList{"ann@one.example"});
+    }
+    EXPECT_EQ(accounted(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Security, StarttlsTest,
+    ::testing::Values(StarttlsCase{"Both", Tls::Starttls, Tls::Starttls, "", 1, 0, 0},
+                      StarttlsCase{"PopWithout", Tls::None, Tls::Starttls, "GM_e3", 0, 1, 0},
+                      StarttlsCase{"SmtpWithout", Tls::Starttls, Tls::None, "SS1", 0, 0, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
