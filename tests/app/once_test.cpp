@@ -31,6 +31,7 @@ struct OnceCase {
     const char* name;
     const char* cmdmsg;
     bool wrong_password;
+    bool smtp_down;
     int exit_code;
     const char* stderr_pattern; // a regular expression the standard error must match, or empty
     int sent;
@@ -50,7 +51,8 @@ TEST_P(OnceTest, ExitStatusAndStandardError) {
     MailHome home;
     home.pop_server(QString::fromLatin1(kLoopback), pop.port(), QStringLiteral("sally"),
                     c.wrong_password ? QStringLiteral("wrong") : QStringLiteral("pop-pass-7"));
-    home.smtp_server(QString::fromLatin1(kLoopback), smtp.port(), smtp.user(), smtp.password());
+    home.smtp_server(QString::fromLatin1(kLoopback), c.smtp_down ? free_loopback_port() : smtp.port(), smtp.user(),
+                     smtp.password());
     home.save();
     home.engine.reset(); // the program gets the home to itself
     ASSERT_TRUE(pop.deliver(QStringLiteral("sally"), cmdmsg_mail("one", QString::fromUtf8(c.cmdmsg))));
@@ -72,11 +74,17 @@ TEST_P(OnceTest, ExitStatusAndStandardError) {
 INSTANTIATE_TEST_SUITE_P(
     Passes, OnceTest,
     ::testing::Values(
-        OnceCase{"Answered", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", false, 0, "", 1, 0},
-        OnceCase{"WrongPopPassword", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", true, 1,
+        OnceCase{"Answered", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", false, false, 0, "", 1, 0},
+        OnceCase{"WrongPopPassword", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", true, false, 1,
                  "orvane: the mail pass stopped: \\[GM_e3\\]\n", 0, 1},
-        OnceCase{"Held", "Sally\n1234\nemail ann@one.example\nmsghold\nmsg Hello from Jane\nend\n", false, 0,
-                 "orvane: left in the outbox: ID [1-9][0-9]*, status hold, to ann@one.example", 0, 0}),
+        OnceCase{"Held", "Sally\n1234\nemail ann@one.example\nmsghold\nmsg Hello from Jane\nend\n", false, false, 0,
+                 "orvane: left in the outbox: ID [1-9][0-9]*, status hold, to ann@one.example", 0, 0},
+        // The CmdMsg is gone from the server and its reply dies with the process: standard error
+        // is the only trace of it.
+        OnceCase{"SmtpDown", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", false, true, 1,
+                 "orvane: left in the outbox: ID [1-9][0-9]*, status send, to ann@one.example(.|\n)*"
+                 "orvane: the mail pass stopped: \\[SS1\\]\n",
+                 0, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(OnceStartTest, AHomeThatCannotBeCreatedEndsWithStatusTwo) {
