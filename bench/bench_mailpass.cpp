@@ -4,6 +4,8 @@
 // process run, start-up included; peak memory is that process's own maximum resident set.
 //
 //   bench_mailpass [--messages=250,1000] [Google Benchmark flags]
+//   ORVANE_BENCH_KEEP=1 keeps each run's folder (data home, output) and names it;
+//   ORVANE_BENCH_WRAP="perf record -g -o FILE --" runs the program under a profiler.
 //
 // Exits 77 when the servers cannot run on this machine (CTest shows a skip), 1 when a run
 // did not deliver every reply or left mail behind.
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -250,10 +253,10 @@ bool copy_tree(const QString& from, const QString& to) {
     return true;
 }
 
-// A copy of the sample home pointed at the two servers, monitoring its mailbox and
-// processing online.
-bool prepare_home(const QString& home, QString* why) {
-    if (!copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
+// A copy of the sample home pointed at the two servers, processing online, and monitoring
+// its mailbox when `monitor`.
+bool prepare_home(const QString& home, bool monitor, QString* why) {
+    if (!QFileInfo::exists(home) && !copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
         *why = "cannot copy the sample home to " + home;
         return false;
     }
@@ -276,7 +279,7 @@ bool prepare_home(const QString& home, QString* why) {
     ini.set("Smtp", "SMTPSecurity", "None");
     ini.set("Smtp", "SMTPtype", "1"); // AUTH LOGIN
     // Switches are stored as true/false; "Monitor Email Account" and "Process while online".
-    ini.set("CT", "Rt", "true");
+    ini.set("CT", "Rt", monitor ? "true" : "false");
     ini.set("CT", "pr", "true");
     try {
         ini.save(file);
@@ -318,7 +321,7 @@ struct Launch {
     QStringList env;
 };
 
-bool launch_for(Tool tool, const QString& dir, Launch* l, QString* why) {
+bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, QString* why) {
     switch (tool) {
     case Tool::Floor: {
         const QString pop = dir + "/pop.secret", smtp = dir + "/smtp.secret";
@@ -352,12 +355,20 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, QString* why) {
     }
     case Tool::Orvane: {
         const QString home = dir + "/home";
-        if (!prepare_home(home, why)) return false;
         *l = {ORVANE_PROGRAM,
               {"--home", home, "--headless", "--once"},
               {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off", "XDG_CONFIG_HOME=" + dir + "/config",
                "XDG_DATA_HOME=" + dir + "/data", "XDG_RUNTIME_DIR=" + dir}};
-        return true;
+        // The first start of a new home does its one-time setup; a pass is measured on a home
+        // that has started before, as an installed Assistant's is.
+        if (!prepare_home(home, false, why)) return false;
+        const Run first = run_child(l->program, l->args, l->env, dir);
+        if (!first.started || first.exit_code != 0) {
+            *why = "the first start of the data home failed: " + describe(first);
+            return false;
+        }
+        *first_start = first.seconds;
+        return prepare_home(home, true, why);
     }
     }
     return false;
@@ -404,8 +415,14 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
     if (body.isEmpty()) return fail(state, "cannot read " ORVANE_EXAMPLES_DIR "/quote.txt");
     Figure fig;
     int extra = 0;
+    double first_start = 0;
     for (auto _ : state) {
         QTemporaryDir dir(QDir::tempPath() + "/orvane-bench-XXXXXX");
+        // For a look at the data home, the logs and the output after the run.
+        if (qEnvironmentVariableIsSet("ORVANE_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "%s/%d: kept %s\n", tool_name(tool), n, qPrintable(dir.path()));
+        }
         if (g_servers->pop.mailbox_count(kPopUser) != 0) drain(dir.path());
         for (int i = 1; i <= n; ++i)
             if (!g_servers->pop.deliver(kPopUser, cmdmsg(body, i)))
@@ -414,20 +431,33 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
 
         Launch l;
         QString why;
-        if (!launch_for(tool, dir.path(), &l, &why)) {
+        if (!launch_for(tool, dir.path(), &l, &first_start, &why)) {
             drain(dir.path());
             // A baseline that is not installed is not the program's failure.
             return fail(state, why, tool != Tool::Fetchmail || !fetchmail_program().isEmpty());
+        }
+        // For profiling: ORVANE_BENCH_WRAP="perf record -g -o /tmp/orvane.data --" runs the
+        // program under the wrapper (its figures then include the wrapper's cost).
+        const QStringList wrap = qEnvironmentVariable("ORVANE_BENCH_WRAP").split(' ', Qt::SkipEmptyParts);
+        if (tool == Tool::Orvane && !wrap.isEmpty()) {
+            l.args = wrap.mid(1) + QStringList{l.program} + l.args;
+            l.program = QStandardPaths::findExecutable(wrap.first());
         }
         const Run r = run_child(l.program, l.args, l.env, dir.path());
         state.SetIterationTime(r.seconds);
         // fetchmail ends with 0 when it fetched mail; the others with 0 on a good pass.
         if (!r.started || r.exit_code != 0) why = describe(r);
         check_pass(tool, n, &extra, &why);
+        if (!dir.autoRemove()) {
+            const QList<orv::test::SmtpMessage> got = g_servers->smtp.messages();
+            QFile first(dir.path() + "/first-mail.eml");
+            if (!got.isEmpty() && first.open(QIODevice::WriteOnly)) first.write(got.first().bytes);
+        }
         if (!why.isEmpty()) {
             drain(dir.path());
             return fail(state, QStringLiteral("%1: %2").arg(tool_name(tool), why));
         }
+        if (tool == Tool::Floor) std::fprintf(stderr, "floor/%d: %s\n", n, qPrintable(r.out.trimmed()));
         if (tool == Tool::Orvane && !r.err.trimmed().isEmpty())
             std::fprintf(stderr, "orvane said on stderr: %s\n", qPrintable(r.err.trimmed().left(800)));
         fig = {n / r.seconds, r.peak_mib, r.cpu_seconds};
@@ -437,6 +467,7 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
     state.counters["peak_MiB"] = fig.peak_mib;
     state.counters["cpu_s"] = fig.cpu_seconds;
     if (extra) state.counters["extra_mails"] = extra;
+    if (first_start > 0) state.counters["first_start_s"] = first_start;
 }
 
 double median_rate(const std::vector<Figure>& v) {

@@ -7,7 +7,7 @@ as the program's outbox does.
 The reply goes to the address on the CmdMsg's "email" line and carries the CmdMsg's
 text as its body, so it is about as large as the program's reply.
 
-Prints "fetched N sent M" on stdout. With --drain it only deletes every message
+Prints "fetched N sent M pop_s S smtp_s S" on stdout (the seconds of each half). With --drain it only deletes every message
 (used to clean up after a failed run).
 """
 
@@ -15,6 +15,7 @@ import argparse
 import poplib
 import smtplib
 import sys
+import time
 
 
 def read_secret(path):
@@ -61,6 +62,7 @@ def main():
     parser.add_argument("--drain", action="store_true")
     args = parser.parse_args()
 
+    began = time.monotonic()
     pop = poplib.POP3(args.host, args.pop_port, timeout=120)
     pop.user(args.pop_user)
     pop.pass_(read_secret(args.pop_password_file))
@@ -76,6 +78,7 @@ def main():
                 outbox.append(reply)
         pop.dele(n)
 
+    read = time.monotonic()
     sent = 0
     if outbox:
         password = read_secret(args.smtp_password_file)
@@ -88,7 +91,8 @@ def main():
             sent += 1
 
     pop.quit()
-    print("fetched %d sent %d" % (count, sent), flush=True)
+    ended = time.monotonic()
+    print("fetched %d sent %d pop_s %.3f smtp_s %.3f" % (count, sent, read - began, ended - read), flush=True)
     return 0
 
 
