@@ -115,6 +115,7 @@ void MailEngine::attach_files(OutMsg& m) {
 // SMTP setup and connect. False, with the connection closed, when it failed.
 bool MailEngine::smtp_connect() {
     const Settings& s = core_.settings;
+    ensure_streams(); // the deliveries are also called on their own, before any visit
     if (smtp_->connected()) return true;
     quint16 port = 0;
     {
@@ -174,6 +175,7 @@ void MailEngine::deliver_fax(int index) {
     Core& c = core_;
     Settings& s = c.settings;
     const OutMsg& m = outbox_.entries()[index];
+    ensure_streams();
     c.trace(QStringLiteral("#--> SF [begin]"));
     QString to = s.Fax_gateway;
     if (s.fax_emailaspin) {

@@ -263,6 +263,7 @@ void MailEngine::send_rules(int index) {
         return;
     }
     if (index < 0 || index >= outbox_.entries().size()) return;
+    ensure_streams(); // also called on its own, before any visit made the connections
     body_.clear();
     after_send_.clear();
     status_differs_ = false;
