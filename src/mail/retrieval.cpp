@@ -254,7 +254,9 @@ bool MailEngine::get_mail(const QString& account) {
         c.ui->set_status_note(QStringLiteral("downloading mail"));
         const QString uid = uid_of.value(n);
         const LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
-        if (mark == LeftMail::Mark::Left) continue;
+        // Once the owner no longer keeps ignored mail, what was left is deleted unprocessed, as
+        // a visit without the memory would delete it; unmatched watch mail always stays.
+        if (mark == LeftMail::Mark::Left && (watch || s.ctrl_leaveonserver)) continue;
         bool del = true;
         QString state;
         if (mark == LeftMail::Mark::None) {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <ostream>
 
 using namespace orv;
 using namespace orv::test;
@@ -135,6 +136,8 @@ struct AutomaticCase {
     const char* head;
     const char* body;
 };
+void PrintTo(const AutomaticCase& c, std::ostream* os) { *os << c.name; }
+
 
 class AutomaticMailTest : public MailServersTest,
                           public ::testing::WithParamInterface<std::tuple<AutomaticCase, bool>> {};
@@ -159,6 +162,14 @@ TEST_P(AutomaticMailTest, IsNeverAnsweredAndLeftOnlyWhenTheOwnerSaysSo) {
     EXPECT_EQ(pop->mailbox_count("sally"), leave ? 1 : 0);
     EXPECT_EQ(server_log_count("Note: automatic mail not answered"), 1) << qPrintable(logs());
     EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(logs());
+
+    // The owner stops keeping ignored mail: what was left goes, still unanswered.
+    home.settings().ctrl_leaveonserver = false;
+    home.save();
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_EQ(server_log_count("Note: automatic mail not answered"), 1);
 }
 
 const char kGoodCmdMsg[] = "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n";
@@ -351,6 +362,8 @@ struct CharsetCase {
     const char* subject_word;  // the same text as an encoded word
     const char* text;          // the text in UTF-8
 };
+void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CharsetTest : public MailServersTest, public ::testing::WithParamInterface<CharsetCase> {};
 
@@ -400,6 +413,8 @@ struct StarttlsCase {
     int in_mailbox;
     int in_outbox;
 };
+void PrintTo(const StarttlsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class StarttlsTest : public MailServersTest, public ::testing::WithParamInterface<StarttlsCase> {};
 
