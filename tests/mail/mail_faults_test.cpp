@@ -61,8 +61,8 @@ private:
     bool data_asked_ = false;
 };
 
-const QStringList kLogin = {"S: +OK pop.test ready", "C: USER sally", "S: +OK",
-                            "C: PASS pop-pw", "S: +OK logged in"};
+const QStringList kLogin = {"S: +OK pop.test ready", "C: USER sally", "S: +OK", "C: PASS pop-pw",
+                            "S: +OK logged in"};
 // The server has no UIDL: every message is fetched at every visit.
 const QStringList kNoUidl = {"C: UIDL", "S: -ERR unknown command"};
 
@@ -75,9 +75,17 @@ QStringList operator+(QStringList a, const char* row) {
 QStringList fetch(int n, const QStringList& retr_end = {"S: ."}) {
     const QString top = QStringLiteral("C: TOP %1 0").arg(n);
     const QString retr = QStringLiteral("C: RETR %1").arg(n);
-    QStringList rows = {top, "S: +OK", "S: From: Jane Doe <jane@doe.example>", "S: Subject: quote " + QString::number(n),
-                        "S: .", retr, "S: +OK", "S: From: Jane Doe <jane@doe.example>",
-                        "S: Subject: quote " + QString::number(n), "S: Content-Type: text/plain", "S: "};
+    QStringList rows = {top,
+                        "S: +OK",
+                        "S: From: Jane Doe <jane@doe.example>",
+                        "S: Subject: quote " + QString::number(n),
+                        "S: .",
+                        retr,
+                        "S: +OK",
+                        "S: From: Jane Doe <jane@doe.example>",
+                        "S: Subject: quote " + QString::number(n),
+                        "S: Content-Type: text/plain",
+                        "S: "};
     QFile f(QStringLiteral(ORVANE_EXAMPLES "/hello.txt"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
@@ -87,15 +95,26 @@ QStringList fetch(int n, const QStringList& retr_end = {"S: ."}) {
 
 // An SMTP session that takes one message for ann@example.com.
 QStringList smtp_accepts_one() {
-    return {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test", "C: MAIL FROM:<jane@doe.example>",
-            "S: 250 ok", "C: RCPT TO:<ann@example.com>", "S: 250 ok", "C: DATA", "S: 354 go on", "C: .",
-            "S: 250 queued", "C: QUIT", "S: 221 bye"};
+    return {"S: 220 smtp.test ready",
+            "C: EHLO client",
+            "S: 250 smtp.test",
+            "C: MAIL FROM:<jane@doe.example>",
+            "S: 250 ok",
+            "C: RCPT TO:<ann@example.com>",
+            "S: 250 ok",
+            "C: DATA",
+            "S: 354 go on",
+            "C: .",
+            "S: 250 queued",
+            "C: QUIT",
+            "S: 221 bye"};
 }
 
 class MailFaultsTest : public ::testing::Test {
 protected:
     MailFaultsTest() {
-        home.pop_server(QStringLiteral("pop.test"), 110, QStringLiteral("sally"), QStringLiteral("pop-pw"));
+        home.pop_server(QStringLiteral("pop.test"), 110, QStringLiteral("sally"),
+                        QStringLiteral("pop-pw"));
         home.smtp_server(QStringLiteral("smtp.test"), 25, {}, {});
         home.save();
         home.engine->core.logs.sw.log_proc = true;
@@ -111,13 +130,15 @@ protected:
         auto streams = std::make_shared<std::vector<std::unique_ptr<ByteStream>>>();
         streams->push_back(std::move(p));
         streams->push_back(std::move(s));
-        home.mail().set_stream_factory([streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-            return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-        });
+        home.mail().set_stream_factory(
+            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
+                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
+            });
     }
     void clear_logs() {
         Logs& l = home.engine->core.logs;
-        for (LogList* list : {&l.testmemo, &l.error_memo, &l.dial_text, &l.comm_memo, &l.raw_memo}) list->clear();
+        for (LogList* list : {&l.testmemo, &l.error_memo, &l.dial_text, &l.comm_memo, &l.raw_memo})
+            list->clear();
         home.ui.boxes.clear();
         home.ui.record.clear();
     }
@@ -130,8 +151,9 @@ protected:
     QVector<OutMsg>& outbox() { return home.engine->outbox.entries(); }
     Settings& settings() { return home.settings(); }
     std::string logs() const {
-        return ("trace:\n" + home.trace().join('\n') + "\nwarnings:\n" + home.warnings().join('\n') + "\nserver:\n" +
-                home.server_log().join('\n') + "\nprocess:\n" + proc_log().join('\n'))
+        return ("trace:\n" + home.trace().join('\n') + "\nwarnings:\n" +
+                home.warnings().join('\n') + "\nserver:\n" + home.server_log().join('\n') +
+                "\nprocess:\n" + proc_log().join('\n'))
             .toStdString();
     }
 
@@ -176,39 +198,46 @@ TEST_P(StatFaultTest, EndsTheVisitWithCheckingOffAndTheConnectionClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stat, StatFaultTest,
-    ::testing::Values(
-        StatFault{"EmptyOk",
-                  {"C: STAT", "S: +OK", "C: QUIT", "S: +OK bye"},
-                  "GM_e4",
-                  "Error: Failed POP Check [invalid reply] [GM_e4]",
-                  "GM [error] checkmessages failed [Exit][GM_e4]",
-                  "An attempt to check for message has failed [invalid reply] - please check your internet connection.",
-                  {"Reply: +OK", "Error: pop.checkMessages [invalid reply] [GM_e4]",
-                   "Action: Error pop.disconnect [GM_e4]", "Reply: +OK bye", "End [at checkmessage error]"}},
-        StatFault{"EmptyLine",
-                  {"C: STAT", "S: ", "C: QUIT", "S: +OK bye"},
-                  "GM_e4",
-                  "Error: Failed POP Check [invalid reply] [GM_e4]",
-                  "GM [error] checkmessages failed [Exit][GM_e4]",
-                  "An attempt to check for message has failed [invalid reply] - please check your internet connection.",
-                  {"Reply: ", "Error: pop.checkMessages [invalid reply] [GM_e4]",
-                   "Action: Error pop.disconnect [GM_e4]", "Reply: +OK bye", "End [at checkmessage error]"}},
-        StatFault{"Refused",
-                  {"C: STAT", "S: -ERR mailbox locked", "C: QUIT", "S: +OK bye"},
-                  "GM_e5",
-                  "Error: Failed POP Check [GM_e5]",
-                  "Error: GM exception checkmessages[Exit] [GM_e5]",
-                  "An attempt to check for message has failed [exception]- please check your internet connection.",
-                  {"Reply: -ERR mailbox locked", "Exception: pop.checkMessages", "Action: Exception pop.disconnect",
-                   "Reply: +OK bye", "End [at checkmessage exception]"}},
-        StatFault{"Dropped",
-                  {"C: STAT", "DROP"},
-                  "GM_e5",
-                  "Error: Failed POP Check [GM_e5]",
-                  "Error: GM exception checkmessages[Exit] [GM_e5]",
-                  "An attempt to check for message has failed [exception]- please check your internet connection.",
-                  {"Reply: +OK logged in", "Exception: pop.checkMessages", "Action: Exception pop.disconnect",
-                   "Reply: +OK logged in", "End [at checkmessage exception]"}}),
+    ::testing::Values(StatFault{"EmptyOk",
+                                {"C: STAT", "S: +OK", "C: QUIT", "S: +OK bye"},
+                                "GM_e4",
+                                "Error: Failed POP Check [invalid reply] [GM_e4]",
+                                "GM [error] checkmessages failed [Exit][GM_e4]",
+                                "An attempt to check for message has failed [invalid reply] - "
+                                "please check your internet connection.",
+                                {"Reply: +OK", "Error: pop.checkMessages [invalid reply] [GM_e4]",
+                                 "Action: Error pop.disconnect [GM_e4]", "Reply: +OK bye",
+                                 "End [at checkmessage error]"}},
+                      StatFault{"EmptyLine",
+                                {"C: STAT", "S: ", "C: QUIT", "S: +OK bye"},
+                                "GM_e4",
+                                "Error: Failed POP Check [invalid reply] [GM_e4]",
+                                "GM [error] checkmessages failed [Exit][GM_e4]",
+                                "An attempt to check for message has failed [invalid reply] - "
+                                "please check your internet connection.",
+                                {"Reply: ", "Error: pop.checkMessages [invalid reply] [GM_e4]",
+                                 "Action: Error pop.disconnect [GM_e4]", "Reply: +OK bye",
+                                 "End [at checkmessage error]"}},
+                      StatFault{"Refused",
+                                {"C: STAT", "S: -ERR mailbox locked", "C: QUIT", "S: +OK bye"},
+                                "GM_e5",
+                                "Error: Failed POP Check [GM_e5]",
+                                "Error: GM exception checkmessages[Exit] [GM_e5]",
+                                "An attempt to check for message has failed [exception]- please "
+                                "check your internet connection.",
+                                {"Reply: -ERR mailbox locked", "Exception: pop.checkMessages",
+                                 "Action: Exception pop.disconnect", "Reply: +OK bye",
+                                 "End [at checkmessage exception]"}},
+                      StatFault{"Dropped",
+                                {"C: STAT", "DROP"},
+                                "GM_e5",
+                                "Error: Failed POP Check [GM_e5]",
+                                "Error: GM exception checkmessages[Exit] [GM_e5]",
+                                "An attempt to check for message has failed [exception]- please "
+                                "check your internet connection.",
+                                {"Reply: +OK logged in", "Exception: pop.checkMessages",
+                                 "Action: Exception pop.disconnect", "Reply: +OK logged in",
+                                 "End [at checkmessage exception]"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- RETR ----
@@ -220,7 +249,7 @@ struct RetrFault {
     QStringList warnings;
     QStringList traces;
     QStringList boxes;
-    const char* proc_end;
+    QStringList proc_tail; // the process log from the RETR of message 1 on
 };
 
 class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<RetrFault> {};
@@ -230,19 +259,23 @@ class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 // is still on the server.
 TEST_P(RetrFaultTest, StopsTheVisitAndLosesNoCmdMsg) {
     const RetrFault& f = GetParam();
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: +OK";
-    rows += QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
+    QStringList rows =
+        kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: +OK";
+    rows +=
+        QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
     script(rows);
     EXPECT_EQ(home.mail().get_mail(), f.result) << logs();
 
     EXPECT_SCRIPT_DONE(*pop);
     EXPECT_FALSE(pop->wrote_containing("DELE 1"));
     EXPECT_EQ(home.warnings(), f.warnings);
-    for (const QString& t : f.traces) EXPECT_TRUE(home.trace().contains(t)) << qPrintable(t) << "\n" << logs();
+    for (const QString& t : f.traces)
+        EXPECT_TRUE(home.trace().contains(t)) << qPrintable(t) << "\n" << logs();
     EXPECT_FALSE(home.trace().contains("GM [end] (process)"));
     EXPECT_EQ(home.ui.boxes, f.boxes);
     EXPECT_FALSE(settings().Ctrl_monitor);
-    EXPECT_EQ(proc_log().value(proc_log().size() - 1), f.proc_end);
+    const QStringList& p = proc_log();
+    EXPECT_EQ(p.mid(p.indexOf("Action: Retrieve msg [1]")), f.proc_tail);
     EXPECT_FALSE(home.mail().pop_connected());
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
@@ -250,8 +283,10 @@ TEST_P(RetrFaultTest, StopsTheVisitAndLosesNoCmdMsg) {
 }
 
 const QStringList kE6Warnings = {"Error: Failed POP Retrieve [GM_e6]"};
-const char* const kE6Box = "An attempt to retrieve a message has failed - please check your internet connections.";
-const char* const kE7Box = "An attempt to disconnect from POP server has failed - please check your internet connection.";
+const char* const kE6Box =
+    "An attempt to retrieve a message has failed - please check your internet connections.";
+const char* const kE7Box =
+    "An attempt to disconnect from POP server has failed - please check your internet connection.";
 
 INSTANTIATE_TEST_SUITE_P(
     Retr, RetrFaultTest,
@@ -263,44 +298,62 @@ INSTANTIATE_TEST_SUITE_P(
                   kE6Warnings,
                   {"GM exception on POP retrieve [Exit] [GM_e6]"},
                   {kE6Box},
-                  "End [at exception disconnect2]"},
+                  {"Action: Retrieve msg [1]", "Reply: +OK", "Exception: pop.Retrieve [GM_e6]",
+                   "Action: Exception disconnect", "Reply: +OK", "End [at exception disconnect2]"}},
         RetrFault{"RefusedThenQuitDropped",
                   {"S: -ERR no such message", "C: QUIT", "DROP"},
                   true,
                   {"Error: Failed POP Retrieve [GM_e6]", "Error: Failed POP Disconnect [GM_e7]"},
-                  {"GM exception on POP retrieve [Exit] [GM_e6]", "GM exception POP disconnect [Exit] [GM_e7]"},
+                  {"GM exception on POP retrieve [Exit] [GM_e6]",
+                   "GM exception POP disconnect [Exit] [GM_e7]"},
                   {kE6Box, kE7Box},
-                  "End [at exception disconnect1]"},
-        RetrFault{"RefusedThenQuitRefused",
-                  {"S: -ERR no such message", "C: QUIT", "S: -ERR some deleted messages not removed"},
-                  true,
-                  {"Error: Failed POP Retrieve [GM_e6]", "Error: Failed POP Disconnect [GM_e7]"},
-                  {"GM exception on POP retrieve [Exit] [GM_e6]", "GM exception POP disconnect [Exit] [GM_e7]"},
-                  {kE6Box, kE7Box},
-                  "End [at exception disconnect1]"}),
+                  {"Action: Retrieve msg [1]", "Reply: -ERR no such message",
+                   "Exception: pop.Retrieve [GM_e6]", "Action: Exception disconnect",
+                   "Reply: -ERR no such message", "Exception: pop.disconnect failed [GM_e7]",
+                   "End [at exception disconnect1]"}},
+        RetrFault{
+            "RefusedThenQuitRefused",
+            {"S: -ERR no such message", "C: QUIT", "S: -ERR some deleted messages not removed"},
+            true,
+            {"Error: Failed POP Retrieve [GM_e6]", "Error: Failed POP Disconnect [GM_e7]"},
+            {"GM exception on POP retrieve [Exit] [GM_e6]",
+             "GM exception POP disconnect [Exit] [GM_e7]"},
+            {kE6Box, kE7Box},
+            {"Action: Retrieve msg [1]", "Reply: -ERR no such message",
+             "Exception: pop.Retrieve [GM_e6]", "Action: Exception disconnect",
+             "Reply: -ERR some deleted messages not removed",
+             "Exception: pop.disconnect failed [GM_e7]", "End [at exception disconnect1]"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MailFaultsTest, FailedDisconnectAfterAFailedFetchIsLoggedAsGM_e7) {
-    script(kLogin + "C: STAT" + "S: +OK 1 300" + kNoUidl + "C: TOP 1 0" + "S: -ERR no such message" + "C: QUIT" +
-           "DROP");
+    script(kLogin + "C: STAT" + "S: +OK 1 300" + kNoUidl + "C: TOP 1 0" +
+           "S: -ERR no such message" + "C: QUIT" + "DROP");
     EXPECT_TRUE(home.mail().get_mail());
     EXPECT_EQ(home.mail().last_code, "GM_e7");
     const QStringList& p = proc_log();
     const qsizetype at = p.indexOf("Exception: pop.Retrieve [GM_e6]");
     ASSERT_GE(at, 0) << logs();
-    EXPECT_EQ(p.mid(at), (QStringList{"Exception: pop.Retrieve [GM_e6]", "Action: Exception disconnect",
-                                      "Reply: -ERR no such message", "Exception: pop.disconnect failed [GM_e7]",
+    EXPECT_EQ(p.mid(at), (QStringList{"Exception: pop.Retrieve [GM_e6]",
+                                      "Action: Exception disconnect", "Reply: -ERR no such message",
+                                      "Exception: pop.disconnect failed [GM_e7]",
                                       "End [at exception disconnect1]"}));
 }
 
 // ---- DELE ----
 
 TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: -ERR cannot delete" +
-           fetch(1) + "C: DELE 1" + "S: +OK");
+    const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
+    // The next visit: message 2 is still there; it is deleted again, not answered again.
+    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 400" + "C: UIDL" + "S: +OK" +
+                               "S: 1 uid-b" + "S: ." + "C: DELE 1" + "S: +OK" + "C: QUIT" +
+                               "S: +OK bye";
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + fetch(2) + "C: DELE 2" +
+           "S: -ERR cannot delete" + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" +
+           visit2);
+    settings().Ctrl_processhold = true; // the pass sends nothing, but ends the connection
+    settings().Ctrl_processonline = false;
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
-    EXPECT_SCRIPT_DONE(*pop);
     EXPECT_EQ(home.mail().last_code, "GM_e8");
     EXPECT_EQ(home.warnings(), QStringList{"Error: Failed POP Msg Delete [GM_e8]"});
     EXPECT_TRUE(home.trace().contains("Error: exception POP msg delete [GM_e8]"));
@@ -312,10 +365,15 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     const qsizetype at = p.indexOf("Action: Delete msg [2]");
     ASSERT_GE(at, 0) << logs();
     EXPECT_EQ(p.mid(at, 4), (QStringList{"Action: Delete msg [2]", "Reply: -ERR cannot delete",
-                                         "Exception: pop.delete failed [GM_e8]", "Action: Retrieve msg header [1]"}));
-    // Both answered, once each.
-    EXPECT_EQ(outbox().size(), 2);
-    home.mail().close_connections();
+                                         "Exception: pop.delete failed [GM_e8]",
+                                         "Action: Retrieve msg header [1]"}));
+    EXPECT_EQ(outbox().size(), 2); // both answered
+
+    home.mail().process_outbox();
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_EQ(outbox().size(), 2); // once each
 }
 
 // ---- SMTP ----
@@ -335,8 +393,8 @@ class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     const SmtpFault& f = GetParam();
     const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 0 0" + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
-               "S: +OK bye" + visit2,
+    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + fetch(1) + "C: DELE 1" + "S: +OK" +
+               "C: QUIT" + "S: +OK bye" + visit2,
            f.first_session + smtp_accepts_one());
 
     EXPECT_TRUE(pass()) << logs();
@@ -364,15 +422,22 @@ TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
 INSTANTIATE_TEST_SUITE_P(
     Smtp, SmtpFaultTest,
     ::testing::Values(
-        SmtpFault{"ConnectRefused", {"REFUSE"}, "SS1", "Warning: Failed SMTP connection [SS1]",
-                  "SS--> SMTP error1 (connect)[Exit] [SS1]",
-                  "An attempt to connect to SMTP server has failed - please check your server settings."},
+        SmtpFault{
+            "ConnectRefused",
+            {"REFUSE"},
+            "SS1",
+            "Warning: Failed SMTP connection [SS1]",
+            "SS--> SMTP error1 (connect)[Exit] [SS1]",
+            "An attempt to connect to SMTP server has failed - please check your server settings."},
         SmtpFault{"RecipientRefused",
-                  {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test", "C: MAIL FROM:<jane@doe.example>",
-                   "S: 250 ok", "C: RCPT TO:<ann@example.com>", "S: 550 no such user here", "C: RSET", "S: 250 reset",
-                   "C: QUIT", "S: 221 bye"},
-                  "SS2", "Warning: Failed SMTP send [SS2]", "SS--> SMTP error2 (send)[Exit] [SS2]",
-                  "An attempt to send a message to SMTP server has failed - please check your server settings."}),
+                  {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+                   "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
+                   "S: 550 no such user here", "C: RSET", "S: 250 reset", "C: QUIT", "S: 221 bye"},
+                  "SS2",
+                  "Warning: Failed SMTP send [SS2]",
+                  "SS--> SMTP error2 (send)[Exit] [SS2]",
+                  "An attempt to send a message to SMTP server has failed - please check your "
+                  "server settings."}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- A server that stalls ----
@@ -393,14 +458,16 @@ TEST_P(StallTest, EndsWithItsCodeAndKeepsTheEventLoopRunning) {
     ASSERT_TRUE(server.isListening());
     const QList<QByteArray> answers = [&] {
         QList<QByteArray> a;
-        for (const QString& s : f.answers) a.append(s.toUtf8() + "\r\n");
+        for (const QString& s : f.answers)
+            a.append(s.toUtf8() + "\r\n");
         return a;
     }();
     if (!answers.isEmpty()) server.greeting = answers.first();
     server.on_line = [&answers, n = qsizetype(1)](LoopbackServer& s, const QByteArray&) mutable {
         if (n < answers.size()) s.send(answers[n++]);
     };
-    home.pop_server(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("sally"), QStringLiteral("pop-pw"));
+    home.pop_server(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("sally"),
+                    QStringLiteral("pop-pw"));
     home.mail().timeouts = {2000, 300};
     home.mail().set_stream_factory({});
     int ticks = 0;
@@ -415,13 +482,16 @@ TEST_P(StallTest, EndsWithItsCodeAndKeepsTheEventLoopRunning) {
     EXPECT_FALSE(home.mail().pop_connected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stalls, StallTest,
-                         ::testing::Values(Stall{"AtGreeting", {}, true, "GM_e3"},
-                                           Stall{"AtStat", {"+OK ready", "+OK", "+OK in"}, true, "GM_e5"},
-                                           Stall{"AtRetr",
-                                                 {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL",
-                                                  "+OK\r\nSubject: x\r\n."}, false, "GM_e6"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StallTest,
+    ::testing::Values(Stall{"AtGreeting", {}, true, "GM_e3"},
+                      Stall{"AtStat", {"+OK ready", "+OK", "+OK in"}, true, "GM_e5"},
+                      Stall{"AtRetr",
+                            {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL",
+                             "+OK\r\nSubject: x\r\n."},
+                            false,
+                            "GM_e6"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- The normal edges of a visit ----
 
@@ -430,17 +500,18 @@ TEST_F(MailFaultsTest, EmptyMailboxLeavesTheConnectionOpen) {
     EXPECT_TRUE(home.mail().get_mail());
 
     EXPECT_SCRIPT_DONE(*pop);
-    EXPECT_EQ(home.trace(), (QStringList{"GM [begin]", "GM [begin] (popconn)", "GM [do] (pop.connect)",
-                                         "GM [end] (popconn)", "GM [begin] (stat)", "GM [end] (stat)",
-                                         "GM [begin] (process)", "GM [end] (process)", "GM [end]"}));
-    EXPECT_EQ(home.server_log(), (QStringList{"POP access attempt (server)", "host: pop.test", "account: sally",
-                                              "message count: 0"}));
+    EXPECT_EQ(home.trace(),
+              (QStringList{"GM [begin]", "GM [begin] (popconn)", "GM [do] (pop.connect)",
+                           "GM [end] (popconn)", "GM [begin] (stat)", "GM [end] (stat)",
+                           "GM [begin] (process)", "GM [end] (process)", "GM [end]"}));
+    EXPECT_EQ(home.server_log(), (QStringList{"POP access attempt (server)", "host: pop.test",
+                                              "account: sally", "message count: 0"}));
     QStringList p = proc_log();
     ASSERT_FALSE(p.isEmpty());
     EXPECT_TRUE(QRegularExpression("^---POP3 Attempt @.+---$").match(p.takeFirst()).hasMatch());
-    EXPECT_EQ(p, (QStringList{"Begin", "Host: pop.test", "UserID: sally", "Port: 110", "Check: Assistant Account",
-                              "Action: Connect", "Reply: +OK logged in", "Action: send STAT msg", "Reply: +OK 0 0",
-                              "End"}));
+    EXPECT_EQ(p, (QStringList{"Begin", "Host: pop.test", "UserID: sally", "Port: 110",
+                              "Check: Assistant Account", "Action: Connect", "Reply: +OK logged in",
+                              "Action: send STAT msg", "Reply: +OK 0 0", "End"}));
     EXPECT_TRUE(home.warnings().isEmpty());
     EXPECT_TRUE(home.mail().pop_connected());
     EXPECT_TRUE(home.engine->core.flags.busy);
@@ -470,8 +541,10 @@ TEST_P(MissingPopSettingTest, OpensTheServerPanelAndTurnsCheckingOff) {
     const QString line = QStringLiteral("Warning: Missing POP server settings [GM_e2]");
     EXPECT_EQ(home.warnings(), QStringList{line});
     EXPECT_EQ(home.server_log(), QStringList{line});
-    EXPECT_EQ(home.trace(), (QStringList{"GM [begin]", line, "GM [exit] (missing server settings)"}));
-    EXPECT_EQ(home.ui.boxes, QStringList{"Some or all of your POP server setup data has not been entered"});
+    EXPECT_EQ(home.trace(),
+              (QStringList{"GM [begin]", line, "GM [exit] (missing server settings)"}));
+    EXPECT_EQ(home.ui.boxes,
+              QStringList{"Some or all of your POP server setup data has not been entered"});
     EXPECT_TRUE(home.ui.record.contains("open panel 2")) << qPrintable(home.ui.record.join('\n'));
     EXPECT_FALSE(s.Ctrl_monitor);
     EXPECT_EQ(pop->connects, 0);

@@ -42,7 +42,9 @@ public:
             return true;
         }
         const QByteArray up = line.toUpper();
-        const auto arg = [&] { return QString::fromUtf8(line.mid(line.indexOf('<') + 1).chopped(1)); };
+        const auto arg = [&] {
+            return QString::fromUtf8(line.mid(line.indexOf('<') + 1).chopped(1));
+        };
         if (up.startsWith("EHLO")) {
             replies_.append("250 catcher");
         } else if (up.startsWith("MAIL FROM:")) {
@@ -112,14 +114,15 @@ QStringList received_lines(const QStringList& body) {
     return out;
 }
 
-const QString kOwner = QStringLiteral("jane@doe.example");          // reply address
-const QString kMobile = QStringLiteral("jane.mobile@doe.example");  // mobile, the notice address
+const QString kOwner = QStringLiteral("jane@doe.example");         // reply address
+const QString kMobile = QStringLiteral("jane.mobile@doe.example"); // mobile, the notice address
 const QString kSms = QStringLiteral("jane.sms@doe.example");
 const QString kAgentMail = QStringLiteral("sally@doe.example");
 const QString kCmd = QStringLiteral("Sally\n1234\nemail ann@example.com\nend");
-const QString kNoteDeleted = QStringLiteral(
-    "Note: The original message has been deleted from the system, you will need to resend me above with a correct "
-    "email address.");
+const QString kNoteDeleted =
+    QStringLiteral("Note: The original message has been deleted from the system, you will need to "
+                   "resend me above with a correct "
+                   "email address.");
 
 class MailRulesTest : public ::testing::Test {
 protected:
@@ -134,9 +137,10 @@ protected:
         auto c = std::make_unique<SmtpCatcher>();
         smtp = c.get();
         streams->push_back(std::move(c));
-        home.mail().set_stream_factory([streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-            return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-        });
+        home.mail().set_stream_factory(
+            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
+                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
+            });
         home.mail().hooks.count_after_rules = [this](int index) {
             statusmsg_after_rules = outbox()[index].statusmsg;
         };
@@ -169,7 +173,8 @@ protected:
     // the subject exactly as the step built it.
     static QString wire(const char* subject) {
         QString t = QString::fromUtf8(subject);
-        while (t.endsWith(u' ')) t.chop(1);
+        while (t.endsWith(u' '))
+            t.chop(1);
         return t;
     }
     bool logged_with_subject(const char* subject) const {
@@ -188,7 +193,8 @@ protected:
     Settings& settings() { return home.settings(); }
     QVector<OutMsg>& outbox() { return home.engine->outbox.entries(); }
     std::string logs() const {
-        return ("trace:\n" + home.trace().join('\n') + "\nwarnings:\n" + home.warnings().join('\n')).toStdString();
+        return ("trace:\n" + home.trace().join('\n') + "\nwarnings:\n" + home.warnings().join('\n'))
+            .toStdString();
     }
 
     MailHome home;
@@ -239,55 +245,102 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, RuleTest,
     ::testing::Values(
         RuleCase{"Send", {}, {}, {"ann@example.com"}, "Your quote", ""},
-        RuleCase{"ReleaseWithRules", rules_on, [](OutMsg& m) { m.status = "release"; }, {"ann@example.com"},
-                 "Your quote", ""},
-        RuleCase{"ReleaseWithoutRules", {}, [](OutMsg& m) { m.status = "release"; }, {"ann@example.com"},
-                 "Your quote", ""},
-        RuleCase{"CopySent", [](Settings& s) { s.Ctrl_rules = s.Ctrl_copysent = true; }, {},
-                 {"ann@example.com", "jane.mobile@doe.example"}, "Your quote", ""},
-        RuleCase{"CopySentNeedsTheRules", [](Settings& s) { s.Ctrl_copysent = true; }, {}, {"ann@example.com"},
-                 "Your quote", ""},
-        RuleCase{"IgnoredForwarded", [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
-                 [](OutMsg& m) {
-                     m.status = "ignored";
-                     m.msgto.clear();
-                 },
-                 {"jane.mobile@doe.example"}, "<Sally> Ignored mail forward ", ""},
-        // The no-recipient notice runs first and takes the message.
-        RuleCase{"IgnoredForwardWithoutRules", [](Settings& s) { s.Ctrl_fwdignored = true; },
-                 [](OutMsg& m) {
-                     m.status = "ignored";
-                     m.msgto.clear();
-                 },
-                 {"jane.mobile@doe.example"}, "<Sally> Sorry - cannot deliver, no recipient address provided! ", ""},
-        RuleCase{"IgnoredNotForwarded", rules_on,
-                 [](OutMsg& m) {
-                     m.status = "ignored";
-                     m.msgto.clear();
-                 },
-                 {"jane.mobile@doe.example"}, "<Sally> Sorry - cannot deliver, no recipient address provided! ", ""},
-        RuleCase{"ErrorsHeld", [](Settings& s) { s.Ctrl_rules = s.Ctrl_holderrormsgs = true; },
-                 [](OutMsg& m) { m.errors = "bad thing"; }, {"jane.mobile@doe.example"},
-                 "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com",
-                 "hold"},
-        RuleCase{"ErrorsNoticeThenDeleted", rules_on, [](OutMsg& m) { m.errors = "bad thing"; },
-                 {"jane.mobile@doe.example"},
-                 "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com",
+        RuleCase{"ReleaseWithRules",
+                 rules_on,
+                 [](OutMsg& m) { m.status = "release"; },
+                 {"ann@example.com"},
+                 "Your quote",
                  ""},
-        RuleCase{"ErrorsWithoutRulesGoOut", {}, [](OutMsg& m) { m.errors = "bad thing"; }, {"ann@example.com"},
-                 "Your quote", ""},
-        RuleCase{"ClerkToTheMobileAtOnce", [](Settings& s) { s.Ctrl_fcmode = true; },
-                 [](OutMsg& m) { m.msgto = "jane.mobile@doe.example"; }, {"jane.mobile@doe.example"}, "Your quote",
+        RuleCase{"ReleaseWithoutRules",
+                 {},
+                 [](OutMsg& m) { m.status = "release"; },
+                 {"ann@example.com"},
+                 "Your quote",
+                 ""},
+        RuleCase{"CopySent",
+                 [](Settings& s) { s.Ctrl_rules = s.Ctrl_copysent = true; },
+                 {},
+                 {"ann@example.com", "jane.mobile@doe.example"},
+                 "Your quote",
+                 ""},
+        RuleCase{"CopySentNeedsTheRules",
+                 [](Settings& s) { s.Ctrl_copysent = true; },
+                 {},
+                 {"ann@example.com"},
+                 "Your quote",
+                 ""},
+        RuleCase{"IgnoredForwarded",
+                 [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
+                 [](OutMsg& m) {
+                     m.status = "ignored";
+                     m.msgto.clear();
+                 },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> Ignored mail forward ",
+                 ""},
+        // The no-recipient notice runs first and takes the message.
+        RuleCase{"IgnoredForwardWithoutRules",
+                 [](Settings& s) { s.Ctrl_fwdignored = true; },
+                 [](OutMsg& m) {
+                     m.status = "ignored";
+                     m.msgto.clear();
+                 },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> Sorry - cannot deliver, no recipient address provided! ",
+                 ""},
+        RuleCase{"IgnoredNotForwarded",
+                 rules_on,
+                 [](OutMsg& m) {
+                     m.status = "ignored";
+                     m.msgto.clear();
+                 },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> Sorry - cannot deliver, no recipient address provided! ",
+                 ""},
+        RuleCase{"ErrorsHeld",
+                 [](Settings& s) { s.Ctrl_rules = s.Ctrl_holderrormsgs = true; },
+                 [](OutMsg& m) { m.errors = "bad thing"; },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, "
+                 "to: ann@example.com",
+                 "hold"},
+        RuleCase{"ErrorsNoticeThenDeleted",
+                 rules_on,
+                 [](OutMsg& m) { m.errors = "bad thing"; },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, "
+                 "to: ann@example.com",
+                 ""},
+        RuleCase{"ErrorsWithoutRulesGoOut",
+                 {},
+                 [](OutMsg& m) { m.errors = "bad thing"; },
+                 {"ann@example.com"},
+                 "Your quote",
+                 ""},
+        RuleCase{"ClerkToTheMobileAtOnce",
+                 [](Settings& s) { s.Ctrl_fcmode = true; },
+                 [](OutMsg& m) { m.msgto = "jane.mobile@doe.example"; },
+                 {"jane.mobile@doe.example"},
+                 "Your quote",
                  ""},
         // Exactly: a different case or a name around the address is another address.
-        RuleCase{"ClerkAnyOtherWaits", [](Settings& s) { s.Ctrl_fcmode = true; },
-                 [](OutMsg& m) { m.msgto = "Jane.Mobile@doe.example"; }, {"jane.mobile@doe.example"},
-                 "<Sally> This needs your approval - Msg to: Jane.Mobile@doe.example, Subject: Your quote ", "hold"},
+        RuleCase{"ClerkAnyOtherWaits",
+                 [](Settings& s) { s.Ctrl_fcmode = true; },
+                 [](OutMsg& m) { m.msgto = "Jane.Mobile@doe.example"; },
+                 {"jane.mobile@doe.example"},
+                 "<Sally> This needs your approval - Msg to: Jane.Mobile@doe.example, Subject: "
+                 "Your quote ",
+                 "hold"},
         RuleCase{"Hold", rules_on, [](OutMsg& m) { m.status = "hold"; }, {}, "", "hold"},
         RuleCase{"Delete", rules_on, [](OutMsg& m) { m.status = "delete"; }, {}, "", ""},
-        RuleCase{"NoProcessing", [](Settings& s) { s.Ctrl_noprocessing = true; }, {}, {}, "", "send"},
-        RuleCase{"EmptySubject", {}, [](OutMsg& m) { m.subj.clear(); }, {"ann@example.com"},
-                 "Message from Jane Doe", ""}),
+        RuleCase{
+            "NoProcessing", [](Settings& s) { s.Ctrl_noprocessing = true; }, {}, {}, "", "send"},
+        RuleCase{"EmptySubject",
+                 {},
+                 [](OutMsg& m) { m.subj.clear(); },
+                 {"ann@example.com"},
+                 "Message from Jane Doe",
+                 ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MailRulesTest, StatusMessageTextIsSetAfterTheRules) {
@@ -295,10 +348,16 @@ TEST_F(MailRulesTest, StatusMessageTextIsSetAfterTheRules) {
         std::function<void(Settings&)> settings;
         const char* statusmsg;
     } rows[] = {
-        {[](Settings& s) { s.Ctrl_rules = s.ctrl_sendstatusonly = true; }, "ann@example.com, about: Your quote, status: send"},
+        {[](Settings& s) { s.Ctrl_rules = s.ctrl_sendstatusonly = true; },
+         "ann@example.com, about: Your quote, status: send"},
         {[](Settings&) {}, "ann@example.com, about: Your quote, status: send"},
-        {[](Settings& s) { s.Ctrl_fcmode = true; }, "ann@example.com, about: Your quote, status: hold_preview"},
-        {[](Settings& s) { s.Ctrl_rules = true; s.Ctrl_holderrormsgs = true; }, "ann@example.com, about: Your quote, status: hold_notice"},
+        {[](Settings& s) { s.Ctrl_fcmode = true; },
+         "ann@example.com, about: Your quote, status: hold_preview"},
+        {[](Settings& s) {
+             s.Ctrl_rules = true;
+             s.Ctrl_holderrormsgs = true;
+         },
+         "ann@example.com, about: Your quote, status: hold_notice"},
     };
     for (const auto& r : rows) {
         r.settings(settings());
@@ -364,9 +423,11 @@ const auto sms_gateway = [](Settings& s) {
 const QStringList kQuickGuide = {
     "Hello,\n\r",
     "The message you sent me could not be read due to one or more of the following problems:\n\r",
-    "1) The message is in HTML or Richtext format which I could not read - please resend the message in plain "
+    "1) The message is in HTML or Richtext format which I could not read - please resend the "
+    "message in plain "
     "text(ASCII).\n\r",
-    "2) My name and/or security code was misspelled - please check the spelling and resend the message\n\r",
+    "2) My name and/or security code was misspelled - please check the spelling and resend the "
+    "message\n\r",
     "\n\r",
     "Parlix Quick Guide:\n\r",
     "Messages must be sent in plain (ASCII) text.\n\r",
@@ -374,121 +435,183 @@ const QStringList kQuickGuide = {
     "Each Parlix command (and its assign data, if any) must be entered on its own line.\n\r",
     "Always enter an `end` command on the last line of the message.\n\r",
     "Notes:\n\r",
-    "Use the `cmds` command in a new message to have me send you a full listing of availble Parlix commands.\n\r",
+    "Use the `cmds` command in a new message to have me send you a full listing of availble Parlix "
+    "commands.\n\r",
     "\n\r",
     "Regards,\n\r",
     "Sally",
     "***Note: Original email message has been left on the server***"};
 const QString kUnsigned = QStringLiteral(
-    "Sorry - I cannot deliver the requested message.\n\rThe message you requested could not be delivered because it "
-    "appears to be `unsigned` (does not contain your name in the body of the email). This security check has been "
-    "enabled to prevent illegal use of your Assistant by someone other than you.\n\rPlease note that the requested "
+    "Sorry - I cannot deliver the requested message.\n\rThe message you requested could not be "
+    "delivered because it "
+    "appears to be `unsigned` (does not contain your name in the body of the email). This security "
+    "check has been "
+    "enabled to prevent illegal use of your Assistant by someone other than you.\n\rPlease note "
+    "that the requested "
     "message content has NOT been delivered and has been deleted from the server.\n\r");
 
 INSTANTIATE_TEST_SUITE_P(
     Notices, NoticeTest,
     ::testing::Values(
-        NoticeCase{"A_NoRecipient", {}, no_recipient, "jane.mobile@doe.example", "jane@doe.example",
+        NoticeCase{"A_NoRecipient",
+                   {},
+                   no_recipient,
+                   "jane.mobile@doe.example",
+                   "jane@doe.example",
                    "<Sally> Sorry - cannot deliver, no recipient address provided! ",
                    {"Orignal message to me: \n\r" + kCmd, kNoteDeleted, "Regards,", "Sally"}},
-        NoticeCase{"A_NoRecipientToTheForwardAddress", [](Settings& s) { s.me_fwd = "jane.fwd@doe.example"; },
-                   no_recipient, "jane.fwd@doe.example", "jane@doe.example",
+        NoticeCase{"A_NoRecipientToTheForwardAddress",
+                   [](Settings& s) { s.me_fwd = "jane.fwd@doe.example"; },
+                   no_recipient,
+                   "jane.fwd@doe.example",
+                   "jane@doe.example",
                    "<Sally> Sorry - cannot deliver, no recipient address provided! ",
                    {"Orignal message to me: \n\r" + kCmd, kNoteDeleted, "Regards,", "Sally"}},
-        NoticeCase{"A_SmsSent", sms_gateway,
+        NoticeCase{"A_SmsSent",
+                   sms_gateway,
                    [](OutMsg& m) {
                        m.msgto.clear();
                        m.sms_to = "5550177";
                    },
-                   "jane@doe.example", "jane@doe.example", "<Sally> SMS message sent!",
+                   "jane@doe.example",
+                   "jane@doe.example",
+                   "<Sally> SMS message sent!",
                    {"SSM text message to phone number 5550177 has been sent."}},
-        NoticeCase{"A_SmsGatewayMissing", [](Settings& s) { s.sms_gateway = "sms@gw.example"; },
+        NoticeCase{"A_SmsGatewayMissing",
+                   [](Settings& s) { s.sms_gateway = "sms@gw.example"; },
                    [](OutMsg& m) {
                        m.msgto.clear();
                        m.sms_to = "5550177";
                    },
-                   "jane@doe.example", "jane@doe.example", "<Sally> Sorry - cannot send SMS message!",
-                   {"Cause: Critical SMS gateway data missing!", "Orignal message to me: \n\r" + kCmd, kNoteDeleted,
-                    "Regards,", "Sally"}},
-        NoticeCase{"B_Quote", [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
-                   [](OutMsg& m) { m.status = "ignored"; }, "jane.mobile@doe.example", "jane@doe.example",
+                   "jane@doe.example",
+                   "jane@doe.example",
+                   "<Sally> Sorry - cannot send SMS message!",
+                   {"Cause: Critical SMS gateway data missing!",
+                    "Orignal message to me: \n\r" + kCmd, kNoteDeleted, "Regards,", "Sally"}},
+        NoticeCase{"B_Quote",
+                   [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
+                   [](OutMsg& m) { m.status = "ignored"; },
+                   "jane.mobile@doe.example",
+                   "jane@doe.example",
                    "<Sally> Ignored mail forward ",
                    {"Original message to me:", "<Quote>", kCmd, "<End Quote>", "Regards,", "Sally",
                     "***Note: Original email message has been deleted from the server***"}},
-        NoticeCase{"B_CouldNotRead",
-                   [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = s.ctrl_leaveonserver = true; },
-                   [](OutMsg& m) {
-                       m.status = "ignored";
-                       m.reject_addr = "stranger@else.example";
-                       m.msgfrom = "sally@doe.example";
-                   },
-                   "stranger@else.example", "jane@doe.example", "Sorry - Could not read your last message",
-                   kQuickGuide},
-        NoticeCase{"C_Unsigned", {},
+        NoticeCase{
+            "B_CouldNotRead",
+            [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = s.ctrl_leaveonserver = true; },
+            [](OutMsg& m) {
+                m.status = "ignored";
+                m.reject_addr = "stranger@else.example";
+                m.msgfrom = "sally@doe.example";
+            },
+            "stranger@else.example", "jane@doe.example", "Sorry - Could not read your last message",
+            kQuickGuide},
+        NoticeCase{"C_Unsigned",
+                   {},
                    [](OutMsg& m) {
                        m.status = "ignored_sec";
                        m.msgfrom = "sally@doe.example";
                    },
-                   "jane.mobile@doe.example", "jane@doe.example", "<Sally> Orvane Security Warning",
-                   {kUnsigned, "Original message to me:", "<Quote>", kCmd, "<End Quote>", "Regards,", "Sally"}},
-        NoticeCase{"D_Problems", [](Settings& s) { s.Ctrl_rules = s.Ctrl_holderrormsgs = true; },
+                   "jane.mobile@doe.example",
+                   "jane@doe.example",
+                   "<Sally> Orvane Security Warning",
+                   {kUnsigned, "Original message to me:", "<Quote>", kCmd, "<End Quote>",
+                    "Regards,", "Sally"}},
+        NoticeCase{"D_Problems",
+                   [](Settings& s) { s.Ctrl_rules = s.Ctrl_holderrormsgs = true; },
                    [](OutMsg& m) {
                        m.errors = "\"task : unknown task [nosuchtask ]\",";
                        m.cc = "bo@cc.example";
                        m.bcc = "hid@bcc.example";
                        m.attach = ",,,,,,,,";
                    },
-                   "jane.mobile@doe.example", "sally@doe.example",
-                   "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com",
-                   {"Sorry Jane,", "I had problems processing your messsage.", "Here`s a list of the resulting errors:",
-                    "\"task : unknown task [nosuchtask ]\",", kDash39, "Here`s your original message to me:", kCmd,
-                    kDash39, "Here`s what I could process: \n\r", "To:  ann@example.com" + nl, "CC:  bo@cc.example" + nl,
-                    "BCC: hid@bcc.example" + nl, "Subject: Your quote" + nl, "Attachments: ,,,,,,,," + nl,
-                    "Body: Dear Ann,\nHere it is." + nl, "ID#: 41" + nl, "Status: hold_notice" + nl, "",
-                    "Let me know what you want to do - Options: use \"MsgSend 41\" if okay, or \"MsgDel 41\" to "
+                   "jane.mobile@doe.example",
+                   "sally@doe.example",
+                   "<Sally> Holding due to errors - Msg to: ann@example.com, Subject: Your quote, "
+                   "to: ann@example.com",
+                   {"Sorry Jane,",
+                    "I had problems processing your messsage.",
+                    "Here`s a list of the resulting errors:",
+                    "\"task : unknown task [nosuchtask ]\",",
+                    kDash39,
+                    "Here`s your original message to me:",
+                    kCmd,
+                    kDash39,
+                    "Here`s what I could process: \n\r",
+                    "To:  ann@example.com" + nl,
+                    "CC:  bo@cc.example" + nl,
+                    "BCC: hid@bcc.example" + nl,
+                    "Subject: Your quote" + nl,
+                    "Attachments: ,,,,,,,," + nl,
+                    "Body: Dear Ann,\nHere it is." + nl,
+                    "ID#: 41" + nl,
+                    "Status: hold_notice" + nl,
+                    "",
+                    "Let me know what you want to do - Options: use \"MsgSend 41\" if okay, or "
+                    "\"MsgDel 41\" to "
                     "delete this message",
-                    "Regards,", "Sally"}},
-        NoticeCase{"D_ShortForm",
-                   [](Settings& s) {
-                       s.Ctrl_rules = s.Ctrl_holderrormsgs = s.Ctrl_sms = true;
-                       s.me_sms = "jane.sms@doe.example";
-                   },
-                   [](OutMsg& m) { m.errors = "bad thing"; }, "jane.sms@doe.example", "sally@doe.example",
-                   "Could not process due to errors - Msg to: jane.sms@doe.example, Subject: <Sally> Holding due to "
-                   "errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com, to: jane.sms@doe.example",
-                   {"Could not process due to errors - Msg to: jane.sms@doe.example, Subject: <Sally> Holding due to "
-                    "errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com, to: "
-                    "jane.sms@doe.example"}},
-        NoticeCase{"E_Approval", [](Settings& s) { s.Ctrl_fcmode = true; },
-                   [](OutMsg& m) {
-                       m.cc = "bo@cc.example";
-                       m.attach = ",,,,,,,,";
-                   },
-                   "jane.mobile@doe.example", "sally@doe.example",
-                   "<Sally> This needs your approval - Msg to: ann@example.com, Subject: Your quote ",
-                   {"Hi Jane,", "Is this okay?", kDash40, "Header:", "To be sent to: ann@example.com" + nl,
-                    "Subject: Your quote" + nl, "Message:\n\r", "Dear Ann,\nHere it is." + nl, "Attachments: \n\r",
-                    ",,,,,,,," + nl, "Message Processing:", "Msg ID#: \n\r41" + nl, "Errors: \n\r" + nl,
-                    "Status: \n\rhold_preview" + nl, kDash40,
-                    "Let me know what you want to do - Options: \"MsgSend 41\" if okay, or \"MsgDel 41\"", "Regards,",
+                    "Regards,",
                     "Sally"}},
-        NoticeCase{"E_ApprovalWithErrors", [](Settings& s) { s.Ctrl_fcmode = true; },
-                   [](OutMsg& m) { m.errors = "bad thing"; }, "jane.mobile@doe.example", "sally@doe.example",
-                   "<Sally> This needs your approval - Msg to: ann@example.com, Subject: Your quote ",
-                   {"Hi Jane,", "While creating this message I found some errors (see below), do you still want to send it?",
-                    kDash40, "Header:", "To be sent to: ann@example.com" + nl, "Subject: Your quote" + nl,
-                    "Message:\n\r", "Dear Ann,\nHere it is." + nl, "Attachments: \n\r", nl, "Message Processing:",
-                    "Msg ID#: \n\r41" + nl, "Errors: \n\rbad thing" + nl, "Status: \n\rhold_preview" + nl, kDash40,
-                    "Let me know what you want to do - Options: \"MsgSend 41\" if okay, or \"MsgDel 41\"", "Regards,",
-                    "Sally"}},
+        NoticeCase{
+            "D_ShortForm",
+            [](Settings& s) {
+                s.Ctrl_rules = s.Ctrl_holderrormsgs = s.Ctrl_sms = true;
+                s.me_sms = "jane.sms@doe.example";
+            },
+            [](OutMsg& m) { m.errors = "bad thing"; },
+            "jane.sms@doe.example",
+            "sally@doe.example",
+            "Could not process due to errors - Msg to: jane.sms@doe.example, Subject: <Sally> "
+            "Holding due to "
+            "errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com, to: "
+            "jane.sms@doe.example",
+            {"Could not process due to errors - Msg to: jane.sms@doe.example, Subject: <Sally> "
+             "Holding due to "
+             "errors - Msg to: ann@example.com, Subject: Your quote, to: ann@example.com, to: "
+             "jane.sms@doe.example"}},
+        NoticeCase{
+            "E_Approval",
+            [](Settings& s) { s.Ctrl_fcmode = true; },
+            [](OutMsg& m) {
+                m.cc = "bo@cc.example";
+                m.attach = ",,,,,,,,";
+            },
+            "jane.mobile@doe.example",
+            "sally@doe.example",
+            "<Sally> This needs your approval - Msg to: ann@example.com, Subject: Your quote ",
+            {"Hi Jane,", "Is this okay?", kDash40, "Header:", "To be sent to: ann@example.com" + nl,
+             "Subject: Your quote" + nl, "Message:\n\r", "Dear Ann,\nHere it is." + nl,
+             "Attachments: \n\r", ",,,,,,,," + nl, "Message Processing:", "Msg ID#: \n\r41" + nl,
+             "Errors: \n\r" + nl, "Status: \n\rhold_preview" + nl, kDash40,
+             "Let me know what you want to do - Options: \"MsgSend 41\" if okay, or \"MsgDel 41\"",
+             "Regards,", "Sally"}},
+        NoticeCase{
+            "E_ApprovalWithErrors",
+            [](Settings& s) { s.Ctrl_fcmode = true; },
+            [](OutMsg& m) { m.errors = "bad thing"; },
+            "jane.mobile@doe.example",
+            "sally@doe.example",
+            "<Sally> This needs your approval - Msg to: ann@example.com, Subject: Your quote ",
+            {"Hi Jane,",
+             "While creating this message I found some errors (see below), do you still want to "
+             "send it?",
+             kDash40, "Header:", "To be sent to: ann@example.com" + nl, "Subject: Your quote" + nl,
+             "Message:\n\r", "Dear Ann,\nHere it is." + nl, "Attachments: \n\r", nl,
+             "Message Processing:", "Msg ID#: \n\r41" + nl, "Errors: \n\rbad thing" + nl,
+             "Status: \n\rhold_preview" + nl, kDash40,
+             "Let me know what you want to do - Options: \"MsgSend 41\" if okay, or \"MsgDel 41\"",
+             "Regards,", "Sally"}},
         // The reply to a system command: its body becomes the status text the rules wrote.
-        NoticeCase{"F_Status", {},
+        NoticeCase{"F_Status",
+                   {},
                    [](OutMsg& m) {
                        m.status = "status";
                        m.msgto = kMobile;
                        m.subj = "<Sally> System Message";
                    },
-                   "jane.mobile@doe.example", "jane@doe.example", "<Sally> System Message",
+                   "jane.mobile@doe.example",
+                   "jane@doe.example",
+                   "<Sally> System Message",
                    {"jane.mobile@doe.example, about: <Sally> System Message, status: status"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -527,7 +650,8 @@ TEST_F(MailRulesTest, SpamKeyIsAppendedToRepliesAndNotices) {
     step(n);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[0].msg.subject(), "Your quote {SK-9}");
-    EXPECT_EQ(smtp->messages[1].msg.subject(), "<Sally> Sorry - cannot deliver, no recipient address provided!  {SK-9}");
+    EXPECT_EQ(smtp->messages[1].msg.subject(),
+              "<Sally> Sorry - cannot deliver, no recipient address provided!  {SK-9}");
 
     settings().enable_spamkey = false;
     step(reply());
@@ -563,25 +687,25 @@ TEST_P(SmsRouteTest, GoesToTheSmsAddressOnlyWhenOneIsSet) {
         step(m);
         const Caught* n = with_subject(c.subject);
         ASSERT_NE(n, nullptr) << logs();
-        EXPECT_EQ(to_of(*n), mode.to) << "as SMS " << mode.as_sms << ", SMS address " << qPrintable(mode.sms);
+        EXPECT_EQ(to_of(*n), mode.to)
+            << "as SMS " << mode.as_sms << ", SMS address " << qPrintable(mode.sms);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, SmsRouteTest,
-    ::testing::Values(
-        SmsRoute{"NoRecipient", [](OutMsg& m) { m.msgto.clear(); }, "<Sally> Sorry - cannot deliver",
-                 "jane.fwd@doe.example"},
-        SmsRoute{"SmsGatewayMissing",
-                 [](OutMsg& m) {
-                     m.msgto.clear();
-                     m.sms_to = "5550177";
-                 },
-                 "<Sally> Sorry - cannot send SMS message!", "jane@doe.example"},
-        SmsRoute{"Unsigned", [](OutMsg& m) { m.status = "ignored_sec"; }, "<Sally> Orvane Security Warning",
-                 "jane.mobile@doe.example"},
-        SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = "status"; }, "<Sally> Message Sent to ",
-                 "jane.fwd@doe.example"}),
+    ::testing::Values(SmsRoute{"NoRecipient", [](OutMsg& m) { m.msgto.clear(); },
+                               "<Sally> Sorry - cannot deliver", "jane.fwd@doe.example"},
+                      SmsRoute{"SmsGatewayMissing",
+                               [](OutMsg& m) {
+                                   m.msgto.clear();
+                                   m.sms_to = "5550177";
+                               },
+                               "<Sally> Sorry - cannot send SMS message!", "jane@doe.example"},
+                      SmsRoute{"Unsigned", [](OutMsg& m) { m.status = "ignored_sec"; },
+                               "<Sally> Orvane Security Warning", "jane.mobile@doe.example"},
+                      SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = "status"; },
+                               "<Sally> Message Sent to ", "jane.fwd@doe.example"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MailRulesTest, StatusMessageIsItsSubjectAloneAndMarkedAutoGenerated) {
@@ -666,8 +790,10 @@ TEST_F(MailRulesTest, WizardPanelSendsEachOutMsgOnceWhateverTheMode) {
     QStringList mf;
     for (const QString& t : home.trace())
         if (t.startsWith(QLatin1String("MF"))) mf.append(t);
-    const QStringList once = {"MF(et)--> do_lag", "MF(et)--> end do_lag", "MF(et)--> sendmail", "MF(et)--> end sendmail"};
-    EXPECT_EQ(mf, QStringList{"MF [begin] msgs(2) count(0)"} + once + once + QStringList{"MF [End]"});
+    const QStringList once = {"MF(et)--> do_lag", "MF(et)--> end do_lag", "MF(et)--> sendmail",
+                              "MF(et)--> end sendmail"};
+    EXPECT_EQ(mf,
+              QStringList{"MF [begin] msgs(2) count(0)"} + once + once + QStringList{"MF [End]"});
     EXPECT_TRUE(outbox().isEmpty());
 }
 
@@ -678,7 +804,8 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
     ASSERT_TRUE(QDir().mkpath(dir));
     QStringList slot_list;
     for (int i = 1; i <= 9; ++i) {
-        const QString path = dir + QStringLiteral("Price List %1.%2").arg(i).arg(i == 1 ? "PDF" : "txt");
+        const QString path =
+            dir + QStringLiteral("Price List %1.%2").arg(i).arg(i == 1 ? "PDF" : "txt");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("file " + QByteArray::number(i));
@@ -703,8 +830,10 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
     EXPECT_EQ(types[0], "application/pdf");
     EXPECT_EQ(types[8], "text/plain");
     ASSERT_EQ(outbox().size(), 1);
-    QString recorded = QStringLiteral("ann@example.com, about: Your quote, status: hold_previewAttachments:");
-    for (const QString& s : slot_list) recorded += QString(s).replace(u'^', u' ');
+    QString recorded =
+        QStringLiteral("ann@example.com, about: Your quote, status: hold_previewAttachments:");
+    for (const QString& s : slot_list)
+        recorded += QString(s).replace(u'^', u' ');
     EXPECT_EQ(outbox()[0].statusmsg, recorded);
 
     // Released with the rules off it stays "release", so it goes without them.
@@ -713,7 +842,8 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
     home.mail().send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[1].rcpt, QStringList{"ann@example.com"});
-    for (const MailPart& p : smtp->messages[1].msg.parts()) EXPECT_FALSE(p.is_attachment()) << qPrintable(p.file_name);
+    for (const MailPart& p : smtp->messages[1].msg.parts())
+        EXPECT_FALSE(p.is_attachment()) << qPrintable(p.file_name);
 }
 
 TEST(ContentTypeFor, KnowsEachExtensionInAnyCase) {
@@ -806,7 +936,8 @@ struct GatewayCase {
     const char* label;
 };
 
-class GatewayFormatTest : public MailRulesTest, public ::testing::WithParamInterface<GatewayCase> {};
+class GatewayFormatTest : public MailRulesTest,
+                          public ::testing::WithParamInterface<GatewayCase> {};
 
 TEST_P(GatewayFormatTest, ExpandsTheTemplate) {
     const GatewayCase& c = GetParam();
@@ -826,15 +957,18 @@ TEST_P(GatewayFormatTest, ExpandsTheTemplate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, GatewayFormatTest,
-    ::testing::Values(GatewayCase{"NumberPinMessage", Gateway::Sms, "#|P|M", "77", "5550177", "5550177|77|DATA", "On"},
-                      GatewayCase{"BlanksAndValues", Gateway::Sms, "_1_2_3_", "77", "5550177", " v1 v2 v3 ", "On"},
-                      GatewayCase{"LowerCaseCopied", Gateway::Sms, "p#m.s", "77", "5550177", "p5550177m.s", "On"},
-                      GatewayCase{"FaxLetterIsTextForSms", Gateway::Sms, "S:M", "77", "1", "S:DATA", "On"},
-                      GatewayCase{"FaxData", Gateway::Fax, "#_S_M_P", "99", "5550142", "5550142 DATA M 99", "On"},
-                      GatewayCase{"StatusTest", Gateway::Sms, "#P", "77", "statustest", "", "On"},
-                      GatewayCase{"EmptyPin", Gateway::Sms, "#P", "", "5550177", "error", "Error"},
-                      GatewayCase{"EmptyFormat", Gateway::Fax, "", "99", "5550142", "error", "Error"},
-                      GatewayCase{"EmptyNumber", Gateway::Sms, "#P", "77", "", "error", "Error"}),
+    ::testing::Values(
+        GatewayCase{"NumberPinMessage", Gateway::Sms, "#|P|M", "77", "5550177", "5550177|77|DATA",
+                    "On"},
+        GatewayCase{"BlanksAndValues", Gateway::Sms, "_1_2_3_", "77", "5550177", " v1 v2 v3 ",
+                    "On"},
+        GatewayCase{"LowerCaseCopied", Gateway::Sms, "p#m.s", "77", "5550177", "p5550177m.s", "On"},
+        GatewayCase{"FaxLetterIsTextForSms", Gateway::Sms, "S:M", "77", "1", "S:DATA", "On"},
+        GatewayCase{"FaxData", Gateway::Fax, "#_S_M_P", "99", "5550142", "5550142 DATA M 99", "On"},
+        GatewayCase{"StatusTest", Gateway::Sms, "#P", "77", "statustest", "", "On"},
+        GatewayCase{"EmptyPin", Gateway::Sms, "#P", "", "5550177", "error", "Error"},
+        GatewayCase{"EmptyFormat", Gateway::Fax, "", "99", "5550142", "error", "Error"},
+        GatewayCase{"EmptyNumber", Gateway::Sms, "#P", "77", "", "error", "Error"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MailRulesTest, FaxInEmailAsPinModeGoesToTheNumberAtTheGateway) {
@@ -880,7 +1014,8 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         const char* pin;
         bool sms_sent;
         const char* label;
-    } rows[] = {{"", "77", true, "On"}, {"bad thing", "77", false, "Error"}, {"", "", false, "Error"}};
+    } rows[] = {
+        {"", "77", true, "On"}, {"bad thing", "77", false, "Error"}, {"", "", false, "Error"}};
     for (const auto& r : rows) {
         smtp->messages.clear();
         home.mail().gateways.sms_status = QStringLiteral("Error");
