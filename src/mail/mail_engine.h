@@ -114,6 +114,7 @@ private:
     void after_step();
     bool quit_pop(); // false when the disconnect itself failed
     void turn_checking_off();
+    void save_left_mail();
     void fail(const QString& code, const QString& box, const QString& warning, const QString& trace);
 
     // send step pieces

@@ -98,6 +98,18 @@ bool MailEngine::quit_pop() {
     return r.ok() || r.status == MailStatus::NotConnected;
 }
 
+// The memory of mail left on the server; a failure to keep it is reported, and costs at most an
+// answer given twice.
+void MailEngine::save_left_mail() {
+    try {
+        left_mail_.save();
+    } catch (const FileError& e) {
+        const QString line = QStringLiteral("Error: Could not save [%1] [GM_e9]").arg(e.path());
+        core_.warn(line);
+        core_.trace(line);
+    }
+}
+
 bool MailEngine::get_mail(const QString& account) {
     Core& c = core_;
     Logs& logs = c.logs;
@@ -281,7 +293,7 @@ bool MailEngine::get_mail(const QString& account) {
                 proc(QStringLiteral("Action: Exception disconnect"));
                 const bool closed = quit_pop();
                 after_step();
-                left_mail_.save();
+                save_left_mail();
                 if (closed) {
                     proc(QStringLiteral("End [at exception disconnect2]"));
                     return false;
@@ -328,7 +340,7 @@ bool MailEngine::get_mail(const QString& account) {
                 if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
                 if (!pop_->connected()) {
                     // The server went away: nothing further can be fetched or deleted.
-                    left_mail_.save();
+                    save_left_mail();
                     break;
                 }
             } else if (remember) {
@@ -343,13 +355,7 @@ bool MailEngine::get_mail(const QString& account) {
             logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) + msg.sender().text() +
                                QStringLiteral(" : ") + msg.subject() + QStringLiteral(" : ") + state);
     }
-    try {
-        left_mail_.save();
-    } catch (const FileError& e) {
-        const QString line = QStringLiteral("Error: Could not save [%1] [GM_e9]").arg(e.path());
-        c.warn(line);
-        c.trace(line);
-    }
+    save_left_mail();
 
     c.trace(QStringLiteral("GM [end] (process)"));
     if (hooks.self_test_done) hooks.self_test_done();
