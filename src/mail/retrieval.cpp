@@ -256,7 +256,6 @@ bool MailEngine::get_mail(const QString& account) {
             }
             left_mail_.keep_only(listed);
         }
-        pop_->clear_sent_lines();
     }
 
     for (int n = count; n >= 1; --n) {
