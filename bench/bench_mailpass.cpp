@@ -1,9 +1,12 @@
 // Mail-pass speed: a mailbox of CmdMsgs in a real Dovecot, answered through a real aiosmtpd,
 // by three programs on the same two servers: the protocol floor (a Python script that does
-// only the wire work), fetchmail, and `orvane --headless --once`. Each figure is one whole
-// process run, start-up included; peak memory is that process's own maximum resident set.
+// only the wire work), fetchmail, and `orvane --headless --once` on a data home that has
+// started once before. Each figure is one whole process run, start-up included; peak memory
+// is that process's own maximum resident set.
 //
 //   bench_mailpass [--messages=250,1000] [Google Benchmark flags]
+//   For figures: --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true, so
+//   a change in the machine's load falls on all three programs alike.
 //   ORVANE_BENCH_KEEP=1 keeps each run's folder (data home, output) and names it;
 //   ORVANE_BENCH_WRAP="perf record -g -o FILE --" runs the program under a profiler.
 //
