@@ -19,10 +19,17 @@ FileError::FileError(const QString& path, const QString& reason)
       path_(path) {}
 
 void write_text(const QString& path, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
     const bool existed = QFileInfo::exists(path);
+    if (existed && bytes.size() <= (1 << 20)) {
+        // A file that already holds these bytes is left as it is: every save would otherwise
+        // cost a new inode and a flush to disk for nothing.
+        QFile current(path);
+        if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+            return;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) throw FileError(path, f.errorString());
-    const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         throw FileError(path, f.errorString());
@@ -31,7 +38,13 @@ void write_text(const QString& path, const QString& text) {
     if (!f.commit()) throw FileError(path, f.errorString());
 }
 
-void write_lines(const QString& path, const QStringList& lines) { write_text(path, list_text(lines)); }
+void remember_written(const QString& path, const QString& text);
+
+void write_lines(const QString& path, const QStringList& lines) {
+    const QString text = list_text(lines);
+    write_text(path, text);
+    remember_written(path, text);
+}
 
 FileStamp file_stamp(const QString& path) {
     struct stat st {};
@@ -79,6 +92,20 @@ bool read_text_file(const QString& path, QString& out) {
     out = utf8.decode(bytes);
     if (utf8.hasError()) out = QString::fromLatin1(bytes);
     return true;
+}
+
+// A file just written is read back from memory: settings are saved and read again once per
+// message, and the reader then need not go to the disk for what it wrote itself.
+void remember_written(const QString& path, const QString& text) {
+    const FileStamp st = file_stamp(path);
+    auto& c = cache();
+    if (!st.exists || st.size > kCacheFileLimit) {
+        c.remove(path);
+        return;
+    }
+    if (c.size() >= kCacheEntries) c.clear();
+    // The lines as a read would give them, through the same decoding.
+    c.insert(path, CachedFile{st, split_lines(QString::fromUtf8(text.toUtf8()))});
 }
 
 bool read_lines(const QString& path, QStringList& out) {

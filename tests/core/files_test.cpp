@@ -1,0 +1,43 @@
+#include "core/files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+TEST(WriteLines, SameBytesLeaveTheFileAloneOtherBytesReplaceIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ovc");
+    write_lines(path, {"one", "two"});
+    const FileStamp first = file_stamp(path);
+    write_lines(path, {"one", "two"});
+    EXPECT_EQ(file_stamp(path), first); // no new file for an unchanged save
+    write_lines(path, {"one", "three"});
+    EXPECT_NE(file_stamp(path).inode, first.inode);
+    QStringList back;
+    ASSERT_TRUE(read_lines(path, back));
+    EXPECT_EQ(back, QStringList({"one", "three"}));
+}
+
+TEST(WriteLines, WhatIsReadBackIsWhatADiskReadGives) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.ovc");
+    // A value with a line break in it reads back as two lines, from memory as from the disk.
+    write_lines(path, {"a\rb", QString::fromUtf8("caf\xC3\xA9")});
+    QStringList back;
+    ASSERT_TRUE(read_lines(path, back));
+    EXPECT_EQ(back, QStringList({"a", "b", QString::fromUtf8("caf\xC3\xA9")}));
+
+    // Someone else's edit is seen, never the remembered lines.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("edited by hand\r\nsecond line\r\n");
+    f.close();
+    ASSERT_TRUE(read_lines(path, back));
+    EXPECT_EQ(back, QStringList({"edited by hand", "second line"}));
+}
+
+} // namespace
