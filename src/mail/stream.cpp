@@ -90,31 +90,45 @@ bool SocketStream::goal_met(WaitFor goal) {
 
 SocketStream::Waited SocketStream::wait(WaitFor goal, int ms) {
     if (goal_met(goal)) return Waited::Met;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool expired = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        expired = true;
-        loop.quit();
-    });
-    const auto wake = [&loop] { loop.quit(); };
-    QSslSocket* s = socket_.get();
-    QObject::connect(s, &QIODevice::readyRead, &loop, wake);
-    QObject::connect(s, &QIODevice::bytesWritten, &loop, wake);
-    QObject::connect(s, &QSslSocket::encryptedBytesWritten, &loop, wake);
-    QObject::connect(s, &QAbstractSocket::connected, &loop, wake);
-    QObject::connect(s, &QSslSocket::encrypted, &loop, wake);
-    QObject::connect(s, &QAbstractSocket::disconnected, &loop, wake);
-    QObject::connect(s, &QAbstractSocket::errorOccurred, &loop, wake);
-    timer.start(ms);
-    for (;;) {
-        if (goal_met(goal)) return Waited::Met;
-        if (s->state() == QAbstractSocket::UnconnectedState) return Waited::Failed;
-        if (goal == WaitFor::Encrypted && !ssl_errors_.isEmpty()) return Waited::Failed;
-        if (expired) return Waited::Expired;
-        loop.exec();
+    // One loop and one timer serve every wait of this stream: waits come once per reply line,
+    // and setting up a loop with its connections each time cost more than the line itself.
+    if (!loop_) {
+        loop_ = std::make_unique<QEventLoop>();
+        timer_ = std::make_unique<QTimer>();
+        timer_->setSingleShot(true);
+        QObject::connect(timer_.get(), &QTimer::timeout, loop_.get(), [this] {
+            expired_ = true;
+            loop_->quit();
+        });
     }
+    QSslSocket* s = socket_.get();
+    expired_ = false;
+    waiting_ = true;
+    timer_->start(ms);
+    Waited result = Waited::Met;
+    for (;;) {
+        if (goal_met(goal)) break;
+        if (s->state() == QAbstractSocket::UnconnectedState) {
+            result = Waited::Failed;
+            break;
+        }
+        if (goal == WaitFor::Encrypted && !ssl_errors_.isEmpty()) {
+            result = Waited::Failed;
+            break;
+        }
+        if (expired_) {
+            result = Waited::Expired;
+            break;
+        }
+        loop_->exec();
+    }
+    waiting_ = false;
+    timer_->stop();
+    return result;
+}
+
+void SocketStream::wake() {
+    if (waiting_ && loop_) loop_->quit();
 }
 
 bool SocketStream::connect(const QString& host, quint16 port, Security security) {
@@ -133,7 +147,22 @@ bool SocketStream::connect(const QString& host, quint16 port, Security security)
     socket_->setPeerVerifyName(host);
 
     QSslSocket* s = socket_.get();
-    QObject::connect(s, &QIODevice::readyRead, s, [this] { take_input(); });
+    QObject::connect(s, &QIODevice::readyRead, s, [this] {
+        take_input();
+        wake();
+    });
+    const auto wake_up = [this] { wake(); };
+    QObject::connect(s, &QIODevice::bytesWritten, s, wake_up);
+    QObject::connect(s, &QSslSocket::encryptedBytesWritten, s, wake_up);
+    QObject::connect(s, &QAbstractSocket::connected, s, [this] {
+        // Commands and replies are small and strictly alternate: nothing is gained by holding
+        // a line back to fill a segment.
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        wake();
+    });
+    QObject::connect(s, &QSslSocket::encrypted, s, wake_up);
+    QObject::connect(s, &QAbstractSocket::disconnected, s, wake_up);
+    QObject::connect(s, &QAbstractSocket::errorOccurred, s, wake_up);
     QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
         for (const QSslError& e : errors)
             if (!ssl_errors_.contains(e.errorString()))

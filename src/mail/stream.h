@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+class QEventLoop;
 class QSslSocket;
+class QTimer;
 
 namespace orv {
 
@@ -111,6 +113,11 @@ private:
     StreamTimeouts timeouts_;
     QList<QSslCertificate> cas_; // empty: the system store as Qt loads it
     std::unique_ptr<QSslSocket> socket_;
+    void wake();
+    std::unique_ptr<QEventLoop> loop_;
+    std::unique_ptr<QTimer> timer_;
+    bool waiting_ = false;
+    bool expired_ = false;
     QByteArray input_;
     qsizetype head_ = 0; // start of the unread input
     qsizetype scan_ = 0; // no line end before this
