@@ -39,11 +39,41 @@ void write_text(const QString& path, const QString& text) {
 }
 
 void remember_written(const QString& path, const QString& text);
+void forget_cached(const QString& path);
 
 void write_lines(const QString& path, const QStringList& lines) {
-    const QString text = list_text(lines);
-    write_text(path, text);
-    remember_written(path, text);
+    qsizetype total = 0;
+    for (const QString& l : lines) total += l.size() + 2;
+    if (total <= (1 << 20)) {
+        const QString text = list_text(lines);
+        write_text(path, text);
+        remember_written(path, text);
+        return;
+    }
+    // A long log goes out line by line: building it whole first would hold it twice more.
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw FileError(path, f.errorString());
+    QByteArray chunk;
+    chunk.reserve(1 << 16);
+    for (const QString& l : lines) {
+        chunk += l.toUtf8();
+        chunk += "\r\n";
+        if (chunk.size() >= (1 << 16)) {
+            if (f.write(chunk) != chunk.size()) {
+                f.cancelWriting();
+                throw FileError(path, f.errorString());
+            }
+            chunk.clear();
+        }
+    }
+    if (f.write(chunk) != chunk.size()) {
+        f.cancelWriting();
+        throw FileError(path, f.errorString());
+    }
+    if (!existed) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.commit()) throw FileError(path, f.errorString());
+    forget_cached(path);
 }
 
 FileStamp file_stamp(const QString& path) {
@@ -93,6 +123,8 @@ bool read_text_file(const QString& path, QString& out) {
     if (utf8.hasError()) out = QString::fromLatin1(bytes);
     return true;
 }
+
+void forget_cached(const QString& path) { cache().remove(path); }
 
 // A file just written is read back from memory: settings are saved and read again once per
 // message, and the reader then need not go to the disk for what it wrote itself.

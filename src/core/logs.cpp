@@ -5,6 +5,13 @@
 
 namespace orv {
 
+void LogList::drop_oldest() {
+    // A quarter at a time, so each line is moved only a few times.
+    const qsizetype drop = qMax<qsizetype>(1, limit_ / 4);
+    lines_.remove(0, qMin(drop, lines_.size()));
+    lines_.prepend(QStringLiteral("[... %1 earlier lines dropped]").arg(drop));
+}
+
 void Logs::save_debug_trace() { write_lines(home_.file(QStringLiteral("debug.txt")), testmemo.lines()); }
 
 void Logs::rotate_logs() {

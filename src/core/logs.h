@@ -14,9 +14,12 @@ class UiPort;
 class LogList {
 public:
     void add(const QString& line) {
+        if (limit_ > 0 && lines_.size() >= limit_) drop_oldest();
         lines_.append(line);
         ++revision_;
     }
+    // At most this many lines are kept, the newest; 0 keeps all.
+    void set_limit(qsizetype limit) { limit_ = limit; }
     void clear() {
         lines_.clear();
         ++revision_;
@@ -27,8 +30,11 @@ public:
     quint64 revision() const { return revision_; }
 
 private:
+    void drop_oldest();
+
     QStringList lines_;
     quint64 revision_ = 0;
+    qsizetype limit_ = 0;
 };
 
 // Logging switches of the main window. Not stored; every run starts with these values.
@@ -44,7 +50,10 @@ struct LogSwitches {
 
 class Logs {
 public:
-    explicit Logs(const DataHome& home) : home_(home) {}
+    // The trace gets about a hundred lines a message: a pass over thousands of messages must not
+    // hold them all.
+    static constexpr qsizetype kTraceLimit = 40'000;
+    explicit Logs(const DataHome& home) : home_(home) { testmemo.set_limit(kTraceLimit); }
 
     LogList testmemo;   // trace log
     LogList error_memo; // warning log

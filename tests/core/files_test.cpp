@@ -1,4 +1,7 @@
 #include "core/files.h"
+#include "core/logs.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +41,30 @@ TEST(WriteLines, WhatIsReadBackIsWhatADiskReadGives) {
     f.close();
     ASSERT_TRUE(read_lines(path, back));
     EXPECT_EQ(back, QStringList({"edited by hand", "second line"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WriteLines, ALongListIsWrittenWholeAndReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    QStringList lines;
+    for (int i = 0; i < 60'000; ++i) lines.append(QStringLiteral("trace line %1 with some text").arg(i));
+    write_lines(path, lines); // beyond the size written in one piece
+    QStringList back;
+    ASSERT_TRUE(read_lines(path, back));
+    EXPECT_EQ(back, lines);
+}
+
+TEST(LogList, TheTraceKeepsItsNewestLinesAndSaysSo) {
+    LogList log;
+    log.set_limit(8);
+    for (int i = 0; i < 20; ++i) log.add(QString::number(i));
+    ASSERT_LE(log.size(), 9);
+    EXPECT_EQ(log.lines().last(), "19");
+    EXPECT_TRUE(log.lines().first().startsWith("[... "));
 }
 
 } // namespace
