@@ -52,7 +52,7 @@ class Logs {
 public:
     // The trace gets about a hundred lines a message: a pass over thousands of messages must not
     // hold them all.
-    static constexpr qsizetype kTraceLimit = 40'000;
+    static constexpr qsizetype kTraceLimit = 20'000;
     explicit Logs(const DataHome& home) : home_(home) { testmemo.set_limit(kTraceLimit); }
 
     LogList testmemo;   // trace log
