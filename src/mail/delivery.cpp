@@ -117,14 +117,7 @@ bool MailEngine::smtp_connect() {
     const Settings& s = core_.settings;
     ensure_streams(); // the deliveries are also called on their own, before any visit
     if (smtp_->connected()) return true;
-    quint16 port = 0;
-    {
-        bool ok = false;
-        const uint n = s.SMTP_port.trimmed().toUInt(&ok);
-        if (!ok || n == 0 || n > 65535)
-            throw std::invalid_argument("'" + s.SMTP_port.toStdString() + "' is not a valid integer value");
-        port = quint16(n);
-    }
+    const quint16 port = port_number(s.SMTP_port);
     MailServer server;
     server.host = s.SMTP_host.trimmed();
     server.port = port;
@@ -134,6 +127,14 @@ bool MailEngine::smtp_connect() {
     const MailResult r = smtp_->connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
     if (!r.ok()) core_.logs.dial_text.add(r.error);
     return r.ok();
+}
+
+MailResult MailEngine::send_built() {
+    if (!smtp_->connected()) return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
+    SmtpEnvelope env;
+    env.from = msg.from().address;
+    env.to = msg.envelope_recipients();
+    return smtp_->send(env, msg.serialize());
 }
 
 bool MailEngine::deliver_smtp(int index) {
@@ -152,11 +153,7 @@ bool MailEngine::deliver_smtp(int index) {
     c.ui->show_mail_icon(UiPort::MailIcon::Send);
     c.ui->set_status_note(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
-    const QByteArray bytes = msg.serialize();
-    SmtpEnvelope env;
-    env.from = msg.from().address;
-    env.to = msg.envelope_recipients();
-    const MailResult r = smtp_->send(env, bytes);
+    const MailResult r = send_built();
     if (!r.ok()) {
         c.logs.dial_text.add(r.error);
         fail(QStringLiteral("SS2"),
@@ -189,11 +186,7 @@ void MailEngine::deliver_fax(int index) {
     msg.set_to(MailMessage::parse_addresses(to));
     msg.set_cc({});
     msg.set_bcc({});
-    SmtpEnvelope env;
-    env.from = msg.from().address;
-    env.to = msg.envelope_recipients();
-    const MailResult r = smtp_->connected() ? smtp_->send(env, msg.serialize())
-                                            : MailResult{MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
+    const MailResult r = send_built();
     if (!r.ok()) {
         c.logs.dial_text.add(r.error);
         fail(QStringLiteral("SF1"),
@@ -230,10 +223,7 @@ void MailEngine::send_status_message(int index) {
     }
     c.ui->show_mail_icon(UiPort::MailIcon::Send);
     c.ui->set_status_note(QStringLiteral("sending statmsg"));
-    SmtpEnvelope env;
-    env.from = msg.from().address;
-    env.to = msg.envelope_recipients();
-    const MailResult r = smtp_->send(env, msg.serialize());
+    const MailResult r = send_built();
     if (r.ok()) {
         const QString list = MailMessage::addresses_text(msg.to());
         master_log(s.agent_name, QStringLiteral(" StatusMsg sent to: "), list, msg.subject());
@@ -277,10 +267,7 @@ void MailEngine::deliver_sms(int index) {
     }
     c.ui->show_mail_icon(UiPort::MailIcon::Send);
     c.ui->set_status_note(QStringLiteral("sending SMS"));
-    SmtpEnvelope env;
-    env.from = msg.from().address;
-    env.to = msg.envelope_recipients();
-    const MailResult r = smtp_->send(env, msg.serialize());
+    const MailResult r = send_built();
     if (r.ok()) {
         master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "), MailMessage::addresses_text(msg.to()), subject);
         c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));

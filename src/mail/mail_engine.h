@@ -109,6 +109,13 @@ private:
         QString host, port, user, password, security;
     };
     void ensure_streams();
+    // A port as the settings hold it; anything but a number from 1 to 65535 throws
+    // std::invalid_argument.
+    static quint16 port_number(const QString& text);
+    // Sends the message object to its own recipients over the open SMTP connection.
+    MailResult send_built();
+    // Keeps the header fields a notice replaces, to be put back once it is sent.
+    void save_header(const OutMsg& m);
     MailServer server_for(const Account& a, quint16 port) const;
     void proc(const QString& line);
     void after_step();

@@ -77,21 +77,14 @@ void MailEngine::process_outbox() {
     const bool wizard = hooks.wizard_open && hooks.wizard_open();
     for (int i = start; i < outbox_.entries().size(); ++i) {
         c.ui->process_events();
-        if (wizard) {
-            c.trace(QStringLiteral("MF(et)--> do_lag"));
-            do_lag(i);
-            c.trace(QStringLiteral("MF(et)--> end do_lag"));
-            c.trace(QStringLiteral("MF(et)--> sendmail"));
-            send_rules(i);
-            c.trace(QStringLiteral("MF(et)--> end sendmail"));
-        } else if (s.Ctrl_processonline) {
-            c.trace(QStringLiteral("MF--> do_lag"));
-            do_lag(i);
-            c.trace(QStringLiteral("MF--> end do_lag"));
-            c.trace(QStringLiteral("MF--> sendmail"));
-            send_rules(i);
-            c.trace(QStringLiteral("MF--> end sendmail"));
-        }
+        if (!wizard && !s.Ctrl_processonline) continue;
+        const QString tag = wizard ? QStringLiteral("MF(et)--> ") : QStringLiteral("MF--> ");
+        c.trace(tag + QStringLiteral("do_lag"));
+        do_lag(i);
+        c.trace(tag + QStringLiteral("end do_lag"));
+        c.trace(tag + QStringLiteral("sendmail"));
+        send_rules(i);
+        c.trace(tag + QStringLiteral("end sendmail"));
     }
     if (pop_->connected()) {
         const MailResult r = pop_->quit();

@@ -56,8 +56,7 @@ MailServer MailEngine::server_for(const Account& a, quint16 port) const {
     return s;
 }
 
-// A port as the settings hold it; anything but a number from 1 to 65535 is refused.
-static quint16 port_number(const QString& text) {
+quint16 MailEngine::port_number(const QString& text) {
     bool ok = false;
     const uint n = text.trimmed().toUInt(&ok);
     if (!ok || n == 0 || n > 65535)

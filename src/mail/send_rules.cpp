@@ -145,16 +145,20 @@ void MailEngine::notice_security(OutMsg& m) {
     m.status = QStringLiteral("send");
 }
 
-void MailEngine::notice_problems(OutMsg& m) {
-    const Settings& s = core_.settings;
-    const QString& a = s.agent_name;
-    automatic_ = true;
-    const QString status = m.status;
+void MailEngine::save_header(const OutMsg& m) {
     saved_msgto_ = m.msgto;
     saved_cc_ = m.cc;
     saved_msgfrom_ = m.msgfrom;
     saved_subj_ = m.subj;
     header_saved_ = true;
+}
+
+void MailEngine::notice_problems(OutMsg& m) {
+    const Settings& s = core_.settings;
+    const QString& a = s.agent_name;
+    automatic_ = true;
+    const QString status = m.status;
+    save_header(m);
     m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
     m.msgfrom = s.agent_monitoremail;
@@ -199,11 +203,7 @@ void MailEngine::notice_approval(OutMsg& m) {
     const QString& a = s.agent_name;
     automatic_ = true;
     const QString status = m.status;
-    saved_subj_ = m.subj;
-    saved_cc_ = m.cc;
-    saved_msgfrom_ = m.msgfrom;
-    saved_msgto_ = m.msgto;
-    header_saved_ = true;
+    save_header(m);
     m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + u' ';
     m.cc.clear();
