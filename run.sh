@@ -21,5 +21,7 @@ cat <<'EOT'
 To go on:
   ./build/orvane --headless          run the engine without a window (Ctrl+C ends it)
   ./build/orvane --try FILE          decode your own CmdMsg
+  ./build/orvane --headless --once   one mail pass on the mailbox set up in the data home
+                                     (see "Pointing the Assistant at a real mailbox" in README.md)
   xvfb-run -a ./run.sh --home DIR    open the window on a virtual display
 EOT
