@@ -426,6 +426,7 @@ void DataFile::read_key(const IniFile& ini, const Key& k) {
             s.*k.text = QString();
             return;
         }
+        if (!v.isEmpty() && !SecretStore::is_protected(v)) clear_password_read_ = true;
         // A clear value of an older file of spaced text comes back with its blanks.
         QString p = *plain;
         if (k.section == std::string_view("WA") && !SecretStore::is_protected(v)) p.replace(u'_', u' ');
@@ -761,7 +762,12 @@ void DataFile::SCFG() {
         ini.load(path);
         for (const Key& k : table())
             if (std::string_view(k.section) != "Aset" || roster_.sub_loaded) write_key(ini, k);
-        ini.save(path);
+        ini.save_keeping_previous(path);
+        if (clear_password_read_) {
+            // The kept previous version still holds the passwords in clear: it must not stay.
+            QFile::remove(path + u'~');
+            clear_password_read_ = false;
+        }
         core_.ui->hide_wait();
     } catch (const FileError& e) {
         core_.ui->hide_wait();

@@ -111,6 +111,7 @@ private:
         bool operator==(const ReadInputs&) const = default;
     };
     ReadInputs last_inputs_;
+    bool clear_password_read_ = false; // a password was read from an older file in clear
     Settings last_result_;
 };
 

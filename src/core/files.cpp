@@ -10,7 +10,11 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 
@@ -74,6 +78,48 @@ void write_lines(const QString& path, const QStringList& lines) {
     if (!existed) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.commit()) throw FileError(path, f.errorString());
     forget_cached(path);
+}
+
+void write_lines_keeping_previous(const QString& path, const QStringList& lines) {
+    const QString text = list_text(lines);
+    const QByteArray bytes = text.toUtf8();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray spare = target + '~';
+    const QByteArray held = target + "~~";
+    struct stat cur {}, sp {};
+    const bool have_target = ::stat(target.constData(), &cur) == 0;
+    if (have_target && cur.st_size == bytes.size()) {
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return;
+    }
+    auto failed = [&](int fd) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        throw FileError(path, why);
+    };
+    // The spare must be a file of its own: overwriting a second name of the target would
+    // destroy the only complete version.
+    if (::lstat(spare.constData(), &sp) == 0 &&
+        (!S_ISREG(sp.st_mode) || sp.st_nlink != 1 || (have_target && sp.st_ino == cur.st_ino)))
+        ::unlink(spare.constData());
+    // Overwritten in place and cut to length after: its blocks are reused, not freed and taken anew.
+    const int fd = ::open(spare.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) failed(-1);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failed(fd);
+        done += n;
+    }
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fdatasync(fd) != 0) failed(fd);
+    if (::close(fd) != 0) failed(-1);
+    // The target names a complete version throughout: the new one arrives by rename, and the
+    // old one is first held by a second name so that it becomes the next spare.
+    ::unlink(held.constData());
+    const bool holding = have_target && ::link(target.constData(), held.constData()) == 0;
+    if (::rename(spare.constData(), target.constData()) != 0) failed(-1);
+    if (holding) ::rename(held.constData(), spare.constData());
+    remember_written(path, text);
 }
 
 FileStamp file_stamp(const QString& path) {

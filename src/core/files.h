@@ -22,6 +22,10 @@ private:
 void write_lines(const QString& path, const QStringList& lines);
 // Same, with the text written as it stands.
 void write_text(const QString& path, const QString& text);
+// For a file saved again and again (the settings, at every message ID): as write_lines, but the
+// previous version stays beside it as path + "~", and its file is overwritten by the next save,
+// so a save neither creates nor deletes a file. Throws FileError.
+void write_lines_keeping_previous(const QString& path, const QStringList& lines);
 // Reads a whole text file as it stands: UTF-8, or Latin-1 where older files are not valid UTF-8.
 bool read_text_file(const QString& path, QString& out);
 // Reads a whole text file as lines (CR LF, LF or CR). Returns false when it cannot be read.

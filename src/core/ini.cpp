@@ -54,6 +54,7 @@ void IniFile::build_index() const {
 }
 
 void IniFile::save(const QString& path) const { write_lines(path, lines_); }
+void IniFile::save_keeping_previous(const QString& path) const { write_lines_keeping_previous(path, lines_); }
 
 qsizetype IniFile::find_section(const QString& section) const {
     for (qsizetype i = 0; i < lines_.size(); ++i) {

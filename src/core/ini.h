@@ -16,6 +16,8 @@ public:
     bool load(const QString& path);
     // Writes the file whole. Throws FileError.
     void save(const QString& path) const;
+    // The same for a file saved very often: its previous version stays beside it as path + "~".
+    void save_keeping_previous(const QString& path) const;
 
     // The value with surrounding blanks (and one pair of enclosing double quotes) dropped, or
     // nullopt when the section or key is missing.

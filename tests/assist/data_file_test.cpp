@@ -185,6 +185,26 @@ TEST_F(DataFileTest, ClearPasswordsOfOlderFilesAreReadThenProtected) {
     EXPECT_FALSE(bytes.contains("old clear"));
     EXPECT_TRUE(stored().value("Pop3", "ServerPassword").startsWith("enc1:"));
     EXPECT_EQ(s.pop_password, "old clear");
+    // Nor is the clear file kept as the previous version.
+    EXPECT_FALSE(file_bytes("0A5.adf~").contains("old clear"));
+}
+
+TEST_F(DataFileTest, EachSaveKeepsThePreviousVersionAndReusesItsFile) {
+    df.SCFG();
+    s.POP_host = QStringLiteral("first.example.com");
+    df.SCFG();
+    s.POP_host = QStringLiteral("second.example.com");
+    df.SCFG();
+    EXPECT_EQ(stored().value("Pop3", "ServerName"), "second.example.com");
+    EXPECT_TRUE(file_bytes("0A5.adf~").contains("first.example.com"));
+    const FileStamp a = file_stamp(home.file("0A5.adf")), b = file_stamp(home.file("0A5.adf~"));
+    s.POP_host = QStringLiteral("third.example.com");
+    df.SCFG();
+    // The two files trade places; no third file is made.
+    EXPECT_EQ(file_stamp(home.file("0A5.adf")).inode, b.inode);
+    EXPECT_EQ(file_stamp(home.file("0A5.adf~")).inode, a.inode);
+    df.RCFG();
+    EXPECT_EQ(s.POP_host, "third.example.com");
 }
 
 TEST_F(DataFileTest, BrokenFilesLoadDefaultsWithWarnings) {

@@ -2,6 +2,7 @@
 #include "core/logs.h"
 
 #include <QDir>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +66,34 @@ TEST(LogList, TheTraceKeepsItsNewestLinesAndSaysSo) {
     ASSERT_LE(log.size(), 9);
     EXPECT_EQ(log.lines().last(), "19");
     EXPECT_TRUE(log.lines().first().startsWith("[... "));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WriteLinesKeepingPrevious, NeverDestroysTheOnlyCompleteVersion) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("s.adf");
+    write_lines_keeping_previous(path, {"v1"});
+    // A spare that is a second name of the file itself is not written into.
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~").constData()), 0);
+    // Left over from a save cut short between its two renames.
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~~").constData()), 0);
+    write_lines_keeping_previous(path, {"v2"});
+    QStringList back;
+    ASSERT_TRUE(read_lines(path, back));
+    EXPECT_EQ(back, QStringList{"v2"});
+    QFile prev(path + "~");
+    ASSERT_TRUE(prev.open(QIODevice::ReadOnly));
+    EXPECT_EQ(prev.readAll(), "v1\r\n");
+    EXPECT_FALSE(QFile::exists(path + "~~"));
+    // A shorter version leaves nothing of the longer one behind.
+    write_lines_keeping_previous(path, {"a much longer third version"});
+    write_lines_keeping_previous(path, {"4"});
+    QFile now(path);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), "4\r\n");
 }
 
 } // namespace
