@@ -709,9 +709,11 @@ bool DataFile::rename_files(const QString& target) {
         core_.warn(message);
         return false;
     };
-    if (!QFile::rename(core_.home.file(resolve(s.adf_file)), core_.home.file(target)))
+    const QString old_adf = core_.home.file(resolve(s.adf_file));
+    if (!QFile::rename(old_adf, core_.home.file(target)))
         return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") + s.adf_file +
                     QStringLiteral(" to ") + target + u']');
+    QFile::remove(old_adf + u'~'); // the previous version under the old name would stay for ever
     for (const char* ext : {".wad", ".wks"}) {
         const QString from = core_.home.file(resolve(old_base + QLatin1String(ext)));
         if (QFileInfo::exists(from) && !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))

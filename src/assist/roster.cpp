@@ -267,7 +267,11 @@ void Roster::delete_selected() {
     const QString name = st_.Agentlist.takeAt(st_.selected);
     st_.selected = -1;
     // The list holds file names, so the file stays inside the data home.
-    if (DataFile::name_is_safe(name)) QFile::remove(core_.home.file(data_.resolve(name + QStringLiteral(".adf"))));
+    if (DataFile::name_is_safe(name)) {
+        const QString adf = core_.home.file(data_.resolve(name + QStringLiteral(".adf")));
+        QFile::remove(adf);
+        QFile::remove(adf + u'~'); // its previous version goes with it
+    }
     GAL();
     edit_main(false);
 }

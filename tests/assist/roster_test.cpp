@@ -58,9 +58,11 @@ TEST_F(RosterTest, RenamingASubAssistantRenamesItsFiles) {
     roster.add_sub_assistant(); // Assistant2, loaded for editing
     ASSERT_EQ(engine.core.settings.agent_name, "Assistant2");
     engine.core.settings.watch_address = {"*@customer.com"};
+    engine.data_file.SCFG();
     engine.core.settings.agent_name = "Sales Desk";
     engine.data_file.SCFG();
-    for (const char* gone : {"assistant2.adf", "assistant2.wad", "assistant2.wks"}) EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* gone : {"assistant2.adf", "assistant2.adf~", "assistant2.wad", "assistant2.wks"})
+        EXPECT_FALSE(exists(gone)) << gone;
     EXPECT_TRUE(exists("sales desk.adf"));
     EXPECT_EQ(file_bytes("sales desk.wad"), "*@customer.com\r\n");
     EXPECT_TRUE(exists("sales desk.wks"));
@@ -182,6 +184,8 @@ TEST_F(RosterTest, ASubAssistantRoundTripsThroughItsFiles) {
 
 TEST_F(RosterTest, DeleteAsksAndLeavesWatchFilesAndTasks) {
     roster.add_sub_assistant();
+    engine.data_file.SCFG(); // a second save leaves a previous version beside the file
+    ASSERT_TRUE(exists("assistant0.adf~"));
     st.selected = 0;
     ui.answers = {false};
     roster.delete_selected();
@@ -189,6 +193,7 @@ TEST_F(RosterTest, DeleteAsksAndLeavesWatchFilesAndTasks) {
     ui.answers = {true};
     roster.delete_selected();
     EXPECT_FALSE(exists("assistant0.adf"));
+    EXPECT_FALSE(exists("assistant0.adf~"));
     EXPECT_TRUE(exists("assistant0.wad"));
     EXPECT_TRUE(exists("tasks/1_4711/UB5.ovc"));
     EXPECT_TRUE(st.Agentlist.isEmpty());
