@@ -58,7 +58,9 @@ TEST_F(RosterTest, RenamingASubAssistantRenamesItsFiles) {
     roster.add_sub_assistant(); // Assistant2, loaded for editing
     ASSERT_EQ(engine.core.settings.agent_name, "Assistant2");
     engine.core.settings.watch_address = {"*@customer.com"};
+    engine.core.settings.POP_host = "pop.sales.example";
     engine.data_file.SCFG();
+    ASSERT_TRUE(exists("assistant2.adf~"));
     engine.core.settings.agent_name = "Sales Desk";
     engine.data_file.SCFG();
     for (const char* gone : {"assistant2.adf", "assistant2.adf~", "assistant2.wad", "assistant2.wks"})
