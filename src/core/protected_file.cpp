@@ -122,19 +122,9 @@ struct WipedBlock {
     ~WipedBlock() { OPENSSL_cleanse(bytes, sizeof bytes); }
 };
 
-bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& passphrase,
-                  QString* error) {
-    KeyStream ks;
-    if (!ks.init(passphrase)) return fail(error, QStringLiteral("SHA-1 is not available"));
-    const bool existed = QFileInfo::exists(destination);
-    // The previous file stays whole until the new one is complete: a full disk or a failed read
-    // must not cost the owner the stored task or template.
-    QSaveFile out(destination);
-    // A shared folder may let us rewrite its files but not add new ones: then write in place.
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(error,
-                    QStringLiteral("Cannot create %1: %2").arg(destination, out.errorString()));
+// The cipher from one device to another, through one block-sized buffer.
+bool crypt_through(KeyStream& ks, QIODevice& in, QIODevice& out, const QString& destination,
+                   QString* error) {
     WipedBlock buf;
     char* const data = reinterpret_cast<char*>(buf.bytes);
     for (;;) {
@@ -146,6 +136,40 @@ bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& p
             return fail(error,
                         QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
     }
+    return true;
+}
+
+bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& passphrase,
+                  QString* error, bool working_copy) {
+    KeyStream ks;
+    if (!ks.init(passphrase)) return fail(error, QStringLiteral("SHA-1 is not available"));
+    const bool existed = QFileInfo::exists(destination);
+    if (working_copy) {
+        // A working copy is made again from its protected file whenever it is needed: it is
+        // written in place, without the flush to disk that every task opened at start would cost.
+        QFile out(destination);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(error,
+                        QStringLiteral("Cannot create %1: %2").arg(destination, out.errorString()));
+        if (!existed) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bool ok = crypt_through(ks, in, out, destination, error);
+        if (ok && !out.flush())
+            ok = fail(error, QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
+        if (!ok) {
+            out.close();
+            out.remove(); // half a task must not be taken for the task
+        }
+        return ok;
+    }
+    // The previous file stays whole until the new one is complete: a full disk or a failed read
+    // must not cost the owner the stored task or template.
+    QSaveFile out(destination);
+    // A shared folder may let us rewrite its files but not add new ones: then write in place.
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(error,
+                    QStringLiteral("Cannot create %1: %2").arg(destination, out.errorString()));
+    if (!crypt_through(ks, in, out, destination, error)) return false;
     if (!existed) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!out.commit())
         return fail(error,
@@ -198,9 +222,9 @@ void access_failed(Core& core, const AccessFailure& f) {
 } // namespace
 
 bool file_crypt(QIODevice& source, const QString& destination, const QByteArray& passphrase,
-                QString* error) {
+                QString* error, bool working_copy) {
     try {
-        return crypt_stream(source, destination, passphrase, error);
+        return crypt_stream(source, destination, passphrase, error, working_copy);
     } catch (const std::exception& e) {
         return fail(error, QString::fromLocal8Bit(e.what()));
     } catch (...) {
@@ -209,12 +233,12 @@ bool file_crypt(QIODevice& source, const QString& destination, const QByteArray&
 }
 
 bool file_crypt(const QString& source, const QString& destination, const QByteArray& passphrase,
-                QString* error) {
+                QString* error, bool working_copy) {
     QFile in(source);
     // Unbuffered: the block buffer is the only copy of the data in memory.
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("Cannot open %1: %2").arg(source, in.errorString()));
-    return file_crypt(in, destination, passphrase, error);
+    return file_crypt(in, destination, passphrase, error, working_copy);
 }
 
 QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase) {
@@ -235,9 +259,9 @@ QString ProtectedFiles::template_working_copy() const {
     return core_.home.file(QStringLiteral("create/working.ovc"));
 }
 
-bool ProtectedFiles::crypt(const QString& from, const QString& to) {
+bool ProtectedFiles::crypt(const QString& from, const QString& to, bool working_copy) {
     const QByteArray key = passphrase ? passphrase() : QByteArray();
-    return file_crypt(from, to, key);
+    return file_crypt(from, to, key, nullptr, working_copy);
 }
 
 void ProtectedFiles::import_protected_file(const QString& source) {
@@ -294,7 +318,7 @@ bool ProtectedFiles::open_html_template(const QString& name) {
         }
         // The index keeps spaces of paths as "^".
         path.replace(u'^', u' ');
-        if (crypt(path, template_working_copy())) return true;
+        if (crypt(path, template_working_copy(), true)) return true;
     } catch (...) {
     }
     access_failed(core_, template_failure());
@@ -303,7 +327,7 @@ bool ProtectedFiles::open_html_template(const QString& name) {
 
 bool ProtectedFiles::open_task_file(const QString& path) {
     try {
-        if (crypt(path, task_working_copy())) return true;
+        if (crypt(path, task_working_copy(), true)) return true;
     } catch (...) {
     }
     access_failed(core_, task_failure());

@@ -22,13 +22,14 @@ inline constexpr qint64 kCryptBlock = 8192;
 // with the file. The source is opened before the destination is touched, and the destination is
 // replaced only once the whole source went through: on any failure an existing destination keeps
 // its previous content and a new one is not left behind. Returns false with a one-line reason in
-// *error (when given). Never throws.
+// *error (when given). Never throws. A working copy (made again from its protected file whenever
+// it is needed) is instead written in place without a flush to disk, and removed on failure.
 bool file_crypt(const QString& source, const QString& destination, const QByteArray& passphrase,
-                QString* error = nullptr);
+                QString* error = nullptr, bool working_copy = false);
 // Same, from an open device, from its current position to its end. A read that fails midway fails
 // the whole call.
 bool file_crypt(QIODevice& source, const QString& destination, const QByteArray& passphrase,
-                QString* error = nullptr);
+                QString* error = nullptr, bool working_copy = false);
 // The same transform in memory.
 QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase);
 
@@ -65,7 +66,7 @@ public:
     QString template_working_copy() const;
 
 private:
-    bool crypt(const QString& from, const QString& to);
+    bool crypt(const QString& from, const QString& to, bool working_copy = false);
 
     Core& core_;
 };

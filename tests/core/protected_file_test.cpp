@@ -195,6 +195,24 @@ TEST(FileCrypt, FailureLeavesTheDestinationAsItWas) {
     EXPECT_EQ(f.entries(), QStringList({"dest", "plain"})) << "no partial file left behind";
 }
 
+TEST(FileCrypt, AWorkingCopyIsRewrittenInPlaceAndRemovedWhenCutShort) {
+    Folder f;
+    const QByteArray plain = pattern(20000);
+    f.put("work", "older working copy, longer than nothing");
+    const auto inode = [&] { return file_stamp(f.path("work")).inode; };
+    const quint64 before = inode();
+    TrickleDevice whole(plain, 4096);
+    ASSERT_TRUE(file_crypt(whole, f.path("work"), "", nullptr, true));
+    EXPECT_EQ(inode(), before); // the same file, no new one made
+    EXPECT_EQ(file_crypt_bytes(f.get("work"), ""), plain);
+
+    QString why;
+    TrickleDevice failing(plain, 4096, 12000);
+    EXPECT_FALSE(file_crypt(failing, f.path("work"), "", &why, true));
+    EXPECT_TRUE(why.contains("device gave up")) << qPrintable(why);
+    EXPECT_FALSE(QFile::exists(f.path("work"))) << "half a task left as the working copy";
+}
+
 class ProtectedFilesTest : public CoreFixture {
 protected:
     ProtectedFilesTest() {
