@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -245,21 +244,10 @@ void drain(const QString& dir) {
 // ---------------------------------------------------------------------------------------
 // What each tool needs besides the servers.
 
-bool copy_tree(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to)) return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + '/' + QDir(from).relativeFilePath(src);
-        if (it.fileInfo().isDir() ? !QDir().mkpath(dst) : !QFile::copy(src, dst)) return false;
-    }
-    return true;
-}
-
 // A copy of the sample home pointed at the two servers, processing online, and monitoring
 // its mailbox when `monitor`.
 bool prepare_home(const QString& home, bool monitor, QString* why) {
-    if (!QFileInfo::exists(home) && !copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
+    if (!QFileInfo::exists(home) && !orv::test::copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
         *why = "cannot copy the sample home to " + home;
         return false;
     }

@@ -1,6 +1,7 @@
 // The example CmdMsgs give the replies committed beside them.
+#include "servers.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,16 +14,6 @@ QByteArray read(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A fresh copy of the sample data home, so runs never change the committed one.
-void copy_home(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + "/" + QDir(from).relativeFilePath(src);
-        QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
-    }
-}
 
 } // namespace
 
@@ -34,7 +25,8 @@ TEST(ExamplesTest, EachCmdMsgGivesItsExpectedOutput) {
         const QString expected_path = examples.filePath(QFileInfo(m).completeBaseName() + ".expected");
         if (!QFile::exists(expected_path)) continue;
         QTemporaryDir home;
-        copy_home(examples.filePath("home"), home.path());
+        // A fresh copy of the sample data home, so runs never change the committed one.
+        ASSERT_TRUE(orv::test::copy_tree(examples.filePath("home"), home.path()));
         QProcess p;
         p.start(QStringLiteral(ORVANE_BIN), {"--home", home.path(), "--try", examples.filePath(m)});
         ASSERT_TRUE(p.waitForFinished(20000)) << qPrintable(m);

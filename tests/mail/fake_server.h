@@ -7,9 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -220,31 +218,5 @@ private:
     QSslKey key_;
     bool implicit_tls_ = false;
 };
-
-// A self-signed certificate for "localhost", made with the openssl tool into dir.
-struct TestCertificate {
-    QSslCertificate cert;
-    QSslKey key;
-    QString problem; // empty when made
-};
-
-inline TestCertificate make_test_certificate(const QString& dir) {
-    TestCertificate out;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("openssl"),
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days", "2", "-subj",
-             "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
-    if (!p.waitForFinished(30'000) || p.exitCode() != 0) {
-        out.problem = "openssl req failed: " + p.errorString() + " " + QString::fromLocal8Bit(p.readAll());
-        return out;
-    }
-    QFile c(dir + "/cert.pem"), k(dir + "/key.pem");
-    if (c.open(QIODevice::ReadOnly)) out.cert = QSslCertificate(c.readAll(), QSsl::Pem);
-    if (k.open(QIODevice::ReadOnly)) out.key = QSslKey(k.readAll(), QSsl::Ec, QSsl::Pem);
-    if (out.cert.isNull() || out.key.isNull()) out.problem = "the certificate or key did not load";
-    return out;
-}
 
 } // namespace orv::test

@@ -4,9 +4,9 @@
 
 #include "assist/engine.h"
 #include "core/clock.h"
+#include "servers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,21 +14,6 @@
 #include <memory>
 
 namespace orv::test {
-
-inline bool copy_tree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + src.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(dst)) return false;
-        } else if (!QFile::copy(src, dst)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A CmdMsg as the owner's phone would send it.
 inline QByteArray cmdmsg_mail(const QString& subject, const QString& body,

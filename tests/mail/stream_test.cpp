@@ -1,6 +1,7 @@
 #include "mail/stream.h"
 
 #include "fake_server.h"
+#include "servers.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -136,27 +137,30 @@ class TlsStream : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
-        cert_ = new test::TestCertificate(test::make_test_certificate(dir_->path()));
+        cert_ = new test::TestCertificate;
+        if (!test::make_test_certificate(dir_->path(), cert_, &problem_, false)) *cert_ = {};
     }
     static void TearDownTestSuite() {
         delete cert_;
         delete dir_;
     }
-    void SetUp() override { ASSERT_TRUE(cert_->problem.isEmpty()) << cert_->problem.toStdString(); }
+    void SetUp() override { ASSERT_TRUE(cert_->valid()) << problem_.toStdString(); }
 
     void serve(bool implicit) {
-        server.use_tls(cert_->cert, cert_->key, implicit);
+        server.use_tls(cert_->certificate(), cert_->key(), implicit);
         server.greeting = "+OK ready\r\n";
     }
 
     static QTemporaryDir* dir_;
     static test::TestCertificate* cert_;
+    static QString problem_;
     LoopbackServer server;
     SocketStream stream{StreamTimeouts{5'000, 5'000}};
 };
 
 QTemporaryDir* TlsStream::dir_ = nullptr;
 test::TestCertificate* TlsStream::cert_ = nullptr;
+QString TlsStream::problem_;
 
 TEST_F(TlsStream, SelfSignedCertificateFailsVerification) {
     serve(true);
@@ -170,7 +174,7 @@ TEST_F(TlsStream, SelfSignedCertificateFailsVerification) {
 TEST_F(TlsStream, TrustedCertificateCarriesLines) {
     serve(true);
     server.on_line = [](LoopbackServer& s, const QByteArray& line) { s.send("+OK " + line + "\r\n"); };
-    stream.add_trusted_certificates({cert_->cert});
+    stream.add_trusted_certificates({cert_->certificate()});
     ASSERT_TRUE(stream.connect("localhost", server.serverPort(), Security::Tls))
         << stream.error().toStdString();
     EXPECT_TRUE(stream.is_encrypted());
@@ -181,7 +185,7 @@ TEST_F(TlsStream, TrustedCertificateCarriesLines) {
 
 TEST_F(TlsStream, CertificateForAnotherHostNameFails) {
     serve(true);
-    stream.add_trusted_certificates({cert_->cert});
+    stream.add_trusted_certificates({cert_->certificate()});
     EXPECT_FALSE(stream.connect("127.0.0.1", server.serverPort(), Security::Tls));
     EXPECT_EQ(stream.fault(), StreamFault::Tls);
     EXPECT_TRUE(stream.error().contains("host name")) << stream.error().toStdString();
@@ -211,7 +215,7 @@ protected:
 };
 
 TEST_F(StartTlsStream, UpgradesTheOpenConnection) {
-    stream.add_trusted_certificates({cert_->cert});
+    stream.add_trusted_certificates({cert_->certificate()});
     serve_upgrade("220 go ahead\r\n");
     ASSERT_TRUE(stream.start_tls()) << stream.error().toStdString();
     EXPECT_TRUE(stream.is_encrypted());
@@ -228,7 +232,7 @@ TEST_F(StartTlsStream, UntrustedCertificateFailsTheUpgrade) {
 }
 
 TEST_F(StartTlsStream, BytesSentInTheClearBeforeTheHandshakeAreRefused) {
-    stream.add_trusted_certificates({cert_->cert});
+    stream.add_trusted_certificates({cert_->certificate()});
     serve_upgrade("220 go ahead\r\n250-AUTH PLAIN\r\n");
     EXPECT_FALSE(stream.start_tls());
     EXPECT_EQ(stream.fault(), StreamFault::Tls);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -160,7 +161,12 @@ QSslCertificate TestCertificate::certificate() const {
     return certs.isEmpty() ? QSslCertificate() : certs.first();
 }
 
-bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why) {
+QSslKey TestCertificate::key() const {
+    QFile f(key_file);
+    return f.open(QIODevice::ReadOnly) ? QSslKey(f.readAll(), QSsl::Ec, QSsl::Pem) : QSslKey();
+}
+
+bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why, bool for_ip) {
     const QString openssl = find_program("openssl");
     if (openssl.isEmpty()) {
         *why = "openssl not found (scripts/install-deps.sh installs it)";
@@ -169,11 +175,11 @@ bool make_test_certificate(const QString& dir, TestCertificate* out, QString* wh
     TestCertificate cert{dir + "/test-cert.pem", dir + "/test-key.pem"};
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString names = for_ip ? "subjectAltName=DNS:localhost,IP:127.0.0.1" : "subjectAltName=DNS:localhost";
     process.start(openssl,
                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                   "-nodes", "-days", "7", "-subj", "/CN=localhost", "-addext",
-                   "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", cert.key_file, "-out",
-                   cert.cert_file});
+                   "-nodes", "-days", "7", "-subj", "/CN=localhost", "-addext", names, "-keyout",
+                   cert.key_file, "-out", cert.cert_file});
     if (!process.waitForFinished(kStartMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         process.kill();
@@ -185,6 +191,17 @@ bool make_test_certificate(const QString& dir, TestCertificate* out, QString* wh
         return false;
     }
     *out = cert;
+    return true;
+}
+
+bool copy_tree(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + u'/' + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(dst) : !QFile::copy(src, dst)) return false;
+    }
     return true;
 }
 

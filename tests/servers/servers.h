@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,13 +48,18 @@ struct TestCertificate {
     QString key_file;
     bool valid() const { return !cert_file.isEmpty(); }
     QSslCertificate certificate() const;
+    QSslKey key() const;
 };
 
-// Makes the certificate and key in `dir` with the openssl tool.
-bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why);
+// Makes the certificate and key in `dir` with the openssl tool; without `for_ip` it names only
+// "localhost", so a connection to 127.0.0.1 must fail its host-name check.
+bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why, bool for_ip = true);
 
 // A port on 127.0.0.1 that was free a moment ago.
 quint16 free_loopback_port();
+
+// Copies a folder with everything in it (the sample data home, for a run that may change it).
+bool copy_tree(const QString& from, const QString& to);
 
 class Dovecot {
 public:
