@@ -129,6 +129,16 @@ bool MailEngine::smtp_connect() {
     return r.ok();
 }
 
+void MailEngine::compose(const QString& subject, const QString& from, const QString& to) {
+    msg.Clear();
+    msg.set_subject(subject);
+    const QList<MailAddress> sender = MailMessage::parse_addresses(from);
+    if (!sender.isEmpty()) msg.set_from(sender.first());
+    msg.set_to(MailMessage::parse_addresses(to));
+    msg.set_priority(Priority(qBound(0, core_.settings.Ctrl_Priority, 4)));
+    msg.set_receipt_recipient({}); // no receipt is ever asked for
+}
+
 MailResult MailEngine::send_built() {
     if (!smtp_->connected()) return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
     SmtpEnvelope env;
@@ -206,12 +216,7 @@ void MailEngine::send_status_message(int index) {
     const Settings& s = c.settings;
     const OutMsg& m = outbox_.entries()[index];
     const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : notice_address();
-    msg.Clear();
-    msg.set_subject(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto);
-    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
-    if (!from.isEmpty()) msg.set_from(from.first());
-    msg.set_to(MailMessage::parse_addresses(to));
-    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
+    compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to);
     msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
     if (!smtp_connect()) {
         fail(QStringLiteral("SStat1"),
@@ -246,13 +251,8 @@ void MailEngine::deliver_sms(int index) {
     Settings& s = c.settings;
     const OutMsg& m = outbox_.entries()[index];
     if (!m.errors.isEmpty()) return;
-    msg.Clear();
     const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
-    msg.set_subject(subject);
-    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
-    if (!from.isEmpty()) msg.set_from(from.first());
-    msg.set_to(MailMessage::parse_addresses(s.sms_gateway));
-    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
+    compose(subject, m.msgfrom, s.sms_gateway);
     if (subject == QLatin1String("error")) {
         msg.Clear();
         return;

@@ -112,6 +112,8 @@ private:
     // A port as the settings hold it; anything but a number from 1 to 65535 throws
     // std::invalid_argument.
     static quint16 port_number(const QString& text);
+    // Empties the message object and starts a new mail: subject, sender, recipients, priority.
+    void compose(const QString& subject, const QString& from, const QString& to);
     // Sends the message object to its own recipients over the open SMTP connection.
     MailResult send_built();
     // Keeps the header fields a notice replaces, to be put back once it is sent.

@@ -325,15 +325,9 @@ void MailEngine::send_rules(int index) {
     c.trace(QStringLiteral("sendmail --> end: email conditions"));
     if (body_.isEmpty()) body_ = QStringList{m.body};
 
-    msg.Clear();
-    msg.set_subject(m.subj + spam);
-    const QList<MailAddress> from = MailMessage::parse_addresses(m.msgfrom);
-    if (!from.isEmpty()) msg.set_from(from.first());
-    msg.set_to(MailMessage::parse_addresses(m.msgto));
+    compose(m.subj + spam, m.msgfrom, m.msgto);
     msg.set_cc(MailMessage::parse_addresses(m.cc));
     msg.set_bcc(MailMessage::parse_addresses(m.bcc));
-    msg.set_priority(Priority(qBound(0, s.Ctrl_Priority, 4)));
-    msg.set_receipt_recipient({});
     msg.set_body(body_);
     if (automatic_) msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
 
