@@ -106,6 +106,10 @@ void Outbox::DRW(int index) {
     while (!entries_.isEmpty() && entries_.last().status.isEmpty()) entries_.removeLast();
 }
 
+void Outbox::save_entry(int index) {
+    (void)index; // the outbox on disk comes next
+}
+
 void Outbox::DumpOutbox() {
     Logs& logs = core_.logs;
     logs.testmemo.clear();

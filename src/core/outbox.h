@@ -23,6 +23,9 @@ public:
     void DRW(int index);
     // Writes the outbox to the (emptied) trace log.
     void DumpOutbox();
+    // Keeps an entry that was changed in place (its status, its header) in the outbox on disk,
+    // so the change survives a restart. Call after every change made outside QMAIL and DRW.
+    void save_entry(int index);
 
     QVector<OutMsg>& entries() { return entries_; }
     const QVector<OutMsg>& entries() const { return entries_; }
