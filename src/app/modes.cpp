@@ -102,8 +102,12 @@ int run_once(Engine& engine) {
     }
     if (!code.isEmpty()) {
         std::fprintf(stderr, "orvane: the mail pass stopped: [%s]\n", qPrintable(code));
+        if (!engine.mail.last_reason.isEmpty())
+            std::fprintf(stderr, "orvane: reason: %s\n", qPrintable(engine.mail.last_reason));
         for (const QString& line : engine.core.logs.error_memo.lines())
             std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
+        std::fprintf(stderr, "orvane: the logs are in %s (log_server.txt, log_warn.txt, debug.txt)\n",
+                     qPrintable(engine.core.home.path()));
         return 1;
     }
     return 0;
@@ -116,18 +120,24 @@ int run_headless(const Options& o, int argc, char** argv) {
     if (!open_home(o, home)) return 2;
 
     SingleInstance guard(home);
-    if (guard.CheckPrevious()) {
+    if (guard.CheckPrevious(SingleInstance::Raise::No)) {
         if (!guard.error().isEmpty()) {
             std::fprintf(stderr, "orvane: %s\n", qPrintable(guard.error()));
             return 2;
         }
-        return 0;
+        const qint64 pid = guard.holder_pid();
+        std::fprintf(stderr, "orvane: another copy is running on %s%s\n", qPrintable(home),
+                     pid > 0 ? qPrintable(QStringLiteral(" (process %1)").arg(pid)) : "");
+        return kExitAnotherCopy;
     }
 
     RecordingUi ui;
     ui.echo = true;
     ui.keep_record = false;
     Engine engine{DataHome(home), ui};
+    // Only the window's first start and the owner's switch set up the start at logon: a cron job
+    // or a service must not point the desktop at whatever build it ran from.
+    engine.apply_system_changes = false;
     QObject::connect(&guard, &SingleInstance::raise_requested, &app, [&engine] {
         engine.core.trace(QStringLiteral("another copy asked for the window; running headless"));
     });

@@ -7,6 +7,9 @@
 
 namespace orv {
 
+// Exit status of a headless run that found another copy on its data home.
+inline constexpr int kExitAnotherCopy = 3;
+
 // Opens (creating when needed) the data home; prints a one-line error and returns false when it
 // cannot be created or written.
 bool open_home(const Options& o, QString& home_path);

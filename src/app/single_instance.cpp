@@ -26,10 +26,12 @@ QString SingleInstance::server_name(const QString& home) {
     return QStringLiteral("orvane-") + QString::fromLatin1(h);
 }
 
-bool SingleInstance::CheckPrevious() {
+bool SingleInstance::CheckPrevious(Raise raise) {
     if (!lock_.tryLock(0)) {
         if (lock_.error() == QLockFile::LockFailedError) {
-            ask_first_copy_to_raise();
+            QString host, app;
+            if (!lock_.getLockInfo(&holder_pid_, &host, &app)) holder_pid_ = 0;
+            if (raise == Raise::Ask) ask_first_copy_to_raise();
             return true;
         }
         error_ = QStringLiteral("cannot create the lock file in %1").arg(home_);

@@ -16,9 +16,12 @@ public:
     explicit SingleInstance(const QString& home, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this copy must end: another copy runs on the same home (it has been asked to
-    // raise its window), or the guard could not be set up (`error()` says why).
-    bool CheckPrevious();
+    enum class Raise { Ask, No };
+    // True when this copy must end: another copy runs on the same home (with Raise::Ask it has
+    // been asked to raise its window), or the guard could not be set up (`error()` says why).
+    bool CheckPrevious(Raise raise = Raise::Ask);
+    // The process that holds the home, once CheckPrevious() found one; 0 when not known.
+    qint64 holder_pid() const { return holder_pid_; }
     QString error() const { return error_; }
 
     // The socket name a home's guard listens on.
@@ -34,6 +37,7 @@ private:
     QLockFile lock_;
     std::unique_ptr<QLocalServer> server_;
     QString error_;
+    qint64 holder_pid_ = 0;
 };
 
 } // namespace orv

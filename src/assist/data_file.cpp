@@ -200,6 +200,7 @@ const std::vector<DataFile::Key>& DataFile::table() {
         T("Pop3", "ServerUser", Enc::Text, &S::POP_userID),
         X("Pop3", "ServerPassword", Special::Password, &S::pop_password),
         X("Pop3", "ServerSecurity", Special::Security, &S::POP_security),
+        T("Pop3", "MaxMessageMB", Enc::Number, &S::POP_maxsize, "50"),
         T("Smtp", "SMTPName", Enc::Text, &S::SMTP_host),
         T("Smtp", "SMTPPort", Enc::Text, &S::SMTP_port),
         T("Smtp", "SMTPUser", Enc::Text, &S::SMTP_userID),
@@ -252,6 +253,7 @@ Settings DataFile::start_values() {
     s.counter_2 = QStringLiteral("1");
     s.file_val = QStringLiteral("1");
     s.POP_port = QStringLiteral("110");
+    s.POP_maxsize = QStringLiteral("50");
     s.SMTP_port = QStringLiteral("25");
     for (QString Settings::*f : {&Settings::import_length, &Settings::import_header, &Settings::import_footer,
                                  &Settings::import_itemidx, &Settings::import_priceidx,

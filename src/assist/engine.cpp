@@ -86,8 +86,9 @@ void Engine::FormCreate() {
     labels.SDA();
     core.trace(QStringLiteral("[SU <-- SDA]"));
     progress(2);
-    // 5. An empty outbox.
+    // 5. The outbox as the last run left it on disk.
     outbox.clear();
+    outbox.load_journal();
     progress(2);
     // 6. Dial-up entries come with connectivity.
     progress(2);
@@ -188,13 +189,20 @@ bool Engine::FormClose() {
                             QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
         }
     }
-    if (ui.ask_yes_no(QStringLiteral("Caution! Exiting Orvane will cause pending or held messages to "
-                                     "be lost. Do you want to continue?"))) {
-        task_timer.stop();
-        return true;
+    // The outbox is on disk: only what could not be kept there is lost by exiting.
+    if (const int lost = outbox.unsaved(); lost > 0) {
+        if (!ui.ask_yes_no(QStringLiteral("Caution! %1 message(s) in the outbox could not be saved to disk "
+                                          "and will be lost. Do you want to continue?")
+                               .arg(lost))) {
+            core.flags.closing = false;
+            return false;
+        }
+    } else if (const int waiting = outbox.pending(); waiting > 0) {
+        ui.show_message(UiPort::Box::Info,
+                        QStringLiteral("%1 message(s) stay in the outbox and go out at the next start.").arg(waiting));
     }
-    core.flags.closing = false;
-    return false;
+    task_timer.stop();
+    return true;
 }
 
 void Engine::shutdown() {

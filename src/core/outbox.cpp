@@ -49,7 +49,9 @@ void Outbox::QMAIL(const QString& status) {
     m.attach = ws.attach_text();
     m.errors = ws.errors;
     m.assistant = core_.settings.agent_name;
+    m.source = source_;
     entries_.append(m);
+    keep(entries_.last(), "QM2");
 
     ws.errors.clear();
 
@@ -96,6 +98,15 @@ void Outbox::DRW(int index) {
         return;
     }
     OutMsg& m = entries_[index];
+    try {
+        journal_.remove(m);
+    } catch (const FileError& e) {
+        const QString line = QStringLiteral("Error: Could not remove message %1 from the outbox on disk: %2 [QM4]")
+                                 .arg(m.msgID)
+                                 .arg(QString::fromLocal8Bit(e.what()));
+        core_.warn(line);
+        core_.trace(line);
+    }
     for (QString* f : {&m.status, &m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
                        &m.attach, &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
         f->clear();
@@ -106,8 +117,76 @@ void Outbox::DRW(int index) {
     while (!entries_.isEmpty() && entries_.last().status.isEmpty()) entries_.removeLast();
 }
 
+bool Outbox::keep(OutMsg& m, const char* code) {
+    try {
+        if (m.status.isEmpty()) journal_.remove(m);
+        else journal_.write(m);
+        return true;
+    } catch (const FileError& e) {
+        const QString line = QStringLiteral("Error: Could not keep message %1 in the outbox on disk: %2 [%3]")
+                                 .arg(m.msgID)
+                                 .arg(QString::fromLocal8Bit(e.what()), QLatin1String(code));
+        core_.warn(line);
+        core_.trace(line);
+        core_.logs.save_debug_trace();
+        return false;
+    }
+}
+
 void Outbox::save_entry(int index) {
-    (void)index; // the outbox on disk comes next
+    if (index < 0 || index >= entries_.size()) return;
+    keep(entries_[index], "QM4");
+}
+
+bool Outbox::saved(int index) const {
+    return index >= 0 && index < entries_.size() && !entries_[index].journal_file.isEmpty();
+}
+
+int Outbox::drop_unsaved_from(int first) {
+    int dropped = 0;
+    for (int i = entries_.size() - 1; i >= std::max(first, 0); --i) {
+        if (saved(i)) continue;
+        entries_.remove(i);
+        ++dropped;
+    }
+    return dropped;
+}
+
+void Outbox::append(const OutMsg& m) {
+    entries_.append(m);
+    entries_.last().journal_file.clear();
+    keep(entries_.last(), "QM2");
+}
+
+void Outbox::load_journal() {
+    QList<OutboxJournal::Damaged> damaged;
+    const QVector<OutMsg> kept = journal_.load(damaged);
+    for (const OutboxJournal::Damaged& d : damaged) {
+        const QString line =
+            d.moved_to.isEmpty()
+                ? QStringLiteral("Warning: Damaged outbox entry [%1] (%2), left in place [QM3]").arg(d.file, d.why)
+                : QStringLiteral("Warning: Damaged outbox entry [%1] (%2), set aside as [%3] [QM3]")
+                      .arg(d.file, d.why, d.moved_to);
+        core_.warn(line);
+        core_.trace(line);
+    }
+    entries_ += kept;
+    if (!kept.isEmpty())
+        core_.trace(QStringLiteral("Outbox: %1 message(s) kept from the last run").arg(kept.size()));
+}
+
+int Outbox::pending() const {
+    int n = 0;
+    for (const OutMsg& m : entries_)
+        if (!m.status.isEmpty() && m.status != QLatin1String("delete")) ++n;
+    return n;
+}
+
+int Outbox::unsaved() const {
+    int n = 0;
+    for (const OutMsg& m : entries_)
+        if (!m.status.isEmpty() && m.status != QLatin1String("delete") && m.journal_file.isEmpty()) ++n;
+    return n;
 }
 
 void Outbox::DumpOutbox() {

@@ -1,7 +1,9 @@
-// The ordered in-memory list of OutMsgs, kept across mail passes, and the operations on it.
+// The ordered list of OutMsgs, kept across mail passes and, through its journal, across runs:
+// every entry is on disk from QMAIL until DRW removes it.
 #pragma once
 
 #include "core/core.h"
+#include "core/outbox_journal.h"
 
 #include <QVector>
 
@@ -9,13 +11,14 @@ namespace orv {
 
 class Outbox {
 public:
-    explicit Outbox(Core& core) : core_(core) {}
+    explicit Outbox(Core& core) : core_(core), journal_(core.home) {}
 
     // Next message ID: the file reference number plus one, saved at once so it survives a
     // restart. Throws std::invalid_argument when the stored number is not a whole number.
     int GNID();
     // Appends one OutMsg built from the work state; an empty status means "send", and a held
-    // message is queued "hold" whatever the status.
+    // message is queued "hold" whatever the status. The entry is written to disk before this
+    // returns; when that fails it is reported [QM2] and the entry is not saved().
     void QMAIL(const QString& status);
     // Index of the first entry with that ID, or -1.
     int FindOutMsg(const QString& id) const;
@@ -26,16 +29,36 @@ public:
     // Keeps an entry that was changed in place (its status, its header) in the outbox on disk,
     // so the change survives a restart. Call after every change made outside QMAIL and DRW.
     void save_entry(int index);
+    // Whether the entry is kept on disk.
+    bool saved(int index) const;
+    // Removes the entries from `first` on that could not be kept on disk (the CmdMsg they answer
+    // stays on the server and is answered at a later visit). Returns how many went.
+    int drop_unsaved_from(int first);
+    // Appends an entry built elsewhere (an owner's notice), kept on disk like any other.
+    void append(const OutMsg& m);
 
+    // The mailbox message the next QMAIL answers ("mailbox id/uid"); empty for none.
+    void set_source(const QString& source) { source_ = source; }
+    // Start-up: the entries kept on disk, in their order and with their statuses. A damaged
+    // entry is reported [QM3] and set aside; it never stops the start.
+    void load_journal();
+    // Entries that wait (not yet sent, held, not yet removed).
+    int pending() const;
+    // Entries that wait but are not on disk: they are lost when the program ends.
+    int unsaved() const;
     QVector<OutMsg>& entries() { return entries_; }
     const QVector<OutMsg>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
 
 private:
     void write_archive(const OutMsg& m);
+    // False, with the failure reported under `code`, when the entry could not be written.
+    bool keep(OutMsg& m, const char* code);
 
     Core& core_;
+    OutboxJournal journal_;
     QVector<OutMsg> entries_;
+    QString source_;
 };
 
 } // namespace orv

@@ -82,6 +82,8 @@ struct Settings {
 
     // Mail accounts
     QString POP_host, POP_port, POP_userID, pop_password;
+    // Messages larger than this many megabytes are not fetched: the owner is told instead.
+    QString POP_maxsize = QStringLiteral("50");
     QString SMTP_host, SMTP_port, SMTP_userID, SMTP_password;
     int SMTP_AuthType = 0; // 0 "None", 1 "Simple Login"
     // "None", "STARTTLS" or "SSL/TLS" for each server

@@ -73,6 +73,12 @@ struct OutMsg {
     QString cmd_text;
     int msgID = 0;
     QString assistant;
+
+    // Not shown anywhere: which mailbox message this answers ("mailbox id/uid"), so a restart
+    // neither answers it twice nor deletes it before its answer is safe; empty for none.
+    QString source;
+    // The entry's file in the outbox on disk; empty while it is not (yet) kept there.
+    QString journal_file;
 };
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "lang/labels.h"
 
+#include <QFile>
+
 #include "core/text.h"
 
 namespace orv {
@@ -177,13 +179,17 @@ void Labels::SCS(int n) {
         const QString file = folder + QStringLiteral("UB5.ovc");
         core_.trace(QStringLiteral("SCS (actionlist) load [") + file + u']');
         QStringList loaded;
-        if (read_lines(core_.home.file(file), loaded)) {
+        const QString path = core_.home.file(file);
+        if (read_lines(path, loaded)) {
             set_actionlist(loaded);
         } else {
-            const QString line = QStringLiteral("Warning: Could not load command set [") + file +
-                                 QStringLiteral("] [SCS2]");
-            core_.trace(line);
-            core_.warn(line);
+            // A file that was never written is made here, which is no cause for a warning.
+            if (QFile::exists(path)) {
+                const QString line = QStringLiteral("Warning: Could not load command set [") + file +
+                                     QStringLiteral("] [SCS2]");
+                core_.trace(line);
+                core_.warn(line);
+            }
             core_.trace(QStringLiteral("SCS --> SL [on exception]"));
             load_set(false);
             core_.trace(QStringLiteral("SCS <-- SL [on exception]"));

@@ -112,11 +112,11 @@ void MailEngine::attach_files(OutMsg& m) {
     }
 }
 
-// SMTP setup and connect. False, with the connection closed, when it failed.
-bool MailEngine::smtp_connect() {
+// SMTP setup and connect. A failure leaves the connection closed.
+MailResult MailEngine::smtp_connect() {
     const Settings& s = core_.settings;
     ensure_streams(); // the deliveries are also called on their own, before any visit
-    if (smtp_->connected()) return true;
+    if (smtp_->connected()) return MailResult::success({});
     const quint16 port = port_number(s.SMTP_port);
     MailServer server;
     server.host = s.SMTP_host.trimmed();
@@ -126,7 +126,7 @@ bool MailEngine::smtp_connect() {
     server.security = security_from_name(s.SMTP_security).value_or(default_security_for_port(port));
     const MailResult r = smtp_->connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
     if (!r.ok()) core_.logs.dial_text.add(r.error);
-    return r.ok();
+    return r;
 }
 
 void MailEngine::compose(const QString& subject, const QString& from, const QString& to) {
@@ -152,11 +152,11 @@ bool MailEngine::deliver_smtp(int index) {
     c.trace(QStringLiteral("send_smtp --> set_smtp"));
     c.trace(QStringLiteral("set_smtp --> send_smtp"));
     c.trace(QStringLiteral("NOTE: attempting SMTP Connect"));
-    if (!smtp_connect()) {
+    if (const MailResult cr = smtp_connect(); !cr.ok()) {
         fail(QStringLiteral("SS1"),
              QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP connection [SS1]"),
-             QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"));
+             QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
         smtp_->close();
         return false;
     }
@@ -168,7 +168,8 @@ bool MailEngine::deliver_smtp(int index) {
         c.logs.dial_text.add(r.error);
         fail(QStringLiteral("SS2"),
              QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP send [SS2]"), QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"));
+             QStringLiteral("Warning: Failed SMTP send [SS2]"), QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"),
+             r.error);
         return false;
     }
     const QString to = MailMessage::addresses_text(msg.to());
@@ -218,7 +219,7 @@ void MailEngine::send_status_message(int index) {
     const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : notice_address();
     compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to);
     msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
-    if (!smtp_connect()) {
+    if (!smtp_connect().ok()) {
         fail(QStringLiteral("SStat1"),
              QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP connection [SStat1]"),
@@ -257,7 +258,7 @@ void MailEngine::deliver_sms(int index) {
         msg.Clear();
         return;
     }
-    if (!smtp_connect()) {
+    if (!smtp_connect().ok()) {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
         fail(QStringLiteral("SMS1"),
              QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),

@@ -5,6 +5,21 @@
 
 namespace orv {
 
+namespace {
+QString word(LeftMail::Mark mark) {
+    switch (mark) {
+    case LeftMail::Mark::Left:
+        return QStringLiteral("left");
+    case LeftMail::Mark::Broken:
+        return QStringLiteral("broken");
+    case LeftMail::Mark::DeletePending:
+    case LeftMail::Mark::None:
+        break;
+    }
+    return QStringLiteral("delete");
+}
+} // namespace
+
 void LeftMail::open(const DataHome& home, const QString& host, const QString& port,
                     const QString& user) {
     // The account names form no part of the path as text: they come from settings.
@@ -13,6 +28,7 @@ void LeftMail::open(const DataHome& home, const QString& host, const QString& po
     const QString path = home.file(QStringLiteral("data/left_mail_") + name + QStringLiteral(".txt"));
     if (path == path_) return;
     path_ = path;
+    id_ = name;
     marks_.clear();
     dirty_ = false;
     QStringList lines;
@@ -24,6 +40,7 @@ void LeftMail::open(const DataHome& home, const QString& host, const QString& po
         const QString kind = line.mid(tab + 1);
         if (kind == QLatin1String("left")) marks_.insert(uid, Mark::Left);
         else if (kind == QLatin1String("delete")) marks_.insert(uid, Mark::DeletePending);
+        else if (kind == QLatin1String("broken")) marks_.insert(uid, Mark::Broken);
     }
 }
 
@@ -61,8 +78,7 @@ void LeftMail::save() {
     QStringList lines;
     lines.reserve(marks_.size());
     for (auto it = marks_.cbegin(); it != marks_.cend(); ++it)
-        lines.append(it.key() + u'\t' +
-                     (it.value() == Mark::Left ? QStringLiteral("left") : QStringLiteral("delete")));
+        lines.append(it.key() + u'\t' + word(it.value()));
     lines.sort();
     write_lines(path_, lines);
     dirty_ = false;

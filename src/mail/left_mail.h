@@ -15,7 +15,8 @@ public:
     enum class Mark {
         None,
         Left,          // processed and kept on the server on purpose: skip it
-        DeletePending, // processed, but its DELE failed: delete it without processing it again
+        DeletePending, // processed (its answer is safe): delete it without processing it again
+        Broken,        // could not be fetched or read: the owner was told; never fetched again
     };
 
     // Loads the memory of one mailbox (host, port and user name it). A missing or unreadable file
@@ -29,9 +30,12 @@ public:
     void save();
 
     const QString& path() const { return path_; }
+    // The mailbox's short name, the same for every visit to it.
+    const QString& id() const { return id_; }
 
 private:
     QString path_;
+    QString id_;
     QHash<QString, Mark> marks_;
     bool dirty_ = false;
 };

@@ -12,6 +12,9 @@
 #include "mail/smtp.h"
 #include "mail/stream.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -95,7 +98,13 @@ public:
     // The last coded failure of a visit or pass ("GM_e3", "SS2" ...), empty when none; the
     // headless single pass reports it.
     QString last_code;
-    void clear_last_code() { last_code.clear(); }
+    // Why it failed, as the server log has it ("login refused: -ERR ...", "cannot connect to
+    // ...: Connection refused"); empty when not known.
+    QString last_reason;
+    void clear_last_code() {
+        last_code.clear();
+        last_reason.clear();
+    }
 
     bool pop_connected() const;
     // Closes both connections without QUIT (the program is ending).
@@ -108,6 +117,25 @@ private:
     struct Account {
         QString host, port, user, password, security;
     };
+    // One visit's view of the mailbox, renewed when the visit has to connect again.
+    struct Visit {
+        enum class Outcome { Done, ConnectionLost };
+        bool watch = false;
+        MailServer server;
+        int count = 0;
+        QHash<int, QString> uid_of;
+        QHash<int, qint64> size_of;
+    };
+    static constexpr int kMaxReconnects = 3;
+    Visit::Outcome visit_messages(Visit& v);
+    // UIDL and LIST of the session; either may be missing on a simple server.
+    void list_mailbox(Visit& v);
+    bool reconnect_pop(Visit& v);
+    // A message that could not be fetched or read: logged, and with `notify` the owner gets a
+    // notice naming it.
+    void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify);
+    // The largest message fetched, in bytes.
+    qint64 size_limit() const;
     void ensure_streams();
     // A port as the settings hold it; anything but a number from 1 to 65535 throws
     // std::invalid_argument.
@@ -124,7 +152,8 @@ private:
     bool quit_pop(); // false when the disconnect itself failed
     void turn_checking_off();
     void save_left_mail();
-    void fail(const QString& code, const QString& box, const QString& warning, const QString& trace);
+    void fail(const QString& code, const QString& box, const QString& warning, const QString& trace,
+              const QString& reason = {});
 
     // send step pieces
     void apply_rules(OutMsg& m);
@@ -138,7 +167,7 @@ private:
     void attach_files(OutMsg& m);
     QString sms_route(const QString& address) const;
     QString owner_first_name() const;
-    bool smtp_connect();
+    MailResult smtp_connect();
     void master_log(const QString& label, const QString& phrase, const QString& to,
                     const QString& subject);
     static void bump(QString& counter);
@@ -152,6 +181,9 @@ private:
     std::unique_ptr<ByteStream> smtp_stream_;
     std::unique_ptr<SmtpClient> smtp_;
     LeftMail left_mail_;
+    // Messages ("mailbox id/uid") whose DELE the server refused: they are deleted at a later
+    // visit, and a notice must not say they are gone.
+    QSet<QString> undeleted_sources_;
 
     // Working data of one send step.
     QStringList body_;

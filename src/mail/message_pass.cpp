@@ -84,6 +84,8 @@ void MailEngine::process_outbox() {
         c.trace(tag + QStringLiteral("end do_lag"));
         c.trace(tag + QStringLiteral("sendmail"));
         send_rules(i);
+        // What the step made of the entry (held after a notice, kept for a retry) survives a kill.
+        outbox_.save_entry(i);
         c.trace(tag + QStringLiteral("end sendmail"));
     }
     if (pop_->connected()) {

@@ -68,21 +68,42 @@ MailResult Pop3Client::command(const QByteArray& line, const QString& record) {
     return read_status(record);
 }
 
-MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines) {
+MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines,
+                                  qint64 max_bytes) {
     QByteArray body;
+    bool too_large = false;
     for (;;) {
         std::optional<QByteArray> line = stream_.read_line();
         if (!line) return fail_closed(stream_failure(stream_, during));
         if (*line == ".") break;
+        if (too_large) continue; // read to the end so the connection stays in step
         if (line->startsWith('.')) line->remove(0, 1);
         if (out) {
+            if (max_bytes > 0 && body.size() + line->size() + 2 > max_bytes) {
+                too_large = true;
+                body = QByteArray();
+                continue;
+            }
             body += *line;
             body += "\r\n";
         }
         if (lines) lines->append(*line);
     }
+    if (too_large)
+        return {MailStatus::TooLarge, last_reply_,
+                QStringLiteral("%1: the message is larger than %2 bytes").arg(during).arg(max_bytes)};
     if (out) *out = std::move(body);
     return MailResult::success(last_reply_);
+}
+
+MailResult Pop3Client::fetch(const QString& cmd, QByteArray& out, qint64 max_bytes) {
+    MailResult r = command(cmd.toLatin1(), cmd);
+    if (!r.ok()) return r;
+    const qsizetype usual = stream_.line_limit();
+    if (max_bytes > usual) stream_.set_line_limit(qsizetype(max_bytes));
+    r = read_body(cmd, &out, nullptr, max_bytes);
+    stream_.set_line_limit(usual);
+    return r;
 }
 
 MailResult Pop3Client::connect(const MailServer& server) {
@@ -153,24 +174,42 @@ MailResult Pop3Client::stat(int& count) {
     return r;
 }
 
-MailResult Pop3Client::top(int n, QByteArray& header) {
+MailResult Pop3Client::top(int n, QByteArray& header, qint64 max_bytes) {
     header.clear();
     if (n < 1) return bad_number("TOP");
     if (!connected()) return not_connected("TOP");
-    const QString cmd = QStringLiteral("TOP %1 0").arg(n);
-    MailResult r = command(cmd.toLatin1(), cmd);
-    if (!r.ok()) return r;
-    return read_body(cmd, &header, nullptr);
+    return fetch(QStringLiteral("TOP %1 0").arg(n), header, max_bytes);
 }
 
-MailResult Pop3Client::retrieve(int n, QByteArray& message) {
+MailResult Pop3Client::retrieve(int n, QByteArray& message, qint64 max_bytes) {
     message.clear();
     if (n < 1) return bad_number("RETR");
     if (!connected()) return not_connected("RETR");
-    const QString cmd = QStringLiteral("RETR %1").arg(n);
-    MailResult r = command(cmd.toLatin1(), cmd);
+    return fetch(QStringLiteral("RETR %1").arg(n), message, max_bytes);
+}
+
+MailResult Pop3Client::list_all(QList<Pop3Size>& sizes) {
+    sizes.clear();
+    if (!connected()) return not_connected("LIST");
+    MailResult r = command("LIST", QStringLiteral("LIST"));
     if (!r.ok()) return r;
-    return read_body(cmd, &message, nullptr);
+    const QString status_line = r.reply;
+    QList<QByteArray> lines;
+    r = read_body(QStringLiteral("LIST"), nullptr, &lines);
+    if (!r.ok()) return r;
+    QList<Pop3Size> got;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        bool ok_n = false, ok_b = false;
+        const int number = parts.value(0).toInt(&ok_n);
+        const qint64 bytes = parts.value(1).toLongLong(&ok_b);
+        if (parts.size() < 2 || !ok_n || !ok_b || number < 1 || bytes < 0)
+            return {MailStatus::BadReply, status_line,
+                    QStringLiteral("LIST: listing line not understood: \"") + QString::fromUtf8(line) + '"'};
+        got.append({number, bytes});
+    }
+    sizes = std::move(got);
+    return r;
 }
 
 MailResult Pop3Client::remove(int n) {

@@ -18,6 +18,12 @@ struct Pop3Uid {
     bool operator==(const Pop3Uid&) const = default;
 };
 
+struct Pop3Size {
+    int number = 0;
+    qint64 bytes = 0;
+    bool operator==(const Pop3Size&) const = default;
+};
+
 class Pop3Client {
 public:
     // The stream is borrowed and must outlive the client.
@@ -35,10 +41,14 @@ public:
     // with count -1; a refusal gives Rejected.
     MailResult stat(int& count);
     // TOP n 0: the header block of message n, dot-unstuffed, lines ending in CR LF.
-    MailResult top(int n, QByteArray& header);
-    // RETR n: the whole message n, dot-unstuffed, lines ending in CR LF. A connection lost in the
-    // middle gives ConnectionLost and message holds nothing.
-    MailResult retrieve(int n, QByteArray& message);
+    // RETR n: the whole message n, the same way. Lines may be as long as max_bytes (0: the
+    // stream's usual limit). A message beyond max_bytes is read to its end and dropped: TooLarge,
+    // the connection stays usable. A connection lost in the middle gives ConnectionLost (or
+    // TimedOut) and the output holds nothing.
+    MailResult top(int n, QByteArray& header, qint64 max_bytes = 0);
+    MailResult retrieve(int n, QByteArray& message, qint64 max_bytes = 0);
+    // LIST: the size of every message. Rejected or BadReply leave `sizes` empty.
+    MailResult list_all(QList<Pop3Size>& sizes);
     // DELE n: marks message n; the server removes it at QUIT. A refusal (Rejected) leaves the
     // connection usable.
     MailResult remove(int n);
@@ -68,7 +78,10 @@ private:
     MailResult command(const QByteArray& line, const QString& record);
     MailResult read_status(const QString& during);
     // Reads a multi-line body up to its "." line, dot-unstuffing into out.
-    MailResult read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines);
+    MailResult read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines,
+                         qint64 max_bytes = 0);
+    // A multi-line reply that may hold long lines: the stream's line limit raised meanwhile.
+    MailResult fetch(const QString& cmd, QByteArray& out, qint64 max_bytes);
     MailResult fail_closed(MailResult result);
 
     ByteStream& stream_;

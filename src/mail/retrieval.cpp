@@ -3,6 +3,9 @@
 
 #include "core/clock.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace orv {
@@ -82,8 +85,9 @@ void MailEngine::after_step() {
 void MailEngine::turn_checking_off() { core_.settings.Ctrl_monitor = false; }
 
 void MailEngine::fail(const QString& code, const QString& box, const QString& warning,
-                      const QString& trace) {
+                      const QString& trace, const QString& reason) {
     last_code = code;
+    last_reason = reason;
     core_.handled_failure(box, warning, trace);
 }
 
@@ -190,7 +194,7 @@ bool MailEngine::get_mail(const QString& account) {
              QStringLiteral("An attempt to create a POP connection has failed - please check your "
                             "assistant`s server settings."),
              QStringLiteral("Warning: Failed POP connection [GM_e3]"),
-             QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"));
+             QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"), connected.error);
         turn_checking_off();
         proc(QStringLiteral("End [at connect exception]"));
         return true;
@@ -211,7 +215,7 @@ bool MailEngine::get_mail(const QString& account) {
                  QStringLiteral("An attempt to check for message has failed [invalid reply] - please "
                                 "check your internet connection."),
                  QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"),
-                 QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"));
+                 QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Error pop.disconnect [GM_e4]"));
         } else {
@@ -221,7 +225,7 @@ bool MailEngine::get_mail(const QString& account) {
                  QStringLiteral("An attempt to check for message has failed [exception]- please "
                                 "check your internet connection."),
                  QStringLiteral("Error: Failed POP Check [GM_e5]"),
-                 QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"));
+                 QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Exception pop.disconnect"));
         }
@@ -240,90 +244,136 @@ bool MailEngine::get_mail(const QString& account) {
     logs.dial_text.add(QStringLiteral("message count: ") + QString::number(count));
     c.trace(QStringLiteral("GM [begin] (process)"));
 
-    // The ids of the messages, so mail left on the server is not answered at every visit. A
-    // server without UIDL gets every message at every visit.
-    QHash<int, QString> uid_of;
-    const bool remember = count > 0 && !(watch && watch_all);
-    if (count > 0) {
-        left_mail_.open(c.home, a.host, a.port, a.user);
-        QList<Pop3Uid> uids;
-        if (pop_->uidl_all(uids).ok()) {
-            QStringList listed;
-            for (const Pop3Uid& u : uids) {
-                uid_of.insert(u.number, u.uid);
-                listed.append(u.uid);
-            }
-            left_mail_.keep_only(listed);
+    if (count > 0) left_mail_.open(c.home, a.host, a.port, a.user);
+    Visit v;
+    v.watch = watch;
+    v.server = server;
+    v.count = count;
+    // A server that drops the connection in the middle is visited again: the memory of what was
+    // done keeps every message from being answered twice. Without UIDL there is no such memory.
+    for (int reconnects = 0;;) {
+        const Visit::Outcome o = visit_messages(v);
+        if (o == Visit::Outcome::Done) break;
+        save_left_mail();
+        if (v.uid_of.isEmpty() || ++reconnects > kMaxReconnects || !reconnect_pop(v)) {
+            c.trace(QStringLiteral("GM exception on POP retrieve [Exit] [GM_e6]"));
+            turn_checking_off();
+            pop_->close();
+            proc(QStringLiteral("End [at exception disconnect2]"));
+            return false;
         }
     }
+    save_left_mail();
 
-    for (int n = count; n >= 1; --n) {
+    c.trace(QStringLiteral("GM [end] (process)"));
+    if (hooks.self_test_done) hooks.self_test_done();
+    watch_all = false;
+    c.trace(QStringLiteral("GM [end]"));
+    c.last_module = QStringLiteral("Get Mail [end]");
+    proc(QStringLiteral("End"));
+    return result;
+}
+
+MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
+    Core& c = core_;
+    Logs& logs = c.logs;
+    const Settings& s = c.settings;
+    list_mailbox(v);
+    const bool remember = !v.uid_of.isEmpty() && !(v.watch && watch_all);
+    // The messages whose answers wait in the outbox (from a run that ended before its QUIT).
+    QSet<QString> answered;
+    if (!v.watch)
+        for (const OutMsg& m : outbox_.entries())
+            if (!m.source.isEmpty() && !m.status.isEmpty()) answered.insert(m.source);
+    const qint64 limit = size_limit();
+
+    for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
         msg.Clear();
         c.ui->show_mail_icon(UiPort::MailIcon::Get);
         c.ui->set_status_note(QStringLiteral("downloading mail"));
-        const QString uid = uid_of.value(n);
-        const LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
+        const QString uid = v.uid_of.value(n);
+        QString source = uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
+        LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
+        if (mark == LeftMail::Mark::None && answered.contains(source)) mark = LeftMail::Mark::DeletePending;
+        const bool keep_ignored = v.watch || s.ctrl_leaveonserver;
         // Once the owner no longer keeps ignored mail, what was left is deleted unprocessed, as
         // a visit without the memory would delete it; unmatched watch mail always stays.
-        if (mark == LeftMail::Mark::Left && (watch || s.ctrl_leaveonserver)) continue;
+        if ((mark == LeftMail::Mark::Left || mark == LeftMail::Mark::Broken) && keep_ignored) continue;
         bool del = true;
+        bool broken = false;
+        bool processed = false;
         QString state;
         if (mark == LeftMail::Mark::None) {
+            QByteArray header, raw;
+            const qint64 size = v.size_of.value(n, -1);
             proc(QStringLiteral("Action: Retrieve msg header [%1]").arg(n));
-            QByteArray raw;
-            MailResult r = pop_->top(n, raw);
+            MailResult r = pop_->top(n, header, limit);
             after_step();
-            if (r.ok()) {
+            if (r.ok() && uid.isEmpty()) {
+                // Without UIDL the message id is the only way to know an answer already waits.
+                MailMessage head;
+                head.parse(header);
+                if (!head.message_id().isEmpty()) source = left_mail_.id() + QStringLiteral("/mid:") + head.message_id();
+            }
+            const bool waiting = !source.isEmpty() && answered.contains(source);
+            if (waiting) {
+                // Answered by an earlier run; only its deletion is left to do.
+            } else if (r.ok() && size > limit) {
+                r = {MailStatus::TooLarge, {},
+                     QStringLiteral("RETR %1: the message has %2 bytes, more than the limit of %3 MB")
+                         .arg(n)
+                         .arg(size)
+                         .arg(limit >> 20)};
+            } else if (r.ok()) {
                 proc(QStringLiteral("Action: Retrieve msg [%1]").arg(n));
-                r = pop_->retrieve(n, raw);
+                r = pop_->retrieve(n, raw, limit);
                 after_step();
+                if (r.ok() && !msg.parse(raw))
+                    r = {MailStatus::BadReply, {}, QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
             }
-            if (!r.ok()) {
-                logs.dial_text.add(r.error);
-                proc(QStringLiteral("Exception: pop.Retrieve [GM_e6]"));
-                fail(QStringLiteral("GM_e6"),
-                     QStringLiteral("An attempt to retrieve a message has failed - please check your "
-                                    "internet connections."),
-                     QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
-                     QStringLiteral("GM exception on POP retrieve [Exit] [GM_e6]"));
-                turn_checking_off();
-                proc(QStringLiteral("Action: Exception disconnect"));
-                const bool closed = quit_pop();
-                after_step();
-                save_left_mail();
-                if (closed) {
-                    proc(QStringLiteral("End [at exception disconnect2]"));
-                    return false;
+            if (waiting) {
+                processed = false;
+            } else if (!r.ok()) {
+                broken = true;
+                // Remembered, or deleted at once: either way it is dealt with once. A message lost
+                // with the connection on a server without UIDL stays for the next visit.
+                const bool dealt_with = remember || pop_->connected();
+                broken_message(n, size, header, r, !v.watch && dealt_with);
+                del = !keep_ignored || !remember;
+                if (!pop_->connected()) {
+                    if (remember) left_mail_.set(uid, LeftMail::Mark::Broken);
+                    return Visit::Outcome::ConnectionLost;
                 }
-                proc(QStringLiteral("Exception: pop.disconnect failed [GM_e7]"));
-                fail(QStringLiteral("GM_e7"),
-                     QStringLiteral("An attempt to disconnect from POP server has failed - please "
-                                    "check your internet connection."),
-                     QStringLiteral("Error: Failed POP Disconnect [GM_e7]"),
-                     QStringLiteral("GM exception POP disconnect [Exit] [GM_e7]"));
-                pop_->close();
-                proc(QStringLiteral("End [at exception disconnect1]"));
-                return true;
-            }
-            msg.parse(raw);
-            c.last_message.from = msg.from().text();
-            c.ui->show_mail_icon(UiPort::MailIcon::Process);
-            if (!watch) {
-                c.last_module = QStringLiteral("Parlix Engine");
-                c.ui->set_status_note(QStringLiteral("processing msg"));
-                c.trace(QStringLiteral("GM --> PM"));
-                state = parse_message();
-                c.trace(QStringLiteral("GM <-- PM"));
-                c.last_module = QStringLiteral("Parlix Engine [end]: state:") + state;
             } else {
-                c.ui->set_status_note(QStringLiteral("scanning msg"));
-                c.trace(QStringLiteral("GM --> DW"));
-                const bool matched = hooks.watch_forwarder ? hooks.watch_forwarder(msg) : false;
-                c.trace(QStringLiteral("GM <-- DW"));
-                del = s.watch_del1 && matched;
+                processed = true;
+                c.last_message.from = msg.from().text();
+                c.ui->show_mail_icon(UiPort::MailIcon::Process);
+                if (!v.watch) {
+                    c.last_module = QStringLiteral("Parlix Engine");
+                    c.ui->set_status_note(QStringLiteral("processing msg"));
+                    const int queued_before = outbox_.entries().size();
+                    outbox_.set_source(source);
+                    c.trace(QStringLiteral("GM --> PM"));
+                    state = parse_message();
+                    c.trace(QStringLiteral("GM <-- PM"));
+                    outbox_.set_source({});
+                    c.last_module = QStringLiteral("Parlix Engine [end]: state:") + state;
+                    if (outbox_.drop_unsaved_from(queued_before) > 0) {
+                        // Its answer is not on disk: the CmdMsg stays where it is safe.
+                        logs.dial_text.add(QStringLiteral("Note: message %1 stays on the server: its reply could "
+                                                          "not be saved").arg(n));
+                        continue;
+                    }
+                } else {
+                    c.ui->set_status_note(QStringLiteral("scanning msg"));
+                    c.trace(QStringLiteral("GM --> DW"));
+                    const bool matched = hooks.watch_forwarder ? hooks.watch_forwarder(msg) : false;
+                    c.trace(QStringLiteral("GM <-- DW"));
+                    del = s.watch_del1 && matched;
+                }
+                if (state == QLatin1String("ignore") && s.ctrl_leaveonserver) del = false;
             }
-            if (state == QLatin1String("ignore") && s.ctrl_leaveonserver) del = false;
         }
         if (del) {
             proc(QStringLiteral("Action: Delete msg [%1]").arg(n));
@@ -335,33 +385,110 @@ bool MailEngine::get_mail(const QString& account) {
                 c.trace(QStringLiteral("Error: exception POP msg delete [GM_e8]"));
                 last_code = QStringLiteral("GM_e8");
                 logs.save_debug_trace();
-                if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
-                if (!pop_->connected()) {
-                    // The server went away: nothing further can be fetched or deleted.
-                    save_left_mail();
-                    break;
-                }
-            } else if (remember) {
-                // Until the server no longer lists it: a QUIT that never comes must not make
-                // the next visit answer it again.
-                left_mail_.set(uid, LeftMail::Mark::DeletePending);
+                if (!source.isEmpty()) undeleted_sources_.insert(source);
+            } else {
+                undeleted_sources_.remove(source);
             }
+            // Until the server no longer lists it: a QUIT that never comes must not make the
+            // next visit answer it again.
+            if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
+            if (!r.ok() && !pop_->connected()) return Visit::Outcome::ConnectionLost;
         } else if (remember) {
-            left_mail_.set(uid, LeftMail::Mark::Left);
+            left_mail_.set(uid, broken ? LeftMail::Mark::Broken : LeftMail::Mark::Left);
         }
-        if (mark == LeftMail::Mark::None)
+        if (processed || broken)
             logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) + msg.sender().text() +
-                               QStringLiteral(" : ") + msg.subject() + QStringLiteral(" : ") + state);
+                               QStringLiteral(" : ") + msg.subject() + QStringLiteral(" : ") +
+                               (broken ? QStringLiteral("broken") : state));
     }
-    save_left_mail();
+    return Visit::Outcome::Done;
+}
 
-    c.trace(QStringLiteral("GM [end] (process)"));
-    if (hooks.self_test_done) hooks.self_test_done();
-    watch_all = false;
-    c.trace(QStringLiteral("GM [end]"));
-    c.last_module = QStringLiteral("Get Mail [end]");
-    proc(QStringLiteral("End"));
-    return result;
+void MailEngine::list_mailbox(Visit& v) {
+    v.uid_of.clear();
+    v.size_of.clear();
+    if (v.count <= 0) return;
+    QList<Pop3Uid> uids;
+    if (pop_->uidl_all(uids).ok()) {
+        QStringList listed;
+        for (const Pop3Uid& u : uids) {
+            v.uid_of.insert(u.number, u.uid);
+            listed.append(u.uid);
+        }
+        left_mail_.keep_only(listed);
+    }
+    if (!pop_->connected()) return;
+    QList<Pop3Size> sizes;
+    if (pop_->list_all(sizes).ok())
+        for (const Pop3Size& z : sizes) v.size_of.insert(z.number, z.bytes);
+}
+
+qint64 MailEngine::size_limit() const {
+    bool ok = false;
+    const qint64 mb = core_.settings.POP_maxsize.trimmed().toLongLong(&ok);
+    return (ok && mb > 0 ? std::min<qint64>(mb, 2000) : 50) << 20;
+}
+
+bool MailEngine::reconnect_pop(Visit& v) {
+    Logs& logs = core_.logs;
+    proc(QStringLiteral("Action: Reconnect"));
+    pop_->close();
+    MailResult r = pop_->connect(v.server);
+    after_step();
+    if (r.ok()) {
+        r = pop_->stat(v.count);
+        after_step();
+    }
+    if (!r.ok()) {
+        logs.dial_text.add(r.error);
+        quit_pop();
+        return false;
+    }
+    logs.dial_text.add(QStringLiteral("message count: ") + QString::number(v.count));
+    return true;
+}
+
+void MailEngine::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify) {
+    Core& c = core_;
+    const Settings& s = c.settings;
+    c.logs.dial_text.add(why.error);
+    if (why.status == MailStatus::TooLarge) {
+        proc(QStringLiteral("Error: message too large [GM_e10]"));
+        fail(QStringLiteral("GM_e10"),
+             QStringLiteral("A message in the mailbox is larger than the size limit on the server panel and was "
+                            "not fetched - see the server log."),
+             QStringLiteral("Error: Message too large to fetch [GM_e10]"),
+             QStringLiteral("GM message too large [GM_e10]"), why.error);
+    } else {
+        proc(QStringLiteral("Exception: pop.Retrieve [GM_e6]"));
+        fail(QStringLiteral("GM_e6"),
+             QStringLiteral("An attempt to retrieve a message has failed - please check your internet connections."),
+             QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
+             QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
+    }
+    // What can be read of it tells the owner which message it was.
+    if (!header.isEmpty()) msg.parse(header);
+    const QString size_text = size >= 0 ? QStringLiteral(" (%1 bytes)").arg(size) : QString();
+    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4").arg(n).arg(size_text, msg.from().text(), msg.subject()));
+    if (!notify) return;
+    OutMsg m;
+    m.status = QStringLiteral("owner_notice");
+    m.sendwhen = QStringLiteral("now");
+    m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
+    m.msgto = notice_address();
+    m.msgfrom = s.me_email;
+    m.subj = u'<' + s.agent_name + QStringLiteral("> Could not read a message");
+    m.attach = QString(8, u',');
+    QStringList body = {QStringLiteral("Hello,"),
+                        QStringLiteral("I could not read a message in my mailbox%1: %2.").arg(size_text, why.error)};
+    if (!msg.from().empty()) body << QStringLiteral("From: ") + msg.from().text();
+    if (!msg.subject().isEmpty()) body << QStringLiteral("Subject: ") + msg.subject();
+    body << (s.ctrl_leaveonserver ? QStringLiteral("The message has been left on the server; I will not try it again.")
+                                  : QStringLiteral("The message will be deleted from the server. Please ask its sender to send it again."))
+         << QStringLiteral("Regards,") << s.agent_name;
+    m.body = body.join(QStringLiteral("\r\n"));
+    m.assistant = s.agent_name;
+    outbox_.append(m);
 }
 
 } // namespace orv

@@ -119,8 +119,9 @@ void MailEngine::notice_ignored(OutMsg& m) {
         body_ = {QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
                  QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
     }
-    body_.append(s.ctrl_leaveonserver
-                     ? QStringLiteral("***Note: Original email message has been left on the server***")
+    body_.append(s.ctrl_leaveonserver ? QStringLiteral("***Note: Original email message has been left on the server***")
+                 : undeleted_sources_.contains(m.source)
+                     ? QStringLiteral("***Note: Original email message will be deleted from the server***")
                      : QStringLiteral("***Note: Original email message has been deleted from the server***"));
     after_send_ = QStringLiteral("delete");
     m.status = QStringLiteral("send");
@@ -138,7 +139,8 @@ void MailEngine::notice_security(OutMsg& m) {
                  "delivered because it appears to be `unsigned` (does not contain your name in the body of "
                  "the email). This security check has been enabled to prevent illegal use of your Assistant "
                  "by someone other than you.\n\rPlease note that the requested message content has NOT been "
-                 "delivered and has been deleted from the server.\n\r"),
+                 "delivered and ") + (undeleted_sources_.contains(m.source) ? QStringLiteral("will be") : QStringLiteral("has been")) +
+                 QStringLiteral(" deleted from the server.\n\r"),
              QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
              QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
     after_send_ = QStringLiteral("delete");
@@ -272,7 +274,10 @@ void MailEngine::send_rules(int index) {
     c.trace(QStringLiteral("sendmail --> do_rules"));
     {
         OutMsg& m = outbox_.entries()[index];
-        if (m.status != QLatin1String("hold") && m.status != QLatin1String("delete")) apply_rules(m);
+        // The program's own notices to the owner go out as written, whatever the rules say.
+        if (m.status != QLatin1String("hold") && m.status != QLatin1String("delete") &&
+            m.status != QLatin1String("owner_notice"))
+            apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
     if (hooks.count_after_rules) hooks.count_after_rules(index);
@@ -295,6 +300,9 @@ void MailEngine::send_rules(int index) {
 
     OutMsg& m = outbox_.entries()[index];
     const QString idx = QString::number(index);
+    const QString retry_status =
+        first_status == QLatin1String("owner_notice") ? first_status : QStringLiteral("send");
+    if (first_status == QLatin1String("owner_notice")) automatic_ = true;
     c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
     if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
     c.trace(QStringLiteral("check_content --> sendmail"));
@@ -341,7 +349,7 @@ void MailEngine::send_rules(int index) {
     bool delivered = false;
     try {
         delivered = deliver_smtp(index);
-        if (!delivered) outbox_.entries()[index].status = QStringLiteral("send");
+        if (!delivered) outbox_.entries()[index].status = retry_status;
         OutMsg& e = outbox_.entries()[index];
         if (header_saved_) {
             header_saved_ = false;

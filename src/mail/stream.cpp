@@ -81,7 +81,7 @@ bool SocketStream::goal_met(WaitFor goal) {
         take_input();
         if (input_.indexOf('\n', scan_) >= 0) return true;
         scan_ = input_.size();
-        return input_.size() - head_ > kMaxLine;
+        return input_.size() - head_ > line_limit_;
     case WaitFor::Drained:
         return socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < kMaxQueued;
     }
@@ -223,12 +223,12 @@ std::optional<QByteArray> SocketStream::read_line() {
     }
     const Waited w = wait(WaitFor::Line, timeouts_.read_ms);
     const qsizetype end = w == Waited::Met ? input_.indexOf('\n', scan_) : -1;
-    if (end < 0 || end - head_ > kMaxLine) {
-        const bool too_long = input_.size() - head_ > kMaxLine || end >= 0;
+    if (end < 0 || end - head_ > line_limit_) {
+        const bool too_long = input_.size() - head_ > line_limit_ || end >= 0;
         close();
         if (too_long)
             fail(StreamFault::TooLong, QStringLiteral("the server sent a line longer than %1 bytes")
-                                           .arg(kMaxLine));
+                                           .arg(line_limit_));
         else if (w == Waited::Expired)
             fail(StreamFault::TimedOut,
                  QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
@@ -306,6 +306,8 @@ QString mail_status_name(MailStatus status) {
         return QStringLiteral("RecipientRefused");
     case MailStatus::Unsupported:
         return QStringLiteral("Unsupported");
+    case MailStatus::TooLarge:
+        return QStringLiteral("TooLarge");
     case MailStatus::BadArgument:
         return QStringLiteral("BadArgument");
     case MailStatus::NotConnected:

@@ -62,6 +62,10 @@ public:
     // when the handshake or the check fails, or when the peer already sent data after its
     // go-ahead: such bytes arrived in the clear and must not be taken as protected.
     virtual bool start_tls() = 0;
+    // The longest line read_line() accepts from now on; a mail body may hold lines far longer
+    // than any protocol reply.
+    virtual void set_line_limit(qsizetype bytes) = 0;
+    virtual qsizetype line_limit() const = 0;
     // Closes at once; pending output is flushed as far as possible. Never fails.
     virtual void close() = 0;
     virtual bool is_open() const = 0;
@@ -87,14 +91,16 @@ public:
     // Verification itself is never switched off.
     void add_trusted_certificates(const QList<QSslCertificate>& certificates);
 
-    // Longest line accepted from a peer. RFC 5322 allows 998 octets; real mail exceeds that, a
-    // hostile server must not grow our buffer without end.
+    // Longest line accepted from a peer unless set otherwise. RFC 5322 allows 998 octets; real
+    // mail exceeds that, a hostile server must not grow our buffer without end.
     static constexpr qsizetype kMaxLine = 1 << 20;
 
     bool connect(const QString& host, quint16 port, Security security) override;
     bool write_line(const QByteArray& line) override;
     std::optional<QByteArray> read_line() override;
     bool start_tls() override;
+    void set_line_limit(qsizetype bytes) override { line_limit_ = bytes; }
+    qsizetype line_limit() const override { return line_limit_; }
     void close() override;
     bool is_open() const override;
     bool is_encrypted() const override;
@@ -111,6 +117,7 @@ private:
     void take_input();
 
     StreamTimeouts timeouts_;
+    qsizetype line_limit_ = kMaxLine;
     QList<QSslCertificate> cas_; // empty: the system store as Qt loads it
     std::unique_ptr<QSslSocket> socket_;
     void wake();
@@ -141,6 +148,7 @@ enum class MailStatus {
     AuthUnsupported, // no authentication method both sides know
     RecipientRefused,
     Unsupported, // the server lacks an optional command (POP3 UIDL)
+    TooLarge,    // a message beyond the size the caller accepts; nothing of it was kept
     BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent
     NotConnected,
 };

@@ -68,12 +68,15 @@ TEST(SingleInstanceTest, HeadlessCopiesAndSignals) {
     ASSERT_TRUE(wait_for_file(home.path() + "/.orvane.lock"));
     QThread::msleep(300); // let it reach its message loop
 
-    // A second copy on the same home ends at once with status 0.
+    // A second copy on the same home says who holds it and ends with a status of its own.
     QProcess second;
     second.start(QStringLiteral(ORVANE_BIN), {"--home", home.path(), "--headless"});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 3);
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_TRUE(said.contains("orvane: another copy is running on " + home.path().toUtf8())) << said.constData();
+    EXPECT_TRUE(said.contains("(process " + QByteArray::number(first->processId()) + ")")) << said.constData();
     EXPECT_EQ(first->state(), QProcess::Running);
 
     // Another data home runs beside it.
@@ -89,8 +92,7 @@ TEST(SingleInstanceTest, HeadlessCopiesAndSignals) {
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
     const QByteArray trace = read_all(home.path() + "/debug.txt");
-    EXPECT_TRUE(trace.contains("another copy asked for the window")) << trace.constData();
-    EXPECT_TRUE(trace.contains("orvane [end]"));
+    EXPECT_TRUE(trace.contains("orvane [end]")) << trace.constData();
 }
 
 TEST(SingleInstanceTest, AKilledCopyDoesNotBlockTheNextStart) {

@@ -24,8 +24,6 @@ protected:
 };
 
 const QString kSaveQuestion = "Save Current Orvane Settings before exiting?";
-const QString kCaution = "Caution! Exiting Orvane will cause pending or held messages to be lost. Do "
-                         "you want to continue?";
 
 } // namespace
 
@@ -65,28 +63,55 @@ TEST_F(EngineTest, CloseIsRefusedWhileBusy) {
     EXPECT_FALSE(engine.core.flags.closing);
     EXPECT_EQ(ui.record.filter("ask:").size(), 0);
 
-    // Idle again: the two questions.
+    // Idle again: the settings question, and nothing to lose in the outbox.
     engine.core.flags.busy = false;
-    ui.answers = {false, false};
-    EXPECT_FALSE(engine.FormClose());
-    EXPECT_EQ(ui.record.filter("ask:"),
-              QStringList({"ask: " + kSaveQuestion + " -> no", "ask: " + kCaution + " -> no"}));
-    EXPECT_FALSE(engine.core.flags.closing);
+    ui.answers = {false};
+    EXPECT_TRUE(engine.FormClose());
+    EXPECT_EQ(ui.record.filter("ask:"), QStringList({"ask: " + kSaveQuestion + " -> no"}));
 }
 
-TEST_F(EngineTest, NoToSavingYesToCautionEndsWithoutSaving) {
-    ui.answers = {false, true};
+TEST_F(EngineTest, NoToSavingEndsWithoutSaving) {
+    ui.answers = {false};
     EXPECT_TRUE(engine.FormClose());
     EXPECT_FALSE(QFile::exists(file("0A5.adf")));
     EXPECT_TRUE(QDir(file("create")).isEmpty());
     EXPECT_TRUE(engine.core.flags.closing);
 }
 
+// The outbox is on disk: exiting says what waits, and asks only where something would be lost.
+TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
+    DataHome(tmp.path()).ensure(nullptr);
+    engine.core.ws.msgto = "ann@example.com";
+    engine.core.ws.hold_flag = true;
+    engine.outbox.QMAIL({});
+    ASSERT_TRUE(engine.outbox.saved(0));
+    ui.answers = {false};
+    EXPECT_TRUE(engine.FormClose());
+    EXPECT_EQ(ui.boxes, QStringList({"1 message(s) stay in the outbox and go out at the next start."}));
+
+    // An entry that could not be written (the outbox folder is a file): the question stays.
+    ui.boxes.clear();
+    ui.record.clear();
+    ASSERT_TRUE(QDir(file("outbox")).removeRecursively());
+    QFile blocker(file("outbox"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    engine.outbox.QMAIL({});
+    EXPECT_FALSE(engine.outbox.saved(1));
+    EXPECT_TRUE(engine.core.logs.error_memo.lines().last().endsWith("[QM2]"));
+    ui.answers = {false, false};
+    EXPECT_FALSE(engine.FormClose());
+    EXPECT_EQ(ui.record.filter("ask:").value(1),
+              "ask: Caution! 1 message(s) in the outbox could not be saved to disk and will be lost. Do you "
+              "want to continue? -> no");
+    EXPECT_FALSE(engine.core.flags.closing);
+}
+
 TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
     engine.core.settings.agent_name = "Sally";
     engine.core.msg_counter_value = "A-3";
     engine.core.logs.Agent_log.add("Sally : sent");
-    ui.answers = {true, true};
+    ui.answers = {true};
     EXPECT_TRUE(engine.FormClose());
     EXPECT_EQ(trace_count("AX --> SCFG"), 1);
     EXPECT_EQ(engine.core.logs.testmemo.lines().last(), "AX <-- SCFG");
@@ -100,7 +125,7 @@ TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
 TEST_F(EngineTest, AMasterLogThatCannotBeSavedIsSaidAndTheCloseGoesOn) {
     engine.core.settings.agent_name = "Sally";
     ASSERT_TRUE(QDir().mkpath(file("create/Sally_.log")));
-    ui.answers = {true, true};
+    ui.answers = {true};
     EXPECT_TRUE(engine.FormClose());
     ASSERT_FALSE(engine.core.logs.error_memo.empty());
     EXPECT_TRUE(engine.core.logs.error_memo.lines().last().endsWith("[AX1]"));

@@ -1,3 +1,4 @@
+#include <QDir>
 #include "lang/labels.h"
 
 #include "../core/fixture.h"
@@ -103,15 +104,22 @@ TEST_F(LabelsTest, SclAndScsNumbers) {
     EXPECT_EQ(core.logs.error_memo.lines(), QStringList({"Error: Invalid tag value [SCL1]"}));
     EXPECT_EQ(labels.preview_Actionlist, Labels::initial_preview());
 
-    // SCS loads the Assistant's UB5.ovc; a missing one is recreated from the preview list.
+    // SCS loads the Assistant's UB5.ovc; a missing one is made from the preview list, which on
+    // a new home is no cause for a warning.
     core.logs.error_memo.clear();
     labels.SCS(9);
     EXPECT_EQ(labels.chosen_set, 9);
     EXPECT_EQ(labels.actionlist(), Labels::label_set(9));
-    EXPECT_EQ(core.logs.error_memo.lines(),
-              QStringList({"Warning: Could not load command set [tasks/UB5.ovc] [SCS2]"}));
+    EXPECT_TRUE(core.logs.error_memo.lines().isEmpty()) << qPrintable(core.logs.error_memo.lines().join('\n'));
     EXPECT_EQ(file_bytes("tasks/UB5.ovc"), list_text(Labels::label_set(9)).toUtf8());
     EXPECT_EQ(labels.cmd_combo, labels.actionlist());
+
+    // One that is there but cannot be read is reported.
+    ASSERT_TRUE(QFile::remove(home.file("tasks/UB5.ovc")));
+    ASSERT_TRUE(QDir().mkpath(home.file("tasks/UB5.ovc")));
+    labels.SCS(9);
+    EXPECT_EQ(core.logs.error_memo.lines().value(0), "Warning: Could not load command set [tasks/UB5.ovc] [SCS2]");
+    ASSERT_TRUE(QDir(home.file("tasks/UB5.ovc")).removeRecursively());
 
     // A stored 12 chooses no set and is reported, and the file is still loaded.
     core.logs.error_memo.clear();

@@ -97,6 +97,9 @@ public:
         return std::nullopt;
     }
 
+    void set_line_limit(qsizetype bytes) override { line_limit_ = bytes; }
+    qsizetype line_limit() const override { return line_limit_; }
+
     bool start_tls() override {
         const QString row = next();
         if (row != "TLS" && row != "TLS-FAIL") return out_of_turn("client started TLS");
@@ -152,6 +155,7 @@ private:
     qsizetype pos_ = 0;
     QStringList problems_;
     bool open_ = false;
+    qsizetype line_limit_ = SocketStream::kMaxLine;
     bool encrypted_ = false;
     StreamFault fault_ = StreamFault::None;
     QString error_;

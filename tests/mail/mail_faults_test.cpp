@@ -47,6 +47,8 @@ public:
         return r;
     }
     bool start_tls() override { return script.start_tls(); }
+    void set_line_limit(qsizetype bytes) override { script.set_line_limit(bytes); }
+    qsizetype line_limit() const override { return script.line_limit(); }
     void close() override { script.close(); }
     bool is_open() const override { return script.is_open(); }
     bool is_encrypted() const override { return script.is_encrypted(); }
@@ -65,6 +67,14 @@ const QStringList kLogin = {"S: +OK pop.test ready", "C: USER sally", "S: +OK", 
                             "S: +OK logged in"};
 // The server has no UIDL: every message is fetched at every visit.
 const QStringList kNoUidl = {"C: UIDL", "S: -ERR unknown command"};
+
+// LIST: every message of `count` with the same size.
+QStringList listing(int count, int bytes = 300) {
+    QStringList rows = {"C: LIST", "S: +OK"};
+    for (int i = 1; i <= count; ++i) rows.append(QStringLiteral("S: %1 %2").arg(i).arg(bytes));
+    rows.append("S: .");
+    return rows;
+}
 
 QStringList operator+(QStringList a, const char* row) {
     a.append(QString::fromUtf8(row));
@@ -242,101 +252,157 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- RETR ----
 
+const QStringList kE6Warnings = {"Error: Failed POP Retrieve [GM_e6]"};
+const char* const kE6Box =
+    "An attempt to retrieve a message has failed - please check your internet connections.";
+
 struct RetrFault {
     const char* name;
     QStringList retr_end; // how message 1's RETR ends, and what follows
     bool result;
-    QStringList warnings;
-    QStringList traces;
-    QStringList boxes;
+    bool connected_after;
     QStringList proc_tail; // the process log from the RETR of message 1 on
+    bool owner_told;
 };
 
 class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<RetrFault> {};
 
-// Two messages: 2 is answered and marked deleted, then fetching 1 fails. Neither is lost: 2's
-// reply waits in the outbox (its DELE is never committed, so it is also still on the server), 1
-// is still on the server.
-TEST_P(RetrFaultTest, StopsTheVisitAndLosesNoCmdMsg) {
+// Two messages on a server without UIDL: 2 is answered and marked deleted, then fetching 1 fails.
+// Neither is lost: 2's reply is in the outbox on disk; 1 is dealt with as a broken message (the
+// owner is told, and it is deleted) when the server still answers, and stays for the next visit
+// when the connection is gone.
+TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     const RetrFault& f = GetParam();
-    QStringList rows =
-        kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: +OK";
-    rows +=
-        QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK";
+    rows += QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
     script(rows);
     EXPECT_EQ(home.mail().get_mail(), f.result) << logs();
 
     EXPECT_SCRIPT_DONE(*pop);
-    EXPECT_FALSE(pop->wrote_containing("DELE 1"));
-    EXPECT_EQ(home.warnings(), f.warnings);
-    for (const QString& t : f.traces)
-        EXPECT_TRUE(home.trace().contains(t)) << qPrintable(t) << "\n" << logs();
-    EXPECT_FALSE(home.trace().contains("GM [end] (process)"));
-    EXPECT_EQ(home.ui.boxes, f.boxes);
-    EXPECT_FALSE(settings().Ctrl_monitor);
+    EXPECT_EQ(home.warnings(), kE6Warnings);
+    EXPECT_TRUE(home.trace().contains("GM exception on POP retrieve [GM_e6]")) << logs();
+    EXPECT_EQ(home.trace().contains("GM [end] (process)"), f.result) << logs();
+    EXPECT_EQ(home.ui.boxes, QStringList{kE6Box});
+    EXPECT_EQ(settings().Ctrl_monitor, f.result);
     const QStringList& p = proc_log();
     EXPECT_EQ(p.mid(p.indexOf("Action: Retrieve msg [1]")), f.proc_tail);
-    EXPECT_FALSE(home.mail().pop_connected());
-    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(home.mail().pop_connected(), f.connected_after);
+    ASSERT_EQ(outbox().size(), f.owner_told ? 2 : 1);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
     EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_TRUE(home.engine->outbox.saved(0));
+    if (f.owner_told) {
+        const OutMsg& n = outbox()[1];
+        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
+        EXPECT_EQ(n.subj, "<Sally> Could not read a message");
+        EXPECT_TRUE(n.body.contains("Subject: one")) << qPrintable(n.body);
+        EXPECT_TRUE(n.body.contains("The message will be deleted from the server.")) << qPrintable(n.body);
+    }
+    home.mail().close_connections();
 }
-
-const QStringList kE6Warnings = {"Error: Failed POP Retrieve [GM_e6]"};
-const char* const kE6Box =
-    "An attempt to retrieve a message has failed - please check your internet connections.";
-const char* const kE7Box =
-    "An attempt to disconnect from POP server has failed - please check your internet connection.";
 
 INSTANTIATE_TEST_SUITE_P(
     Retr, RetrFaultTest,
     ::testing::Values(
-        // A dropped connection is closed already: the disconnect after it cannot fail.
+        // Without UIDL nothing can remember what was done: the visit ends there, checking off.
         RetrFault{"DroppedMidMessage",
                   {"S: +OK", "S: From: Jane Doe <jane@doe.example>", "DROP"},
                   false,
-                  kE6Warnings,
-                  {"GM exception on POP retrieve [Exit] [GM_e6]"},
-                  {kE6Box},
+                  false,
                   {"Action: Retrieve msg [1]", "Reply: +OK", "Exception: pop.Retrieve [GM_e6]",
-                   "Action: Exception disconnect", "Reply: +OK", "End [at exception disconnect2]"}},
-        RetrFault{"RefusedThenQuitDropped",
-                  {"S: -ERR no such message", "C: QUIT", "DROP"},
+                   "End [at exception disconnect2]"},
+                  false},
+        RetrFault{"Refused",
+                  {"S: -ERR no such message", "C: DELE 1", "S: +OK"},
                   true,
-                  {"Error: Failed POP Retrieve [GM_e6]", "Error: Failed POP Disconnect [GM_e7]"},
-                  {"GM exception on POP retrieve [Exit] [GM_e6]",
-                   "GM exception POP disconnect [Exit] [GM_e7]"},
-                  {kE6Box, kE7Box},
-                  {"Action: Retrieve msg [1]", "Reply: -ERR no such message",
-                   "Exception: pop.Retrieve [GM_e6]", "Action: Exception disconnect",
-                   "Reply: -ERR no such message", "Exception: pop.disconnect failed [GM_e7]",
-                   "End [at exception disconnect1]"}},
-        RetrFault{
-            "RefusedThenQuitRefused",
-            {"S: -ERR no such message", "C: QUIT", "S: -ERR some deleted messages not removed"},
-            true,
-            {"Error: Failed POP Retrieve [GM_e6]", "Error: Failed POP Disconnect [GM_e7]"},
-            {"GM exception on POP retrieve [Exit] [GM_e6]",
-             "GM exception POP disconnect [Exit] [GM_e7]"},
-            {kE6Box, kE7Box},
-            {"Action: Retrieve msg [1]", "Reply: -ERR no such message",
-             "Exception: pop.Retrieve [GM_e6]", "Action: Exception disconnect",
-             "Reply: -ERR some deleted messages not removed",
-             "Exception: pop.disconnect failed [GM_e7]", "End [at exception disconnect1]"}}),
+                  true,
+                  {"Action: Retrieve msg [1]", "Reply: -ERR no such message", "Exception: pop.Retrieve [GM_e6]",
+                   "Action: Delete msg [1]", "Reply: +OK", "End"},
+                  true}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(MailFaultsTest, FailedDisconnectAfterAFailedFetchIsLoggedAsGM_e7) {
-    script(kLogin + "C: STAT" + "S: +OK 1 300" + kNoUidl + "C: TOP 1 0" +
-           "S: -ERR no such message" + "C: QUIT" + "DROP");
-    EXPECT_TRUE(home.mail().get_mail());
-    EXPECT_EQ(home.mail().last_code, "GM_e7");
-    const QStringList& p = proc_log();
-    const qsizetype at = p.indexOf("Exception: pop.Retrieve [GM_e6]");
-    ASSERT_GE(at, 0) << logs();
-    EXPECT_EQ(p.mid(at), (QStringList{"Exception: pop.Retrieve [GM_e6]",
-                                      "Action: Exception disconnect", "Reply: -ERR no such message",
-                                      "Exception: pop.disconnect failed [GM_e7]",
-                                      "End [at exception disconnect1]"}));
+// A transfer that breaks in the middle of a message: that message is broken, the visit connects
+// again and goes on, and what the first session did is not done twice.
+TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
+    const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: 3 uid-c", "S: ."};
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + fetch(3) + "C: DELE 3" + "S: +OK" +
+                       "C: TOP 2 0" + "S: +OK" + "S: From: Ann <ann@example.com>" + "S: Subject: two" + "S: ." +
+                       "C: RETR 2" + "S: +OK" + "S: From: Ann <ann@example.com>" + "DROP";
+    // The second session: 3 (answered) and 2 (broken) are deleted unread, 1 is answered.
+    rows += kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + "C: DELE 3" + "S: +OK" + "C: DELE 2" + "S: +OK" +
+            fetch(1) + "C: DELE 1" + "S: +OK";
+    script(rows);
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_TRUE(settings().Ctrl_monitor);
+    EXPECT_TRUE(home.mail().pop_connected());
+    EXPECT_EQ(pop->connects, 2);
+    ASSERT_EQ(outbox().size(), 3) << logs();
+    EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
+    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    EXPECT_TRUE(outbox()[1].body.contains("From: Ann <ann@example.com>")) << qPrintable(outbox()[1].body);
+    EXPECT_TRUE(outbox()[1].body.contains("Subject: two"));
+    EXPECT_EQ(outbox()[2].msgto, "ann@example.com");
+    EXPECT_TRUE(home.server_log().contains("broken msg#2 (300 bytes) : Ann <ann@example.com> : two")) << logs();
+    home.mail().close_connections();
+}
+
+// A message beyond the size limit is not fetched; the owner is told once, and with "Leave
+// ignored mail on server" it stays there, never fetched again.
+TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
+    settings().ctrl_leaveonserver = true;
+    settings().POP_maxsize = "1";
+    settings().Ctrl_processhold = true; // nothing is sent; the outbox is looked at instead
+    settings().Ctrl_processonline = false;
+    home.save();
+    const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-big", "S: ."};
+    const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: ."};
+    // 1 was deleted at the QUIT; the big one is still there.
+    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 5000000" + "C: UIDL" + "S: +OK" + "S: 1 uid-big" + "S: ." +
+                               "C: LIST" + "S: +OK" + "S: 1 5000000" + "S: ." + "C: QUIT" + "S: +OK bye";
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + list + "C: TOP 2 0" + "S: +OK" + "S: Subject: the big one" +
+           "S: ." + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" + visit2);
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+
+    EXPECT_FALSE(pop->wrote_containing("RETR 2"));
+    EXPECT_EQ(home.mail().last_code, "GM_e10");
+    EXPECT_EQ(home.warnings(), QStringList{"Error: Message too large to fetch [GM_e10]"});
+    EXPECT_TRUE(home.server_log().contains("RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
+        << logs();
+    ASSERT_EQ(outbox().size(), 2);
+    EXPECT_EQ(outbox()[0].status, "owner_notice");
+    EXPECT_TRUE(outbox()[0].body.contains("Subject: the big one"));
+    EXPECT_TRUE(outbox()[0].body.contains("left on the server")) << qPrintable(outbox()[0].body);
+    EXPECT_TRUE(settings().Ctrl_monitor);
+
+    home.mail().process_outbox();
+    clear_logs();
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_TRUE(home.warnings().isEmpty()) << logs();
+    EXPECT_EQ(outbox().size(), 2); // told once
+}
+
+// A message far larger than LIST said is read to its end and dropped; the session goes on, and
+// lines far longer than any protocol reply are read whole on the way.
+TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
+    settings().POP_maxsize = "1";
+    home.save();
+    const QString line(700 * 1024, u'x');
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
+                       "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" + "S: +OK" +
+                       "S: Subject: one" + "S: ";
+    rows << "S: " + line << "S: " + line << "S: ." << "C: DELE 1" << "S: +OK";
+    script(rows);
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_EQ(home.mail().last_code, "GM_e10");
+    ASSERT_EQ(outbox().size(), 2);
+    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    home.mail().close_connections();
 }
 
 // ---- DELE ----
@@ -345,9 +411,9 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
     // The next visit: message 2 is still there; it is deleted again, not answered again.
     const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 400" + "C: UIDL" + "S: +OK" +
-                               "S: 1 uid-b" + "S: ." + "C: DELE 1" + "S: +OK" + "C: QUIT" +
+                               "S: 1 uid-b" + "S: ." + listing(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
                                "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + fetch(2) + "C: DELE 2" +
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + listing(2) + fetch(2) + "C: DELE 2" +
            "S: -ERR cannot delete" + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" +
            visit2);
     settings().Ctrl_processhold = true; // the pass sends nothing, but ends the connection
@@ -393,7 +459,7 @@ class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     const SmtpFault& f = GetParam();
     const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 0 0" + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + fetch(1) + "C: DELE 1" + "S: +OK" +
+    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
                "C: QUIT" + "S: +OK bye" + visit2,
            f.first_session + smtp_accepts_one());
 
@@ -487,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stall{"AtGreeting", {}, true, "GM_e3"},
                       Stall{"AtStat", {"+OK ready", "+OK", "+OK in"}, true, "GM_e5"},
                       Stall{"AtRetr",
-                            {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL",
+                            {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL", "+OK\r\n1 100\r\n.",
                              "+OK\r\nSubject: x\r\n."},
                             false,
                             "GM_e6"}),

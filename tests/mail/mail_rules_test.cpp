@@ -78,6 +78,8 @@ public:
         return r;
     }
     bool start_tls() override { return false; }
+    void set_line_limit(qsizetype) override {}
+    qsizetype line_limit() const override { return SocketStream::kMaxLine; }
     void close() override { open_ = false; }
     bool is_open() const override { return open_ || !replies_.isEmpty(); }
     bool is_encrypted() const override { return false; }

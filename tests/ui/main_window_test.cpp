@@ -318,16 +318,12 @@ TEST_F(MainWindow, CloseWhileBusyIsRefusedWithTheProcessingMessage) {
                             "Orvane is currently processing mail - please try again later.")});
     EXPECT_FALSE(engine.core.flags.closing);
 
-    // Idle again: both questions come; No to the caution keeps the window.
+    // Idle again, with nothing in the outbox that exiting would lose: the settings question only.
     engine.core.flags.busy = false;
-    ui.answers = {false, false};
-    EXPECT_FALSE(window.close());
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(ui.record.filter(QStringLiteral("ask:")).size(), 2);
-
-    ui.answers = {false, true};
+    ui.answers = {false};
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(ui.record.filter(QStringLiteral("ask:")).size(), 1);
 }
 
 TEST_F(MainWindow, StatusAndWaitPanel) {
