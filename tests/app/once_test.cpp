@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "orvane: the mail pass stopped: \\[GM_e3\\]\n", 0, 1},
         OnceCase{"Held", "Sally\n1234\nemail ann@one.example\nmsghold\nmsg Hello from Jane\nend\n", false, false, 0,
                  "orvane: left in the outbox: ID [1-9][0-9]*, status hold, to ann@one.example", 0, 0},
-        // The CmdMsg is gone from the server and its reply dies with the process: standard error
-        // is the only trace of it.
+        // The CmdMsg is gone from the server; its reply waits in the outbox on disk for the next
+        // pass, and standard error names it.
         OnceCase{"SmtpDown", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n", false, true, 1,
                  "orvane: left in the outbox: ID [1-9][0-9]*, status send, to ann@one.example(.|\n)*"
                  "orvane: the mail pass stopped: \\[SS1\\]\n",

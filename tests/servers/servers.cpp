@@ -521,6 +521,14 @@ void SmtpSink::stop() {
     wait_until_closed(port_);
 }
 
+bool SmtpSink::set_reply_delay(int ms) {
+    return write_file(path("spool/delay.txt"), QByteArray::number(ms) + '\n');
+}
+
+int SmtpSink::message_count() const {
+    return int(QDir(path("spool")).entryList({"*.json"}, QDir::Files).size());
+}
+
 bool SmtpSink::set_refused(const QStringList& recipients) {
     return write_file(path("spool/refused.txt"), recipients.join('\n').toUtf8() + '\n');
 }

@@ -151,6 +151,11 @@ public:
 
     // Takes effect at the next RCPT, also while the server runs.
     bool set_refused(const QStringList& recipients);
+    // The pause between storing a message and answering 250 to it, from the next message on: a
+    // client killed meanwhile has sent a message it never heard was taken.
+    bool set_reply_delay(int ms);
+    // How many messages were taken, without reading them.
+    int message_count() const;
     // Every message accepted so far, oldest first. A message is stored before the
     // server answers 250 to its data, so no waiting is needed.
     QList<SmtpMessage> messages() const;

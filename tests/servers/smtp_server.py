@@ -56,7 +56,17 @@ class Sink:
         meta = {"from": sender, "recipients": envelope.rcpt_tos, "login": login}
         write_atomically(base + ".eml", envelope.content)
         write_atomically(base + ".json", json.dumps(meta).encode("utf-8"))
+        delay = self.reply_delay()
+        if delay > 0:
+            await asyncio.sleep(delay / 1000.0)
         return "250 OK stored as %06d" % self.count
+
+    def reply_delay(self):
+        try:
+            with open(os.path.join(self.spool, "delay.txt"), encoding="utf-8") as f:
+                return int(f.read().strip() or 0)
+        except (FileNotFoundError, ValueError):
+            return 0
 
 
 def write_atomically(path, data):
