@@ -117,12 +117,14 @@ void SystemCommands::release_or_delete(bool send, const QString& arg) {
     WorkState& ws = core_.ws;
     const Settings& s = core_.settings;
     const QString id = strict_trimmed(arg);
+    // The owner named the Assistant with its code: an unknown ID is a problem to report, not a
+    // reason to take the reply for unsigned mail.
+    ws.system_msg = true;
     const int index = outbox_.FindOutMsg(id);
     if (index < 0) {
         report_problem(ws.errors, QStringLiteral("command"), QStringLiteral("email message not found [") + id + u']');
         return;
     }
-    ws.system_msg = true;
     OutMsg& m = outbox_.entries()[index];
     m.status = send ? QStringLiteral("release") : QStringLiteral("delete");
     m.sendwhen = clock::time_now();
