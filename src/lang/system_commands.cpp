@@ -36,7 +36,7 @@ bool SystemCommands::run_system_command(const QString& command, const QString& a
     } else if (command == QLatin1String("fwd_on") || command == QLatin1String("fwd_off")) {
         forward(command, arg);
     } else if (command == QLatin1String("msgsend") || command == QLatin1String("msgdel")) {
-        release_or_delete(command == QLatin1String("msgsend"), arg);
+        release_or_delete(command == QLatin1String("msgsend"), arg, mode);
     } else if (command == QLatin1String("holds") || command == QLatin1String("keys") ||
                command == QLatin1String("cmds") || command == QLatin1String("vars") ||
                command == QLatin1String("varsin") || command == QLatin1String("docs") ||
@@ -113,16 +113,20 @@ void SystemCommands::forward(const QString& command, const QString& arg) {
     core_.save_settings(QStringLiteral("CMD ") + command);
 }
 
-void SystemCommands::release_or_delete(bool send, const QString& arg) {
+void SystemCommands::release_or_delete(bool send, const QString& arg, OutputMode mode) {
     WorkState& ws = core_.ws;
     const Settings& s = core_.settings;
     const QString id = strict_trimmed(arg);
-    // The owner named the Assistant with its code: an unknown ID is a problem to report, not a
-    // reason to take the reply for unsigned mail.
     ws.system_msg = true;
+    ws.msgto = s.me_mobile;
     const int index = outbox_.FindOutMsg(id);
     if (index < 0) {
-        report_problem(ws.errors, QStringLiteral("command"), QStringLiteral("email message not found [") + id + u']');
+        // The owner named the Assistant with its code: the answer says what went wrong, rather
+        // than a warning about unsigned mail or a missing recipient.
+        const QString problem = QStringLiteral("email message not found [") + id + u']';
+        report_problem(ws.errors, QStringLiteral("command"), problem);
+        ws.subj = u'<' + s.agent_name + QStringLiteral("> System Message");
+        if (mode == OutputMode::Output) ws.test_reply.append(problem);
         return;
     }
     OutMsg& m = outbox_.entries()[index];
@@ -131,7 +135,6 @@ void SystemCommands::release_or_delete(bool send, const QString& arg) {
     outbox_.save_entry(index);
     if (send && s.support_popupmsgs)
         core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Releasing held message: ") + m.body);
-    ws.msgto = s.me_mobile;
     ws.subj = u'<' + s.agent_name + (send ? QStringLiteral("> Sent held message #") : QStringLiteral("> Deleted message #")) +
               id;
 }

@@ -25,7 +25,7 @@ private:
     QString ov(const QString& arg);
     QString etest_greeting();
     void forward(const QString& command, const QString& arg);
-    void release_or_delete(bool send, const QString& arg);
+    void release_or_delete(bool send, const QString& arg, OutputMode mode);
     void listing(const QString& command, const QString& arg, OutputMode mode, QString& text);
     void watch(const QString& arg);
     void delwatch(const QString& arg);

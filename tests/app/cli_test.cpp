@@ -106,7 +106,8 @@ TEST(CliTest, SystemCommandsThroughTry) {
          "*@one.example", ""},
         {"watchlist", mobile, "<Watch List>", "^\\*@one\\.example$", "", "", "", ""},
         {"delwatch *@one.example", "", "", "", "", "wadds.ovc", "", "*@one.example"},
-        {"msgsend 12", "", "", "", "command : email message not found [12]", "", "", ""},
+        {"msgsend 12", mobile, "<Sally> System Message", "^email message not found \\[12\\]$",
+         "command : email message not found [12]", "", "", ""},
         {"varsin nosuch", mobile, " Vars in nosuch |", "", "Create : Unknown HTML template [nosuch]", "", "", ""},
     };
     for (const Row& r : rows) {

@@ -211,16 +211,19 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
 }
 
 // An ID no entry has: the problem, nothing changed. The owner named the Assistant with its code,
-// so the reply is no unsigned mail: the problem reaches the owner as a problem.
+// so the reply is no unsigned mail: it tells the owner what went wrong.
 TEST_F(SystemCommandsTest, AnUnknownIdIsReportedAndChangesNothing) {
     queue(5, "hold");
     for (const char* arg : {"99", "abc", "5x", ""}) {
         SCOPED_TRACE(arg);
         const auto result = run(QString("Sally\n1234\nmsgsend ") + arg + "\n");
-        EXPECT_EQ(result.errors, QString("\r\n\"command : email message not found [") + arg + "]\",");
+        const QString problem = QString("email message not found [") + arg + "]";
+        EXPECT_EQ(result.errors, "\r\n\"command : " + problem + "\",");
         EXPECT_EQ(result.status, "send");
         EXPECT_EQ(outbox.entries()[0].status, "hold");
-        EXPECT_FALSE(result.reply.contains("Subject: <Sally> Sent held message #" + QString(arg)));
+        EXPECT_EQ(body(result.reply), QStringList{problem});
+        EXPECT_TRUE(result.reply.contains("To: jane.mobile@example.com"));
+        EXPECT_TRUE(result.reply.contains("Subject: <Sally> System Message"));
     }
     const auto del = run("Sally\n1234\nmsgdel 42\n");
     EXPECT_EQ(del.errors, "\r\n\"command : email message not found [42]\",");
