@@ -13,7 +13,10 @@ namespace orv {
 Engine::Engine(const DataHome& home, UiPort& ui)
     : core(home, ui), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
-      executor(core, keys, variables, tasks, items, attachments),
+      listings(core, outbox, labels, variables, tasks, attachments, protected_files),
+      admin(core, data_file, reactions, mail), self_test(reactions),
+      system_commands(core, outbox, listings, admin, self_test),
+      executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
       counters(core), mail(core, outbox, decoder) {

@@ -2,9 +2,11 @@
 // down in order. It knows nothing of widgets; it talks to a person through the UiPort.
 #pragma once
 
+#include "assist/administration.h"
 #include "assist/counters.h"
 #include "assist/data_file.h"
 #include "assist/roster.h"
+#include "assist/self_test_rows.h"
 #include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
@@ -17,6 +19,8 @@
 #include "lang/items.h"
 #include "lang/keys.h"
 #include "lang/labels.h"
+#include "lang/listings.h"
+#include "lang/system_commands.h"
 #include "lang/tasks.h"
 #include "lang/variables.h"
 #include "mail/mail_engine.h"
@@ -51,6 +55,10 @@ public:
     Attachments attachments;
     Variables variables;
     Keys keys;
+    Listings listings;
+    Administration admin;
+    SelfTestRows self_test;
+    SystemCommands system_commands;
     Executor executor;
     Decoder decoder;
     DataFile data_file;

@@ -35,6 +35,9 @@ struct Settings {
     bool Ctrl_rules = false, ctrl_transcripts = false, Ctrl_logmsgs = false, Ctrl_copysent = false,
          ctrl_sendstatusonly = false, Ctrl_sms = false, Ctrl_fwdignored = false,
          ctrl_leaveonserver = false, ctrl_errors = false, Ctrl_holderrormsgs = false, Ctrl_fcmode = false;
+    // "Read the plain text of HTML mail": a CmdMsg sent as plain text with an HTML copy is read
+    // from its plain part.
+    bool Ctrl_readplaintext = false;
     bool Ctrl_realtime = false; // not stored
     QString readcount, sendcount, holdcount, Ignorecount, transcount, SMScount, faxcount;
 
@@ -62,6 +65,7 @@ struct Settings {
     bool fax_emailaspin = false;
     QString fax_value1, fax_value2, fax_value3;
     QString file_val = QStringLiteral("1"); // the source of message IDs
+    QString support_guideurl; // where the Parlix Guide is, for the self-test greeting
 
     // Items
     bool item_usealturl = false;

@@ -19,8 +19,10 @@ namespace {
 QString trimmed_light(const QString& s) { return StripLead(StripTail(s)); }
 } // namespace
 
-QString Decoder::DMC(const QStringList& lines, const MessageInfo& message) {
+QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
     WorkState& ws = core_.ws;
+    const bool plain_part = core_.settings.Ctrl_readplaintext && message.has_plain_alternative;
+    const QStringList& lines = plain_part ? message.plain_alternative : message_lines;
     core_.trace(QStringLiteral("DMC [begin]"));
     ws.ResetWorkState();
     ws.test_reply.clear();
@@ -37,8 +39,11 @@ QString Decoder::DMC(const QStringList& lines, const MessageInfo& message) {
     ws.cmd_text = lines.join(QStringLiteral("\r\n"));
     ws.reject_addr.clear();
 
-    QStringList types = message.part_types;
-    types.prepend(message.content_type);
+    QStringList types;
+    if (!plain_part) {
+        types = message.part_types;
+        types.prepend(message.content_type);
+    }
     for (const QString& t : types) {
         if (t.contains(QLatin1String("text/html")) || t.contains(QLatin1String("text/enriched")) ||
             t.contains(QLatin1String("text/richtext"))) {

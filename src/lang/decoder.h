@@ -20,6 +20,9 @@ struct MessageInfo {
     QString sender;
     QString content_type;
     QStringList part_types;
+    // A top-level multipart/alternative with a text/plain part: that part's lines.
+    bool has_plain_alternative = false;
+    QStringList plain_alternative;
 };
 
 class Decoder {
@@ -32,7 +35,8 @@ public:
     std::function<void()> GAL;
 
     // Decodes the CmdMsg lines; returns "send", "ignored" or "ignored_sec". Queues the OutMsg
-    // unless in test mode.
+    // unless in test mode. With "Read the plain text of HTML mail" on, a message that has the
+    // plain alternative is decoded from it and is not taken for HTML.
     QString DMC(const QStringList& lines, const MessageInfo& message = {});
     // One command line; false after a syntax error. The line is replaced when a key stands for it.
     bool CFA(QString& line);

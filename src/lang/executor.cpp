@@ -22,8 +22,9 @@ int prose_score(const QString& line) {
     return score;
 }
 
-Executor::Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files)
-    : core_(core), keys_(keys), vars_(vars), tasks_(tasks), items_(items), files_(files) {}
+Executor::Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files,
+                   SystemCommandStore& system)
+    : core_(core), keys_(keys), vars_(vars), tasks_(tasks), items_(items), files_(files), system_(system) {}
 
 void Executor::put_out(const QString& text, Mode mode, QString& result) {
     if (mode == Mode::Output) core_.ws.test_reply.append(text);
@@ -106,8 +107,8 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
         ws.end_seen = true;
     } else if (command == QLatin1String("~")) {
         // no effect
-    } else if (system_command) {
-        result = system_command(command, arg, mode);
+    } else {
+        system_.run_system_command(command, arg, mode, result);
     }
     return result;
 }

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "core/core.h"
-
-#include <functional>
+#include "lang/stores.h"
 
 namespace orv {
 
@@ -16,9 +15,10 @@ class Attachments;
 
 class Executor {
 public:
-    enum class Mode { Output, CmdText };
+    using Mode = OutputMode;
 
-    Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files);
+    Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files,
+             SystemCommandStore& system);
 
     // Runs `command` (a system name) with its raw argument. In CmdText mode the command's text is
     // returned; in Output mode it goes into the reply. Problems go to the message's problem text.
@@ -33,9 +33,6 @@ public:
     QString url_text(const QString& address);
     // Expands keys over a whole text, as the key scanner does.
     QString key_pass(const QString& text);
-
-    // Commands administered elsewhere (ov!, msgsend, holds ...); unset: no effect.
-    std::function<QString(const QString& command, const QString& arg, Mode mode)> system_command;
 
     bool html_template_mode = false; // line breaks become <br> while a template is filled
     bool building_var_listing = false;
@@ -55,6 +52,7 @@ private:
     Tasks& tasks_;
     Items& items_;
     Attachments& files_;
+    SystemCommandStore& system_;
     int depth_ = 0;
 };
 

@@ -7,6 +7,10 @@
 
 namespace orv {
 
+// Where a command's text goes: a new line of the reply (a command line of a CmdMsg) or back to
+// the caller (a command embedded in a text).
+enum class OutputMode { Output, CmdText };
+
 // System texts and tasks.
 class TextStore {
 public:
@@ -39,6 +43,16 @@ public:
     virtual QString find_attachment(const QString& name) = 0;
     // Fills the template in slot `attach_slot` for the message; false when it could not.
     virtual bool create_from_template(const QString& name) = 0;
+};
+
+// The commands that administer the Assistant (ov!, msgsend, keys ...).
+class SystemCommandStore {
+public:
+    virtual ~SystemCommandStore() = default;
+    // Runs `command` with its raw argument; false, with nothing done, when it is none of them.
+    // In CmdText mode `text` receives the command's text.
+    virtual bool run_system_command(const QString& command, const QString& arg, OutputMode mode,
+                                    QString& text) = 0;
 };
 
 } // namespace orv

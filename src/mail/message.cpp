@@ -402,6 +402,19 @@ bool MailMessage::parse(const QByteArray& raw) {
         return true;
     }
     content_type_ = mime_type_of(top);
+    if (content_type_ == u"multipart/alternative" && GMIME_IS_MULTIPART(top)) {
+        // Phones send typed text as plain text with an HTML copy: keep the plain one apart.
+        GMimeMultipart* alternative = GMIME_MULTIPART(top);
+        for (int i = 0; i < g_mime_multipart_get_count(alternative); ++i) {
+            GMimeObject* child = g_mime_multipart_get_part(alternative, i);
+            if (!GMIME_IS_PART(child)) continue;
+            MailPart p = leaf_part(GMIME_PART(child), i, options.get());
+            if (!p.is_text() || p.content_type != u"text/plain") continue;
+            plain_alternative_ = std::move(p.lines);
+            has_plain_alternative_ = true;
+            break;
+        }
+    }
 
     // Depth first in document order; GMime's parser already bounds the nesting depth.
     std::vector<GMimeObject*> pending{top};
@@ -451,6 +464,8 @@ MessageInfo MailMessage::message_info() const {
     info.content_type = content_type_;
     for (const MailPart& p : parts_)
         info.part_types.append(p.content_type);
+    info.has_plain_alternative = has_plain_alternative_;
+    info.plain_alternative = plain_alternative_;
     return info;
 }
 

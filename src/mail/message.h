@@ -91,7 +91,8 @@ public:
     // programs cannot answer each other for ever.
     bool is_automatic() const;
 
-    // What the command decoder reads of a fetched message.
+    // What the command decoder reads of a fetched message, with the plain text of a top-level
+    // multipart/alternative that has one.
     MessageInfo message_info() const;
 
     // --- Outgoing mail. ---
@@ -164,6 +165,9 @@ private:
     QList<std::pair<QByteArray, QString>> headers_;       // as parsed
     QList<std::pair<QByteArray, QString>> extra_headers_; // set_header's, written by serialize
     QList<MailPart> parts_;
+    // The text/plain part of a top-level multipart/alternative.
+    bool has_plain_alternative_ = false;
+    QStringList plain_alternative_;
 };
 
 } // namespace orv

@@ -145,6 +145,9 @@ QWidget* CommandsPanel::build_labels_page() {
     edit_body->addWidget(cmd_combo_, 1);
     selected_ = label(QString(), "cmd_selected", "empty_hint");
     edit_body->addWidget(selected_);
+    help_line_ = label(QString(), "cmd_help", "empty_hint");
+    help_line_->setWordWrap(true);
+    edit_body->addWidget(help_line_);
     cmd_label_ = new QLineEdit;
     cmd_label_->setObjectName(QStringLiteral("cmd_label"));
     cmd_label_->setPlaceholderText(QStringLiteral("New label for the chosen line"));
@@ -277,6 +280,8 @@ void CommandsPanel::load_labels() {
         sel >= 0 && sel < labels.cmd_combo.size()
             ? QStringLiteral("Line %1, command: %2").arg(sel + 1).arg(GR(labels.cmd_combo[sel]))
             : QStringLiteral("Choose a line to rename its label."));
+    help_line_->setText(Listings::command_help(
+        sel >= 0 && sel < labels.cmd_combo.size() ? GR(labels.cmd_combo[sel]).toLower() : QString()));
     cmd_label_->setText(labels.label_field);
 }
 

@@ -54,6 +54,7 @@ private:
     QListWidget* actionlist_ = nullptr;
     QListWidget* cmd_combo_ = nullptr;
     QLabel* selected_ = nullptr;
+    QLabel* help_line_ = nullptr; // the chosen command's help
     QLineEdit* cmd_label_ = nullptr;
 
     QTabBar* pages_ = nullptr;

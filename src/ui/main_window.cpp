@@ -5,6 +5,7 @@
 #include "ui/assistant_panel.h"
 #include "ui/commands_panel.h"
 #include "ui/company_panel.h"
+#include "ui/control_panel.h"
 #include "ui/item_panel.h"
 #include "ui/log_view.h"
 #include "ui/me_panel.h"
@@ -550,6 +551,8 @@ PanelFrame* Tagentpnl::make_panel(int tab_index) {
         return new TaskPanel(engine_);
     case 5:
         return new ItemPanel(engine_);
+    case 6:
+        return new ControlPanel(engine_);
     case 7:
         return new TestPanel(engine_);
     case 8:

@@ -94,13 +94,50 @@ TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
 }
 
 TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
-    MessageInfo html{"ann@example.com", "multipart/alternative", {"text/plain", "text/html"}};
+    MessageInfo html{"ann@example.com", "multipart/alternative", {"text/plain", "text/html"}, false, {}};
     core.ws.test_mode = true;
     EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), "send");
     EXPECT_EQ(core.ws.reject_addr, "ann@example.com");
     EXPECT_EQ(core.ws.errors, "\r\n\"Warning : Message ignored as it contains HTML formatting\",");
     core.ws.errors.clear();
     EXPECT_EQ(decoder.DMC(split_lines("Nobody\n0\nmsg Jane here\n"), html), "ignored_sec");
+}
+
+// "Read the plain text of HTML mail": the plain part of a top-level alternative is the CmdMsg,
+// and the HTML copy beside it is no reason to reject it. Mail with no such part stays rejected.
+TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
+    const QStringList html_lines = split_lines("<p>Sally</p>\n<p>1234</p>\n<p>msg Jane here</p>\n");
+    const MessageInfo phone{"jane@example.com", "multipart/alternative", {"text/plain", "text/html"}, true,
+                            split_lines("Sally\n1234\nmsg Jane here\n")};
+    const MessageInfo html_only{"jane@example.com", "text/html", {"text/html"}, false, {}};
+    const MessageInfo mixed{"jane@example.com", "multipart/mixed", {"text/plain", "text/html"}, false, {}};
+    const QString html_warning = "\r\n\"Warning : Message ignored as it contains HTML formatting\",";
+    core.ws.test_mode = true;
+    struct Row {
+        bool setting;
+        const MessageInfo* message;
+        const char* status;
+        bool warned;
+    } rows[] = {
+        {false, &phone, "ignored_sec", true}, // as before: the HTML lines name no Assistant
+        {true, &phone, "send", false},
+        {true, &html_only, "ignored_sec", true},
+        {true, &mixed, "ignored_sec", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(qPrintable(r.message->content_type + (r.setting ? " on" : " off")));
+        core.settings.Ctrl_readplaintext = r.setting;
+        core.ws.errors.clear();
+        EXPECT_EQ(decoder.DMC(html_lines, *r.message), QLatin1String(r.status));
+        EXPECT_EQ(core.ws.errors.startsWith(html_warning), r.warned) << qPrintable(core.ws.errors);
+        EXPECT_EQ(core.ws.reject_addr.isEmpty(), !r.warned);
+    }
+    core.settings.Ctrl_readplaintext = true;
+    core.ws.errors.clear();
+    decoder.DMC(html_lines, phone);
+    EXPECT_EQ(body(core.ws.test_reply), QStringList({"Jane here "}));
+    EXPECT_EQ(core.ws.cmd_text, "Sally\r\n1234\r\nmsg Jane here");
+    EXPECT_TRUE(core.ws.errors.isEmpty()) << qPrintable(core.ws.errors);
 }
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {

@@ -4,24 +4,68 @@
 
 #include "../core/fixture.h"
 #include "core/outbox.h"
+#include "core/protected_file.h"
 #include "core/text.h"
+#include "lang/admin_ports.h"
 #include "lang/attachments.h"
 #include "lang/decoder.h"
 #include "lang/executor.h"
 #include "lang/items.h"
 #include "lang/keys.h"
 #include "lang/labels.h"
+#include "lang/listings.h"
+#include "lang/system_commands.h"
 #include "lang/tasks.h"
 #include "lang/variables.h"
 
 namespace orv::test {
 
+// The layers above the command language, as far as the system commands see them.
+struct FakeAdmin : AdminPort {
+    explicit FakeAdmin(Core& c) : core(c) {}
+    QString settings_file_text() override { return QStringLiteral("[SYS]\r\nagentcode=********"); }
+    void select_processing(Processing mode) override {
+        core.settings.Ctrl_noprocessing = mode == Processing::None;
+        core.settings.Ctrl_processonline = mode == Processing::WhileOnline;
+    }
+    void save_watch_addresses() override {
+        if (!fail_watch_save.isEmpty()) throw FileError(fail_watch_save, QStringLiteral("read-only"));
+        saved_watch.append(core.settings.watch_address);
+    }
+    void watch_all() override { watch_all_set = true; }
+
+    Core& core;
+    QList<QStringList> saved_watch; // the list at each save
+    bool watch_all_set = false;
+    QString fail_watch_save; // a path: the save fails naming it
+};
+
+struct FakeSelfTest : SelfTestPort {
+    void set_labels(const QString& a, const QString& b, const QString& c) override { labels = {a, b, c}; }
+    bool wizard_on_screen() const override { return wizard; }
+    void enable_checking() override { checking = true; }
+    QStringList labels;
+    bool wizard = false, checking = false;
+};
+
+// Counts the settings saves the commands ask for.
+struct CountingStore : SettingsStore {
+    void SCFG() override { ++saves; }
+    void RCFG() override {}
+    int saves = 0;
+};
+
 class LangFixture : public CoreFixture {
 protected:
     LangFixture()
         : labels(core), tasks(core), items(core), files(core), vars(core), keys(core, tasks, items, vars),
-          exec(core, keys, vars, tasks, items, files), outbox(core),
+          outbox(core), protected_files(core), listings(core, outbox, labels, vars, tasks, files, protected_files),
+          admin(core), system(core, outbox, listings, admin, self_test),
+          exec(core, keys, vars, tasks, items, files, system),
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks)) {
+        core.store = &store;
+        protected_files.find_attachment = [this](const QString& name) { return files.find_attachment(name); };
+        files.use_templates(protected_files, keys, exec);
         Settings& s = core.settings;
         s.agent_name = "Sally";
         s.agent_code = "1234";
@@ -64,9 +108,15 @@ protected:
     Attachments files;
     Variables vars;
     Keys keys;
-    Executor exec;
     Outbox outbox;
+    ProtectedFiles protected_files;
+    Listings listings;
+    FakeAdmin admin;
+    FakeSelfTest self_test;
+    SystemCommands system;
+    Executor exec;
     Decoder decoder;
+    CountingStore store;
 };
 
 } // namespace orv::test

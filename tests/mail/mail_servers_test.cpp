@@ -307,6 +307,109 @@ TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutO
     EXPECT_TRUE(live_outbox().isEmpty());
 }
 
+// The owner releases one held message and deletes another by mail. The released one goes to its
+// own recipient with its attachment, the deleted one never goes; each command is answered to the
+// owner's mobile address under its system subject.
+TEST_F(MailServersTest, HeldMessagesAreReleasedAndDeletedByMail) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = true;
+    home.save();
+    deliver(cmdmsg_mail("held one", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
+                                                   "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
+    EXPECT_TRUE(pass());
+    deliver(cmdmsg_mail("held two", QStringLiteral("Sally\n1234\nemail bob@two.example\nmsghold\nmsg Jane\nend\n")));
+    EXPECT_TRUE(pass());
+    const QList<OutMsg> held = live_outbox();
+    ASSERT_EQ(held.size(), 2) << qPrintable(logs());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    const QString ann = QString::number(held[0].msgID), bob = QString::number(held[1].msgID);
+
+    deliver(cmdmsg_mail("release", "Sally\n1234\nmsgsend " + ann + "\nmsgdel " + bob + "\nend\n"));
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 2) << qPrintable(logs());
+    EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
+    EXPECT_TRUE(sent[0].bytes.contains("brochure.pdf"));
+    EXPECT_EQ(sent[1].recipients, QStringList{"jane.mobile@doe.example"});
+    EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> Deleted message #" + bob); // the last command's subject
+    EXPECT_TRUE(live_outbox().isEmpty());
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+
+    // An ID no entry has any more: the owner is told of the problem, nothing goes elsewhere.
+    smtp->clear_messages();
+    deliver(cmdmsg_mail("again", "Sally\n1234\nmsgsend " + bob + "\nend\n"));
+    EXPECT_TRUE(pass());
+    ASSERT_EQ(smtp->messages().size(), 1) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages()[0].recipients, QStringList{"jane.mobile@doe.example"});
+    const MailMessage notice = parsed(smtp->messages()[0]);
+    EXPECT_TRUE(notice.subject().startsWith("<Sally> Holding due to errors")) << qPrintable(notice.subject());
+    EXPECT_TRUE(notice.body().join(u'\n').contains("email message not found [" + bob + "]"));
+    EXPECT_TRUE(live_outbox().isEmpty());
+}
+
+// Commands that administer the Assistant by mail: the replies reach the owner, the settings they
+// change are in the data file for the next pass.
+TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
+    start();
+    if (!started()) return;
+    deliver(cmdmsg_mail("ping", "Sally\n1234\nov! ping\nend\n"));
+    deliver(cmdmsg_mail("forward", "Sally\n1234\nfwd_on boss@doe.example\nkeys\nend\n"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 2) << qPrintable(logs());
+    // Newest first: the forward address is set by the time the keys listing is addressed.
+    EXPECT_EQ(sent[0].recipients, QStringList{"boss@doe.example"});
+    EXPECT_EQ(parsed(sent[0]).subject().trimmed(), "Keys Help |");
+    EXPECT_TRUE(parsed(sent[0]).body().contains("Parlix KEYS"));
+    EXPECT_EQ(sent[1].recipients, QStringList{"jane.mobile@doe.example"});
+    EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> System Message");
+    EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... (")) << qPrintable(parsed(sent[1]).body().join(u'\n'));
+    QFile adf(home.home() + "0A5.adf");
+    ASSERT_TRUE(adf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(adf.readAll().contains("fwdname=boss@doe.example\r\n"));
+    EXPECT_EQ(accounted(), 2);
+}
+
+// A phone's CmdMsg: plain text with an HTML copy. With "Read the plain text of HTML mail" on it
+// is answered from its plain part; off, it is read from its HTML part as before.
+TEST_F(MailServersTest, ThePlainPartOfAPhonesMailIsReadWhenTheOwnerSaysSo) {
+    start();
+    if (!started()) return;
+    const QByteArray phone = raw_mail(
+        "From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: from my phone\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/alternative; boundary=\"alt\"\n",
+        "--alt\nContent-Type: text/plain; charset=utf-8\n\n"
+        "Sally\n1234\nemail ann@one.example\nabout the W-100\nmsg Hello from Jane\nend\n"
+        "--alt\nContent-Type: text/html; charset=utf-8\n\n"
+        "<div dir=\"ltr\">Sally<br>1234<br>email ann@one.example<br>about the W-100<br>msg Hello from Jane<br>"
+        "end</div>\n--alt--\n");
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        smtp->clear_messages();
+        home.settings().Ctrl_readplaintext = on;
+        home.save();
+        deliver(phone);
+        EXPECT_TRUE(pass());
+        const QList<SmtpMessage> sent = smtp->messages();
+        ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+        const MailMessage mail = parsed(sent[0]);
+        if (on) {
+            EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
+            EXPECT_EQ(mail.subject().trimmed(), "The W-100");
+            EXPECT_TRUE(mail.body().join(u'\n').contains("Hello from Jane"));
+        } else {
+            EXPECT_EQ(sent[0].recipients, QStringList{"jane.mobile@doe.example"});
+            EXPECT_EQ(mail.subject(), "<Sally> Orvane Security Warning");
+        }
+        EXPECT_EQ(pop->mailbox_count("sally"), 0);
+        EXPECT_TRUE(live_outbox().isEmpty());
+    }
+}
+
 } // namespace
 
 namespace {

@@ -236,6 +236,18 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
     EXPECT_EQ(info.sender, "jane@example.com");
     EXPECT_EQ(info.content_type, "multipart/alternative");
     EXPECT_EQ(info.part_types, QStringList({"text/plain", "text/html"}));
+    EXPECT_TRUE(info.has_plain_alternative);
+    EXPECT_EQ(info.plain_alternative, QStringList({"Max", "secret42"}));
+
+    // Only a top-level alternative gives its plain part apart; HTML alone gives none.
+    EXPECT_FALSE(parsed(read_data("nested_multipart.eml")).message_info().has_plain_alternative);
+    EXPECT_FALSE(parsed(read_data("plain.eml")).message_info().has_plain_alternative);
+    const MessageInfo html_only =
+        parsed("From: a@b.example\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=x\r\n\r\n"
+               "--x\r\nContent-Type: text/html\r\n\r\n<p>Max</p>\r\n--x--\r\n")
+            .message_info();
+    EXPECT_FALSE(html_only.has_plain_alternative);
+    EXPECT_TRUE(html_only.plain_alternative.isEmpty());
 }
 
 TEST(MailMessage, AttachmentBytesAreDecodedExactly) {

@@ -34,6 +34,7 @@ TEST_F(CommandsPanel, RenamedLabelIsSavedToTheActionListFileAndDecodes) {
     child<QListWidget>("cmd_combo")->setCurrentRow(2);
     EXPECT_EQ(child<QLineEdit>("cmd_label")->text(), QStringLiteral("email"));
     EXPECT_EQ(child<QLabel>("cmd_selected")->text(), QStringLiteral("Line 3, command: email"));
+    EXPECT_EQ(child<QLabel>("cmd_help")->text(), Listings::command_help(QStringLiteral("email")));
     type("cmd_label", QStringLiteral("mail"));
     click("cmd_labelsave");
 

@@ -1,0 +1,67 @@
+#include "assist/administration.h"
+
+#include "assist/data_file.h"
+#include "assist/switch_reactions.h"
+#include "core/files.h"
+#include "core/text.h"
+#include "mail/mail_engine.h"
+
+namespace orv {
+
+namespace {
+
+// Keys whose value is a secret: the three passwords and the Assistant's security code.
+bool is_secret(const QString& section, const QString& key) {
+    if (section.compare(QLatin1String("SYS"), Qt::CaseInsensitive) == 0 &&
+        key.compare(QLatin1String("agentcode"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const DataFile::Key& k : DataFile::table())
+        if (k.special == DataFile::Special::Password &&
+            section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Administration::Administration(Core& core, DataFile& data_file, SwitchReactions& reactions, MailEngine& mail)
+    : core_(core), data_file_(data_file), reactions_(reactions), mail_(mail) {}
+
+QString Administration::settings_file_text() {
+    Settings& s = core_.settings;
+    if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
+    QStringList lines;
+    if (!read_lines(core_.home.file(data_file_.resolve(s.adf_file)), lines)) return {};
+    QString section;
+    for (QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(u'[') && t.endsWith(u']')) {
+            section = t.mid(1, t.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0 || !is_secret(section, line.left(eq).trimmed())) continue;
+        // A fixed length: the masked text tells nothing of the secret, not even its size.
+        if (!line.mid(eq + 1).trimmed().isEmpty()) line = line.left(eq + 1) + QStringLiteral("********");
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void Administration::select_processing(Processing mode) {
+    if (mode == Processing::None) reactions_.set_noprocessing(true);
+    else reactions_.set_processonline(true);
+}
+
+void Administration::save_watch_addresses() {
+    const Settings& s = core_.settings;
+    QString file = QStringLiteral("wadds.ovc");
+    if (!data_file_.is_main()) file = s.adf_file.left(s.adf_file.size() - 4) + QStringLiteral(".wad");
+    write_lines(core_.home.file(data_file_.resolve(file)), s.watch_address);
+}
+
+void Administration::watch_all() {
+    mail_.watch_all = true;
+}
+
+} // namespace orv

@@ -1,0 +1,96 @@
+#include "assist/engine.h"
+
+#include "core/text.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class AdministrationTest : public ::testing::Test {
+protected:
+    AdministrationTest() : engine(DataHome(tmp.path()), ui) {
+        DataHome(tmp.path()).ensure(nullptr);
+        engine.apply_system_changes = false;
+        engine.FormCreate();
+        engine.task_timer.stop();
+    }
+    QStringList file_lines(const QString& rel) const {
+        QStringList l;
+        read_lines(tmp.path() + "/" + rel, l);
+        return l;
+    }
+
+    QTemporaryDir tmp;
+    RecordingUi ui;
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
+    Settings& s = engine.core.settings;
+    s.agent_code = "Secret Code";
+    s.pop_password = "pop-pass";
+    s.SMTP_password = "smtp-pass";
+    s.watch_pass.clear(); // an empty one stays empty: nothing to hide
+    s.POP_userID = "sally";
+    engine.data_file.SCFG();
+    s.adf_file.clear(); // none named yet: the main file, which becomes the stored name
+
+    const QString text = engine.admin.settings_file_text();
+    EXPECT_EQ(s.adf_file, "0A5.adf");
+    const QStringList l = text.split("\r\n");
+    EXPECT_EQ(l.size(), file_lines("0A5.adf").size());
+    for (const char* line : {"agentcode=********", "ServerPassword=********", "SMTPPassword=********", "wad3=",
+                             "ServerUser=sally", "agentname=Assistant"})
+        EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
+    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "enc1:", "kc1:"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
+TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {
+    Settings& s = engine.core.settings;
+    s.watch_address = {"ann@one.example", "*@two.example"};
+    engine.admin.save_watch_addresses();
+    EXPECT_EQ(file_lines("wadds.ovc"), s.watch_address);
+
+    s.adf_file = "sales desk.adf";
+    s.watch_address = {"cy@three.example"};
+    engine.admin.save_watch_addresses();
+    EXPECT_EQ(file_lines("sales desk.wad"), s.watch_address);
+    EXPECT_EQ(file_lines("wadds.ovc"), QStringList({"ann@one.example", "*@two.example"}));
+
+    engine.admin.watch_all();
+    EXPECT_TRUE(engine.mail.watch_all);
+}
+
+TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
+    Settings& s = engine.core.settings;
+    engine.admin.select_processing(AdminPort::Processing::WhileOnline);
+    EXPECT_TRUE(s.Ctrl_processonline);
+    EXPECT_FALSE(s.Ctrl_noprocessing);
+    EXPECT_EQ(s.Ctrl_readstatus, "Online");
+    engine.admin.select_processing(AdminPort::Processing::None);
+    EXPECT_TRUE(s.Ctrl_noprocessing);
+    EXPECT_FALSE(s.Ctrl_processonline);
+    EXPECT_EQ(s.Ctrl_readstatus, "NoRead");
+
+    s.agent_code = "1234";
+    s.Ctrl_monitor = false;
+    engine.data_file.SCFG();
+    bool shown = false;
+    engine.reactions.on_checking = [&](bool on) { shown = on; };
+    // ov! etest with the wizard open: the rows move and checking goes on.
+    engine.self_test.wizard_open = true;
+    const TryResult r = engine.try_message("Assistant\n1234\nov! etest\n");
+    EXPECT_EQ(engine.self_test.pop3_label, "(received)");
+    EXPECT_EQ(engine.self_test.creating_label, "(creating message...)");
+    EXPECT_EQ(engine.self_test.processing_label, "(processing commands...)");
+    EXPECT_TRUE(s.Ctrl_monitor);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(r.reply.contains("Subject: Orvane Assistant Assistant signing in")) << qPrintable(r.reply.join('\n'));
+}
