@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <csignal>
@@ -280,6 +281,35 @@ TEST_F(DurabilityTest, ADamagedOutboxEntryIsSetAsideAndTheRestGoOut) {
     EXPECT_TRUE(w.contains("Warning: Damaged outbox entry [" + (home() + "outbox/" + files.first()).toUtf8()))
         << w.constData();
     EXPECT_TRUE(w.contains("[QM3]"));
+}
+
+// A message held for approval waits on disk across runs; the owner's msgsend or msgdel by mail
+// after a restart acts on it.
+TEST_F(DurabilityTest, HeldMessagesAreReleasedOrDeletedByMailAfterARestart) {
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(pop.deliver(kUser, cmdmsg_mail(QStringLiteral("hold %1").arg(i),
+                                                   QStringLiteral("Sally\n1234\nemail %1\nmsghold\nmsg Hello from Jane\nend\n")
+                                                       .arg(customer(i)))));
+    const PassRun held = run_once(home());
+    EXPECT_EQ(held.code, 0) << held.err.constData();
+    EXPECT_EQ(held.err.count("status hold"), 2) << held.err.constData();
+    EXPECT_EQ(journal(), 2);
+    QHash<QString, QString> id_of;
+    const QRegularExpression line(QStringLiteral("ID (\\d+), status hold, to (\\S+),"));
+    for (auto it = line.globalMatch(QString::fromUtf8(held.err)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        id_of.insert(m.captured(2), m.captured(1));
+    }
+    ASSERT_EQ(id_of.size(), 2) << held.err.constData();
+
+    ASSERT_TRUE(pop.deliver(kUser, cmdmsg_mail(QStringLiteral("release"),
+                                               QStringLiteral("Sally\n1234\nmsgsend %1\nmsgdel %2\nend\n")
+                                                   .arg(id_of.value(customer(1)), id_of.value(customer(2))))));
+    const PassRun released = run_once(home());
+    EXPECT_EQ(released.code, 0) << released.err.constData();
+    EXPECT_EQ(replies(2), (QList<int>{0, 1, 0}));
+    EXPECT_EQ(journal(), 0);
+    EXPECT_FALSE(released.err.contains("left in the outbox")) << released.err.constData();
 }
 
 } // namespace
