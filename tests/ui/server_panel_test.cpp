@@ -52,6 +52,8 @@ TEST_F(ServerPanel, ShowsTheAccountsAndSaveWritesThemWithPasswordsNeverInClear) 
     type("SMTP_userID", QStringLiteral("bob-out"));
     type("SMTP_password", QStringLiteral("new-smtp-secret"));
     pick("SMTP_AuthType", QStringLiteral("None"));
+    EXPECT_EQ(child<QLineEdit>("POP_maxsize")->text(), QStringLiteral("50"));
+    type("POP_maxsize", QStringLiteral("20"));
     click("server_save");
 
     const struct {
@@ -60,6 +62,7 @@ TEST_F(ServerPanel, ShowsTheAccountsAndSaveWritesThemWithPasswordsNeverInClear) 
         {"Pop3", "ServerName", "mail.example.org"},
         {"Pop3", "ServerPort", "1110"},
         {"Pop3", "ServerUser", "bob"},
+        {"Pop3", "MaxMessageMB", "20"},
         {"Smtp", "SMTPName", "out.example.org"},
         {"Smtp", "SMTPPort", "587"},
         {"Smtp", "SMTPUser", "bob-out"},
