@@ -190,6 +190,7 @@ TEST_F(DurabilityTest, SmtpServerDownForAPassThenUp) {
     EXPECT_TRUE(down.err.contains("orvane: the mail pass stopped: [SS1]")) << down.err.constData();
     EXPECT_TRUE(down.err.contains("orvane: reason: ") && down.err.contains("Connection refused")) << down.err.constData();
     EXPECT_EQ(down.err.count("left in the outbox: "), 3) << down.err.constData();
+    EXPECT_TRUE(down.err.contains("orvane: the logs are in " + home().toUtf8())) << down.err.constData();
     EXPECT_EQ(pop.mailbox_count(kUser), 0);
     EXPECT_EQ(journal(), 3);
 

@@ -16,10 +16,11 @@ struct OnceRun {
     QByteArray err;
 };
 
-OnceRun run_once(const QString& home) {
+OnceRun run_once(const QString& home, const QString& config_home = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_SECRET_SERVICE"), QStringLiteral("off"));
+    if (!config_home.isEmpty()) env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ORVANE_BIN), {QStringLiteral("--home"), home, QStringLiteral("--headless"), QStringLiteral("--once")});
     p.closeWriteChannel();
@@ -96,6 +97,20 @@ TEST(OnceStartTest, AHomeThatCannotBeCreatedEndsWithStatusTwo) {
     const OnceRun r = run_once(bad);
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(bad.toUtf8())) << r.err.constData();
+}
+
+// The first run on a new home, from the command line: it makes the home without warning about
+// files it is about to create, and sets up no start at logon (that is the window's and the
+// owner's business).
+TEST(OnceStartTest, AFirstCommandLineRunWarnsOfNothingAndLeavesTheDesktopAlone) {
+    QTemporaryDir home, config;
+    const OnceRun r = run_once(home.path() + QStringLiteral("/new"), config.path());
+    EXPECT_FALSE(r.err.contains("SCS2")) << r.err.constData();
+    EXPECT_FALSE(QFile::exists(config.path() + QStringLiteral("/autostart/Orvanerev1_1.desktop")));
+    QFile warn(home.path() + QStringLiteral("/new/log_warn.txt"));
+    if (warn.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(warn.readAll().contains("SCS2"));
+    }
 }
 
 } // namespace

@@ -442,6 +442,28 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     EXPECT_EQ(outbox().size(), 2); // once each
 }
 
+// A notice must not say a message was deleted when the server refused to delete it.
+TEST_F(MailFaultsTest, ASecurityWarningForAMessageNotYetDeletedSaysItWillBe) {
+    const QStringList unsigned_msg = {"C: TOP 1 0", "S: +OK", "S: Subject: no name", "S: .", "C: RETR 1", "S: +OK",
+                                      "S: From: Jane Doe <jane@doe.example>", "S: Subject: no name",
+                                      "S: Content-Type: text/plain", "S: ", "S: Sally", "S: 1234",
+                                      "S: email ann@example.com", "S: msg hello", "S: end", "S: ."};
+    script(kLogin + "C: STAT" + "S: +OK 1 300" + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." + listing(1) +
+               unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" + "S: +OK bye",
+           {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test", "C: MAIL FROM:<jane@doe.example>",
+            "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>", "S: 250 ok", "C: DATA", "S: 354 go on", "C: .",
+            "S: 250 queued", "C: QUIT", "S: 221 bye"});
+    EXPECT_TRUE(pass()) << logs();
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(smtp->messages.size(), 1);
+    QByteArray sent = smtp->messages[0];
+    sent.replace("=\r\n", ""); // quoted-printable soft breaks
+    EXPECT_TRUE(sent.contains("Orvane Security Warning")) << sent.constData();
+    EXPECT_TRUE(sent.contains("will be deleted from the server")) << sent.constData();
+    EXPECT_FALSE(sent.contains("has been deleted from the server")) << sent.constData();
+}
+
 // ---- SMTP ----
 
 struct SmtpFault {
