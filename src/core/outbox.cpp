@@ -133,6 +133,23 @@ bool Outbox::keep(OutMsg& m, const char* code) {
     }
 }
 
+void Outbox::flush() {
+    try {
+        journal_.flush();
+    } catch (const FileError& e) {
+        const QString line = QStringLiteral("Error: Could not write the outbox to disk: %1 [QM2]")
+                                 .arg(QString::fromLocal8Bit(e.what()));
+        core_.warn(line);
+        core_.trace(line);
+        core_.logs.save_debug_trace();
+    }
+}
+
+void Outbox::end_batch() {
+    flush();
+    journal_.set_deferred(false);
+}
+
 void Outbox::save_entry(int index) {
     if (index < 0 || index >= entries_.size()) return;
     keep(entries_[index], "QM4");

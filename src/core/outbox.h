@@ -31,6 +31,12 @@ public:
     void save_entry(int index);
     // Whether the entry is kept on disk.
     bool saved(int index) const;
+    // Between these, entries are written as usual but reach the disk together at flush(), one
+    // flush for a whole mailbox visit. end_batch() flushes.
+    void begin_batch() { journal_.set_deferred(true); }
+    void end_batch();
+    // What was written so far is on disk when this returns; a failure is reported [QM2].
+    void flush();
     // Removes the entries from `first` on that could not be kept on disk (the CmdMsg they answer
     // stays on the server and is answered at a later visit). Returns how many went.
     int drop_unsaved_from(int first);

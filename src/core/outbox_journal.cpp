@@ -39,9 +39,20 @@ const Field kFields[] = {
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+void sync_folder(const QString& dir, bool whole_file_system) {
+    const QByteArray name = QFile::encodeName(dir);
+    const int dfd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) throw FileError(dir, errno_text());
+    // One call for a whole batch of entries, instead of one flush for each.
+    const int rc = whole_file_system ? ::syncfs(dfd) : ::fsync(dfd);
+    const QString why = rc != 0 ? errno_text() : QString();
+    ::close(dfd);
+    if (rc != 0) throw FileError(dir, why);
+}
+
 // The bytes reach the disk before the name does, and the name before this returns: a power cut
-// leaves the old entry or the new one, never a torn file.
-void write_durably(const QString& path, const QByteArray& bytes) {
+// leaves the old entry or the new one, never a torn file. Deferred, both wait for a flush.
+void write_file(const QString& path, const QByteArray& bytes, bool durable) {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray tmp = target + ".tmp";
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -57,7 +68,7 @@ void write_durably(const QString& path, const QByteArray& bytes) {
         }
         done += n;
     }
-    if (::fdatasync(fd) != 0 || ::close(fd) != 0) {
+    if ((durable && ::fdatasync(fd) != 0) || ::close(fd) != 0) {
         const QString why = errno_text();
         ::unlink(tmp.constData());
         throw FileError(path, why);
@@ -67,12 +78,7 @@ void write_durably(const QString& path, const QByteArray& bytes) {
         ::unlink(tmp.constData());
         throw FileError(path, why);
     }
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (durable) sync_folder(QFileInfo(path).absolutePath(), false);
 }
 
 } // namespace
@@ -146,12 +152,19 @@ void OutboxJournal::write(OutMsg& m) {
         }
         name = QStringLiteral("%1.msg").arg(next_, 10, 10, QLatin1Char('0'));
     }
-    write_durably(dir_ + u'/' + name, bytes);
+    write_file(dir_ + u'/' + name, bytes, !deferred_);
+    if (deferred_) ++unflushed_;
     if (m.journal_file.isEmpty()) {
         m.journal_file = name;
         ++next_;
     }
     written_.insert(name, bytes);
+}
+
+void OutboxJournal::flush() {
+    if (unflushed_ == 0) return;
+    sync_folder(dir_, true);
+    unflushed_ = 0;
 }
 
 void OutboxJournal::remove(OutMsg& m) {

@@ -22,6 +22,13 @@ public:
     // Removes the entry's file; one that is already gone is no error. Throws FileError.
     void remove(OutMsg& m);
 
+    // While deferred, writes reach the files but not yet the disk: flush() then makes them all
+    // durable at once. A mailbox visit writes many entries and needs them on disk only before it
+    // records what it may delete.
+    void set_deferred(bool deferred) { deferred_ = deferred; }
+    // Throws FileError when the disk refuses.
+    void flush();
+
     struct Damaged {
         QString file;     // the damaged entry's file
         QString moved_to; // where it was set aside (empty when even that failed)
@@ -43,6 +50,8 @@ private:
     QString dir_;
     quint64 next_ = 0; // 0 until the folder was looked at
     QHash<QString, QByteArray> written_;
+    bool deferred_ = false;
+    int unflushed_ = 0;
 };
 
 } // namespace orv

@@ -104,6 +104,8 @@ bool MailEngine::quit_pop() {
 // The memory of mail left on the server; a failure to keep it is reported, and costs at most an
 // answer given twice.
 void MailEngine::save_left_mail() {
+    // The memory may say "delete" only of messages whose answers are on disk.
+    outbox_.flush();
     try {
         left_mail_.save();
     } catch (const FileError& e) {
@@ -245,6 +247,13 @@ bool MailEngine::get_mail(const QString& account) {
     c.trace(QStringLiteral("GM [begin] (process)"));
 
     if (count > 0) left_mail_.open(c.home, a.host, a.port, a.user);
+    // The answers of this visit reach the disk together, before the memory of what may be
+    // deleted is written and before the session can end.
+    struct Batch {
+        Outbox& box;
+        explicit Batch(Outbox& b) : box(b) { box.begin_batch(); }
+        ~Batch() { box.end_batch(); }
+    } batch(outbox_);
     Visit v;
     v.watch = watch;
     v.server = server;
