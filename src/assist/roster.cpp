@@ -32,8 +32,11 @@ void Roster::files_under(const QString& dir, QStringList& out, int depth) const 
         QDir d(dir);
         for (const QFileInfo& f : d.entryInfoList({QStringLiteral("*.adf")}, QDir::Files, QDir::Unsorted))
             look.data_files << f.absoluteFilePath();
-        for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+        for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+            // The outbox changes with every message and never holds an Assistant's data file.
+            if (depth == 0 && sub.fileName() == QLatin1String("outbox")) continue;
             if (!sub.isSymLink()) look.folders << sub.absoluteFilePath();
+        }
     }
     const FolderLook copy = look; // the recursion may grow the hash
     out += copy.data_files;

@@ -179,11 +179,11 @@ void Outbox::load_journal() {
     QList<OutboxJournal::Damaged> damaged;
     const QVector<OutMsg> kept = journal_.load(damaged);
     for (const OutboxJournal::Damaged& d : damaged) {
-        const QString line =
-            d.moved_to.isEmpty()
-                ? QStringLiteral("Warning: Damaged outbox entry [%1] (%2), left in place [QM3]").arg(d.file, d.why)
-                : QStringLiteral("Warning: Damaged outbox entry [%1] (%2), set aside as [%3] [QM3]")
-                      .arg(d.file, d.why, d.moved_to);
+        const QString where = QStringLiteral("[%1] at byte %2 (%3)").arg(d.file).arg(d.offset).arg(d.why);
+        const QString line = d.moved_to.isEmpty()
+                                 ? QStringLiteral("Warning: Damaged outbox entry %1, skipped [QM3]").arg(where)
+                                 : QStringLiteral("Warning: Damaged outbox entry %1, set aside as [%2] [QM3]")
+                                       .arg(where, d.moved_to);
         core_.warn(line);
         core_.trace(line);
     }

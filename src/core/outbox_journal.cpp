@@ -1,14 +1,17 @@
 #include "core/outbox_journal.h"
 
+#include "core/clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QMap>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -16,7 +19,9 @@ namespace orv {
 namespace {
 
 constexpr const char* kFormat = "orvane-outbox-1";
-constexpr qint64 kMaxEntryBytes = 64 << 20; // far beyond any reply; a bigger file is not ours
+constexpr QByteArrayView kHeader = "orvane-outbox-journal-1\n";
+// A journal this much larger than what it still holds is written anew.
+constexpr qint64 kCompactAbove = 1 << 20;
 
 struct Field {
     const char* key;
@@ -39,97 +44,125 @@ const Field kFields[] = {
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-void sync_folder(const QString& dir, bool whole_file_system) {
-    const QByteArray name = QFile::encodeName(dir);
-    const int dfd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) throw FileError(dir, errno_text());
-    // One call for a whole batch of entries, instead of one flush for each.
-    const int rc = whole_file_system ? ::syncfs(dfd) : ::fsync(dfd);
-    const QString why = rc != 0 ? errno_text() : QString();
-    ::close(dfd);
-    if (rc != 0) throw FileError(dir, why);
+bool write_all(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
 }
 
-// The bytes reach the disk before the name does, and the name before this returns: a power cut
-// leaves the old entry or the new one, never a torn file. Deferred, both wait for a flush.
-void write_file(const QString& path, const QByteArray& bytes, bool durable) {
+void sync_folder(const QString& dir) {
+    const QByteArray name = QFile::encodeName(dir);
+    const int dfd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    ::fsync(dfd);
+    ::close(dfd);
+}
+
+// The whole file replaced at once: a power cut leaves the old one or the new one.
+void replace_file(const QString& path, const QByteArray& bytes) {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray tmp = target + ".tmp";
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw FileError(path, errno_text());
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const QString why = errno_text();
-            ::close(fd);
-            ::unlink(tmp.constData());
-            throw FileError(path, why);
-        }
-        done += n;
+    if (!write_all(fd, bytes) || ::fdatasync(fd) != 0) {
+        const QString why = errno_text();
+        ::close(fd);
+        ::unlink(tmp.constData());
+        throw FileError(path, why);
     }
-    if ((durable && ::fdatasync(fd) != 0) || ::close(fd) != 0) {
+    if (::close(fd) != 0 || ::rename(tmp.constData(), target.constData()) != 0) {
         const QString why = errno_text();
         ::unlink(tmp.constData());
         throw FileError(path, why);
     }
-    if (::rename(tmp.constData(), target.constData()) != 0) {
-        const QString why = errno_text();
-        ::unlink(tmp.constData());
-        throw FileError(path, why);
-    }
-    if (durable) sync_folder(QFileInfo(path).absolutePath(), false);
+    sync_folder(QFileInfo(path).absolutePath());
+}
+
+QByteArray put_record(quint64 n, const QByteArray& bytes) {
+    return "P " + QByteArray::number(n) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
 }
 
 } // namespace
 
 OutboxJournal::OutboxJournal(const DataHome& home) : dir_(home.file(QStringLiteral("outbox"))) {}
 
-bool OutboxJournal::ensure_folder() {
-    if (QFileInfo(dir_).isDir()) return true;
-    if (!QDir().mkpath(dir_)) return false;
-    QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+OutboxJournal::~OutboxJournal() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
+QString OutboxJournal::path() const { return dir_ + QStringLiteral("/journal.txt"); }
+
+// One "key=value" line per field; in values a backslash, CR and LF are written \\, \r and \n,
+// so every entry is a few plain lines whatever its texts hold.
 QByteArray OutboxJournal::encode(const OutMsg& m) {
-    QJsonObject o;
-    o.insert(QStringLiteral("format"), QLatin1String(kFormat));
-    for (const Field& f : kFields) o.insert(QLatin1String(f.key), m.*f.member);
-    o.insert(QStringLiteral("print_flag"), m.print_flag);
-    o.insert(QStringLiteral("msgID"), m.msgID);
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    out.reserve(256 + 2 * (m.body.size() + m.cmd_text.size()));
+    out += kFormat;
+    out += '\n';
+    auto put = [&out](const char* key, const QString& value) {
+        out += key;
+        out += '=';
+        for (const char c : value.toUtf8()) {
+            if (c == '\\') out += "\\\\";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\n') out += "\\n";
+            else out += c;
+        }
+        out += '\n';
+    };
+    for (const Field& f : kFields) put(f.key, m.*f.member);
+    put("print_flag", QString::number(m.print_flag));
+    put("msgID", QString::number(m.msgID));
+    return out;
 }
 
 bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError) {
-        why = QStringLiteral("not readable at byte %1: %2").arg(err.offset).arg(err.errorString());
-        return false;
-    }
-    const QJsonObject o = doc.object();
-    if (!doc.isObject() || o.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.value(0) != kFormat) {
         why = QStringLiteral("not an outbox entry");
         return false;
     }
-    OutMsg out;
-    for (const Field& f : kFields) {
-        const QJsonValue v = o.value(QLatin1String(f.key));
-        if (!v.isUndefined() && !v.isString()) {
-            why = QStringLiteral("the field %1 is not a text").arg(QLatin1String(f.key));
+    QHash<QByteArray, QString> values;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty() && i == lines.size() - 1) break; // the final line end
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) {
+            why = QStringLiteral("line %1 is not a field").arg(i + 1);
             return false;
         }
-        out.*f.member = v.toString();
+        QByteArray v;
+        v.reserve(line.size() - eq);
+        for (qsizetype k = eq + 1; k < line.size(); ++k) {
+            char c = line[k];
+            if (c == '\\' && k + 1 < line.size()) {
+                const char e = line[++k];
+                c = e == 'r' ? '\r' : e == 'n' ? '\n' : e;
+            }
+            v += c;
+        }
+        values.insert(line.left(eq), QString::fromUtf8(v));
+    }
+    OutMsg out;
+    for (const Field& f : kFields) {
+        const auto it = values.constFind(QByteArray(f.key));
+        if (it == values.constEnd()) {
+            why = QStringLiteral("the field %1 is missing").arg(QLatin1String(f.key));
+            return false;
+        }
+        out.*f.member = *it;
     }
     for (const auto& [key, member] : {std::pair{"print_flag", &OutMsg::print_flag}, std::pair{"msgID", &OutMsg::msgID}}) {
-        const QJsonValue v = o.value(QLatin1String(key));
-        const double d = v.toDouble(-1e300);
-        if (!v.isDouble() || d != double(int(d))) {
+        bool ok = false;
+        out.*member = values.value(QByteArray(key)).toInt(&ok);
+        if (!ok) {
             why = QStringLiteral("the field %1 is not a whole number").arg(QLatin1String(key));
             return false;
         }
-        out.*member = int(d);
     }
     if (out.status.isEmpty()) {
         why = QStringLiteral("it has no status");
@@ -139,78 +172,196 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
     return true;
 }
 
-void OutboxJournal::write(OutMsg& m) {
-    const QByteArray bytes = encode(m);
-    if (!m.journal_file.isEmpty() && written_.value(m.journal_file) == bytes) return;
-    if (!ensure_folder()) throw FileError(dir_, QStringLiteral("the folder cannot be created"));
-    QString name = m.journal_file;
-    if (name.isEmpty()) {
-        if (next_ == 0) {
-            next_ = 1;
-            for (const QString& f : QDir(dir_).entryList({QStringLiteral("*.msg")}, QDir::Files, QDir::Name))
-                next_ = std::max(next_, f.chopped(4).toULongLong() + 1);
+void OutboxJournal::open_for_append() {
+    if (fd_ >= 0) return;
+    if (!QFileInfo(dir_).isDir()) {
+        if (!QDir().mkpath(dir_)) throw FileError(dir_, QStringLiteral("the folder cannot be created"));
+        QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray name = QFile::encodeName(path());
+    fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) throw FileError(path(), errno_text());
+    struct stat st {};
+    size_ = ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0;
+    if (size_ == 0) {
+        if (!write_all(fd_, kHeader.toByteArray())) {
+            const QString why = errno_text();
+            ::close(fd_);
+            fd_ = -1;
+            throw FileError(path(), why);
         }
-        name = QStringLiteral("%1.msg").arg(next_, 10, 10, QLatin1Char('0'));
+        size_ = kHeader.size();
+        sync_folder(dir_);
     }
-    write_file(dir_ + u'/' + name, bytes, !deferred_);
-    if (deferred_) ++unflushed_;
-    if (m.journal_file.isEmpty()) {
-        m.journal_file = name;
-        ++next_;
-    }
-    written_.insert(name, bytes);
 }
 
-void OutboxJournal::flush() {
-    if (unflushed_ == 0) return;
-    sync_folder(dir_, true);
-    unflushed_ = 0;
+void OutboxJournal::append(const QByteArray& record, bool durable) {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
+        // Someone removed the journal under us: what it held is written again, or nothing would
+        // survive the next start.
+        ::close(fd_);
+        fd_ = -1;
+        rewrite();
+    }
+    open_for_append();
+    if (!write_all(fd_, record)) {
+        const QString why = errno_text();
+        // What part of the record went out is unknown: the next load skips it as damaged.
+        if (::fstat(fd_, &st) == 0) size_ = qint64(st.st_size);
+        throw FileError(path(), why);
+    }
+    size_ += record.size();
+    if (durable) {
+        if (::fdatasync(fd_) != 0) throw FileError(path(), errno_text());
+        unflushed_ = false;
+    } else {
+        unflushed_ = true;
+    }
+}
+
+void OutboxJournal::write(OutMsg& m) {
+    const QByteArray bytes = encode(m);
+    const bool numbered = !m.journal_file.isEmpty();
+    const quint64 n = numbered ? m.journal_file.toULongLong() : next_;
+    const auto it = live_.constFind(n);
+    if (numbered && it != live_.constEnd() && *it == bytes) return;
+    append(put_record(n, bytes), !deferred_);
+    if (!numbered) {
+        m.journal_file = QString::number(n);
+        ++next_;
+    }
+    live_bytes_ += bytes.size() - (it != live_.constEnd() ? it->size() : 0);
+    live_.insert(n, bytes);
 }
 
 void OutboxJournal::remove(OutMsg& m) {
     if (m.journal_file.isEmpty()) return;
-    const QString path = dir_ + u'/' + m.journal_file;
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw FileError(path, errno_text());
-    written_.remove(m.journal_file);
+    const quint64 n = m.journal_file.toULongLong();
     m.journal_file.clear();
+    const auto it = live_.constFind(n);
+    if (it == live_.constEnd()) return;
+    // Not flushed on its own: lost in a power cut, it costs a message sent twice, never one lost.
+    append("D " + QByteArray::number(n) + '\n', false);
+    live_bytes_ -= it->size();
+    live_.remove(n);
+    if (live_.isEmpty()) {
+        // Nothing left to keep: the journal starts over, and stays as small as the outbox.
+        if (::ftruncate(fd_, off_t(kHeader.size())) == 0) size_ = kHeader.size();
+    } else if (size_ > kCompactAbove && size_ > 4 * live_bytes_) {
+        rewrite();
+    }
+}
+
+void OutboxJournal::flush() {
+    if (!unflushed_ || fd_ < 0) return;
+    if (::fdatasync(fd_) != 0) throw FileError(path(), errno_text());
+    unflushed_ = false;
+}
+
+void OutboxJournal::rewrite() {
+    QByteArray all = kHeader.toByteArray();
+    QList<quint64> numbers = live_.keys();
+    std::sort(numbers.begin(), numbers.end());
+    for (quint64 n : numbers) all += put_record(n, live_.value(n));
+    if (!QFileInfo(dir_).isDir() && !QDir().mkpath(dir_)) throw FileError(dir_, QStringLiteral("the folder cannot be created"));
+    replace_file(path(), all);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    unflushed_ = false;
+    open_for_append();
 }
 
 QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
-    QVector<OutMsg> entries;
-    written_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    live_.clear();
+    live_bytes_ = 0;
     next_ = 1;
-    QDir dir(dir_);
-    if (!dir.exists()) return entries;
-    // A temporary file is a write the kill interrupted; the entry it replaced is still whole.
-    for (const QString& f : dir.entryList({QStringLiteral("*.tmp")}, QDir::Files))
-        dir.remove(f);
-    for (const QString& f : dir.entryList({QStringLiteral("*.msg")}, QDir::Files, QDir::Name)) {
-        const QString path = dir_ + u'/' + f;
-        next_ = std::max(next_, f.chopped(4).toULongLong() + 1);
-        QFile file(path);
-        QByteArray bytes;
-        QString why;
-        if (file.size() > kMaxEntryBytes) why = QStringLiteral("it is too large to be an outbox entry");
-        else if (!file.open(QIODevice::ReadOnly)) why = file.errorString();
-        else bytes = file.readAll();
-        OutMsg m;
-        if (why.isEmpty() && decode(bytes, m, why)) {
-            m.journal_file = f;
-            written_.insert(f, bytes);
-            entries.append(std::move(m));
-            continue;
-        }
-        Damaged d{path, {}, why};
+    unflushed_ = false;
+    QFile::remove(path() + QStringLiteral(".tmp")); // a rewrite the kill interrupted
+    QFile file(path());
+    if (!file.exists()) return {};
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+
+    auto set_aside = [&](qint64 from, qint64 to, const QString& why) {
+        Damaged d{path(), from, {}, why};
         const QString aside = dir_ + QStringLiteral("/damaged");
         if (QDir().mkpath(aside)) {
-            QString to = aside + u'/' + f;
-            for (int i = 1; QFileInfo::exists(to); ++i) to = aside + u'/' + f + u'.' + QString::number(i);
-            if (QFile::rename(path, to)) d.moved_to = to;
+            const QString name = aside + QStringLiteral("/journal-%1-at-%2.txt")
+                                             .arg(clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                                             .arg(from);
+            QFile out(name);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write(bytes.mid(from, to - from)) >= 0)
+                d.moved_to = name;
         }
         damaged.append(d);
+    };
+
+    QMap<quint64, OutMsg> entries;
+    qint64 pos = 0;
+    if (!bytes.startsWith(kHeader)) {
+        set_aside(0, bytes.size(), file.error() != QFileDevice::NoError ? file.errorString()
+                                                                        : QStringLiteral("not an outbox journal"));
+        pos = bytes.size();
+    } else {
+        pos = kHeader.size();
     }
-    return entries;
+    while (pos < bytes.size()) {
+        const qint64 eol = bytes.indexOf('\n', pos);
+        if (eol == pos) { // an empty line holds nothing to lose
+            ++pos;
+            continue;
+        }
+        const QList<QByteArray> head = bytes.mid(pos, (eol < 0 ? bytes.size() : eol) - pos).split(' ');
+        bool ok_n = false, ok_len = false;
+        const quint64 n = head.value(1).toULongLong(&ok_n);
+        const qint64 len = head.value(2).toLongLong(&ok_len);
+        if (eol >= 0 && head.size() == 2 && head[0] == "D" && ok_n) {
+            entries.remove(n);
+            live_.remove(n);
+            pos = eol + 1;
+            continue;
+        }
+        const qint64 body = eol + 1;
+        if (eol >= 0 && head.size() == 3 && head[0] == "P" && ok_n && ok_len && len >= 0 &&
+            body + len < bytes.size() && bytes.at(body + len) == '\n') {
+            const QByteArray state = bytes.mid(body, len);
+            OutMsg m;
+            QString why;
+            next_ = std::max(next_, n + 1);
+            if (decode(state, m, why)) {
+                m.journal_file = QString::number(n);
+                entries.insert(n, m);
+                live_.insert(n, state);
+            } else {
+                // The entry's earlier state, if any, stays: better sent as it was than lost.
+                set_aside(pos, body + len + 1, why);
+            }
+            pos = body + len + 1;
+            continue;
+        }
+        // Not a record (a write cut off, or a damaged disk): skip to the next one.
+        qint64 next = pos;
+        for (;;) {
+            next = bytes.indexOf('\n', next);
+            if (next < 0 || bytes.mid(next + 1, 2) == "P " || bytes.mid(next + 1, 2) == "D ") break;
+            ++next;
+        }
+        const qint64 end = next < 0 ? bytes.size() : next + 1;
+        const bool cut_off = next < 0 && (eol < 0 || (head.size() == 3 && head[0] == "P" && body + len >= bytes.size()));
+        set_aside(pos, end, cut_off ? QStringLiteral("a record cut off at the end") : QStringLiteral("not a record"));
+        pos = end;
+    }
+    for (auto it = live_.cbegin(); it != live_.cend(); ++it) live_bytes_ += it->size();
+    try {
+        rewrite();
+    } catch (const FileError&) {
+        // The journal as it is still holds everything; later records go on after it.
+        fd_ = -1;
+    }
+    return entries.values().toVector();
 }
 
 } // namespace orv

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -110,7 +111,19 @@ protected:
     void deliver(int n) {
         for (int i = 1; i <= n; ++i) ASSERT_TRUE(pop.deliver(kUser, cmdmsg_for(i)));
     }
-    int journal() const { return int(QDir(home() + "outbox").entryList({"*.msg"}, QDir::Files).size()); }
+    // Entries the outbox on disk holds: numbers put and not yet removed. Only read, as the
+    // program may be writing it meanwhile.
+    int journal() const {
+        QFile f(home() + "outbox/journal.txt");
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        QSet<QByteArray> live;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.split(' ');
+            if (w.size() == 3 && w[0] == "P") live.insert(w[1]);
+            else if (w.size() == 2 && w[0] == "D") live.remove(w[1]);
+        }
+        return int(live.size());
+    }
     // Replies each customer got.
     QList<int> replies(int n) const {
         QList<int> got(n + 1, 0);
@@ -265,23 +278,30 @@ TEST_F(DurabilityTest, ADamagedOutboxEntryIsSetAsideAndTheRestGoOut) {
     run_once(home());
     ASSERT_EQ(journal(), 2);
     point_at(smtp.port());
-    const QStringList files = QDir(home() + "outbox").entryList({"*.msg"}, QDir::Files, QDir::Name);
-    QFile damaged(home() + "outbox/" + files.first());
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("{ \"format\": \"orvane-outbox-1\", \"status\": ");
-    damaged.close();
+    QFile file(home() + "outbox/journal.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype field = bytes.indexOf("msgID=");
+    ASSERT_GT(field, 0);
+    bytes.replace(field, 6, "msgID=?"); // the first entry's number, and with it its frame
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
 
     const PassRun r = run_once(home());
     EXPECT_EQ(r.code, 0) << r.err.constData();
     EXPECT_EQ(smtp.message_count(), 1);
     EXPECT_EQ(journal(), 0);
-    EXPECT_TRUE(QFile::exists(home() + "outbox/damaged/" + files.first()));
+    EXPECT_EQ(QDir(home() + "outbox/damaged").entryList(QDir::Files).size(), 1)
+        << qPrintable(QDir(home() + "outbox/damaged").entryList(QDir::Files).join(' '));
     QFile warn(home() + "log_warn.txt");
     ASSERT_TRUE(warn.open(QIODevice::ReadOnly));
     const QByteArray w = warn.readAll();
-    EXPECT_TRUE(w.contains("Warning: Damaged outbox entry [" + (home() + "outbox/" + files.first()).toUtf8()))
+    EXPECT_TRUE(w.contains("Warning: Damaged outbox entry [" + (home() + "outbox/journal.txt").toUtf8() + "] at byte"))
         << w.constData();
-    EXPECT_TRUE(w.contains("[QM3]"));
+    EXPECT_TRUE(w.contains("[QM3]")) << w.constData();
+    EXPECT_EQ(w.count("[QM3]"), 1) << w.constData();
 }
 
 // A message held for approval waits on disk across runs; the owner's msgsend or msgdel by mail

@@ -1,0 +1,207 @@
+#include "core/outbox.h"
+
+#include "fixture.h"
+
+using namespace orv;
+using orv::test::CoreFixture;
+
+namespace {
+
+class NoStore : public SettingsStore {
+public:
+    void SCFG() override {}
+    void RCFG() override {}
+};
+
+class OutboxJournalTest : public CoreFixture {
+protected:
+    OutboxJournalTest() { core.store = &store; }
+
+    QByteArray journal() const { return file_bytes("outbox/journal.txt"); }
+    void set_journal(const QByteArray& bytes) {
+        QFile f(home.file("outbox/journal.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // What a restart finds: a new outbox on the same home.
+    QVector<OutMsg> reloaded() {
+        Outbox again(core);
+        again.load_journal();
+        return again.entries();
+    }
+
+    NoStore store;
+    Outbox box{core};
+};
+
+OutMsg tricky() {
+    OutMsg m;
+    m.status = "hold";
+    m.sendwhen = "now";
+    m.dated = "20/12/2026 @ 9:05:07 AM";
+    m.msgto = "Ann Smith <ann@example.com>";
+    m.subj = "Preis f\u00fcr W-100 = 12\\13";
+    m.body = "Dear Ann,\r\n\r\nline with \\n written out\nlone LF\rlone CR\r\n";
+    m.cmd_text = "Sally\r\n1234\r\n=start\r\n";
+    m.attach = "/home/sally/attach/brochure.pdf,,,,,,,,";
+    m.errors = "\r\n\"command : unknown\",";
+    m.print_flag = -1;
+    m.msgID = 42;
+    m.assistant = "Sally";
+    m.source = "0123456789abcdef/uid-7";
+    return m;
+}
+
+void expect_same(const OutMsg& a, const OutMsg& b) {
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.sendwhen, b.sendwhen);
+    EXPECT_EQ(a.dated, b.dated);
+    EXPECT_EQ(a.msgto, b.msgto);
+    EXPECT_EQ(a.reject_addr, b.reject_addr);
+    EXPECT_EQ(a.msgfrom, b.msgfrom);
+    EXPECT_EQ(a.cc, b.cc);
+    EXPECT_EQ(a.bcc, b.bcc);
+    EXPECT_EQ(a.fwd, b.fwd);
+    EXPECT_EQ(a.subj, b.subj);
+    EXPECT_EQ(a.attach, b.attach);
+    EXPECT_EQ(a.body, b.body);
+    EXPECT_EQ(a.sms_to, b.sms_to);
+    EXPECT_EQ(a.fax_to, b.fax_to);
+    EXPECT_EQ(a.sms_text, b.sms_text);
+    EXPECT_EQ(a.print_flag, b.print_flag);
+    EXPECT_EQ(a.statusmsg, b.statusmsg);
+    EXPECT_EQ(a.errors, b.errors);
+    EXPECT_EQ(a.cmd_text, b.cmd_text);
+    EXPECT_EQ(a.msgID, b.msgID);
+    EXPECT_EQ(a.assistant, b.assistant);
+    EXPECT_EQ(a.source, b.source);
+}
+
+} // namespace
+
+TEST_F(OutboxJournalTest, EveryFieldComesBackAsItWasWhateverItHolds) {
+    const OutMsg m = tricky();
+    box.append(m);
+    ASSERT_TRUE(box.saved(0));
+    const QVector<OutMsg> back = reloaded();
+    ASSERT_EQ(back.size(), 1);
+    expect_same(back[0], m);
+    EXPECT_EQ(OutboxJournal::encode(back[0]), OutboxJournal::encode(m));
+}
+
+// The order of the queue, the statuses the send steps gave, and what DRW took away.
+TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
+    for (int id : {5, 6, 7, 8}) {
+        core.ws.msg_id = id;
+        core.ws.msgto = QStringLiteral("c%1@example.com").arg(id);
+        box.QMAIL({});
+    }
+    box.entries()[1].status = "hold";
+    box.save_entry(1);
+    box.save_entry(2); // unchanged: nothing written
+    const qsizetype before = journal().size();
+    box.save_entry(2);
+    EXPECT_EQ(journal().size(), before);
+    box.DRW(0); // the first, sent: blanked in memory, gone from disk
+    box.DRW(3); // the last, sent: gone
+
+    const QVector<OutMsg> back = reloaded();
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].msgID, 6);
+    EXPECT_EQ(back[0].status, "hold");
+    EXPECT_EQ(back[1].msgID, 7);
+    EXPECT_EQ(back[1].status, "send");
+    EXPECT_EQ(back[1].msgto, "c7@example.com");
+}
+
+TEST_F(OutboxJournalTest, ADamagedRecordIsReportedAndSetAsideAndTheOthersLoad) {
+    for (int id : {1, 2, 3}) {
+        core.ws.msg_id = id;
+        box.QMAIL({});
+    }
+    const QByteArray good = journal();
+    // Entry 2's record, damaged three ways: its text, its frame, and cut off with what follows.
+    const qsizetype at = good.indexOf("P 2 ");
+    const qsizetype next = good.indexOf("P 3 ");
+    ASSERT_GT(at, 0);
+    ASSERT_GT(next, at);
+    QByteArray bad_field = good;
+    bad_field.replace(good.indexOf("msgID=2", at), 7, "msgID=x");
+    QByteArray bad_frame = good;
+    bad_frame.replace(at, 3, "Q 2");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<int> kept;
+        const char* why;
+    } cases[] = {{"field", bad_field, {1, 3}, "is not a whole number"},
+                 {"frame", bad_frame, {1, 3}, "not a record"},
+                 {"cut off", good.left(next + 10), {1, 2}, "cut off"}};
+    for (const Case& c : cases) {
+        set_journal(c.bytes);
+        core.logs.error_memo.clear();
+        core.logs.testmemo.clear();
+        QDir(home.file("outbox/damaged")).removeRecursively();
+
+        const QVector<OutMsg> back = reloaded();
+        QList<int> ids;
+        for (const OutMsg& m : back) ids << m.msgID;
+        EXPECT_EQ(ids, c.kept) << c.name;
+        ASSERT_EQ(core.logs.error_memo.lines().size(), 1) << c.name;
+        const QString w = core.logs.error_memo.lines().first();
+        EXPECT_TRUE(w.startsWith("Warning: Damaged outbox entry [" + home.file("outbox/journal.txt") + "] at byte"))
+            << qPrintable(w);
+        EXPECT_TRUE(w.contains(QLatin1String(c.why))) << qPrintable(w);
+        EXPECT_TRUE(w.endsWith("[QM3]"));
+        EXPECT_TRUE(core.logs.testmemo.lines().contains(w));
+        EXPECT_EQ(QDir(home.file("outbox/damaged")).entryList(QDir::Files).size(), 1) << c.name;
+        // What was read back is what the journal now holds, and nothing else.
+        EXPECT_EQ(reloaded().size(), c.kept.size()) << c.name;
+    }
+}
+
+// A journal that is not one is set aside whole; the program starts with an empty outbox.
+TEST_F(OutboxJournalTest, AForeignFileInThePlaceOfTheJournalIsSetAsideWhole) {
+    QDir().mkpath(home.file("outbox"));
+    set_journal("something else entirely\n");
+    EXPECT_TRUE(reloaded().isEmpty());
+    EXPECT_TRUE(core.logs.error_memo.lines().value(0).contains("not an outbox journal"));
+    EXPECT_EQ(QDir(home.file("outbox/damaged")).entryList(QDir::Files).size(), 1);
+}
+
+// The journal grows by appending and shrinks back once the outbox is empty.
+TEST_F(OutboxJournalTest, TheJournalStaysAsSmallAsTheOutbox) {
+    for (int round = 0; round < 50; ++round) {
+        core.ws.msg_id = round;
+        core.ws.test_reply = {QString(2000, u'x')};
+        box.QMAIL({});
+        box.entries().last().status = "delete";
+        box.save_entry(box.entries().size() - 1);
+        box.DRW(box.entries().size() - 1);
+    }
+    EXPECT_TRUE(box.entries().isEmpty());
+    EXPECT_EQ(journal(), "orvane-outbox-journal-1\n");
+}
+
+// What a kill in the middle of a rewrite leaves, and what the next entry is numbered.
+TEST_F(OutboxJournalTest, AnInterruptedRewriteLeavesTheJournalAndNumbersAreNeverReused) {
+    core.ws.msg_id = 1;
+    box.QMAIL({});
+    const QString first = box.entries()[0].journal_file;
+    QFile tmp(home.file("outbox/journal.txt.tmp"));
+    ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    tmp.write("orvane-outbox-journal-1\nP 1 ");
+    tmp.close();
+
+    Outbox again(core);
+    again.load_journal();
+    ASSERT_EQ(again.entries().size(), 1);
+    EXPECT_FALSE(QFile::exists(tmp.fileName()));
+    core.ws.msg_id = 2;
+    again.QMAIL({});
+    EXPECT_GT(again.entries()[1].journal_file.toULongLong(), first.toULongLong());
+    again.DRW(0);
+    const QVector<OutMsg> back = reloaded();
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0].msgID, 2); // the queue order holds across runs
+}
