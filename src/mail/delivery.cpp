@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace orv {
@@ -147,7 +149,60 @@ MailResult MailEngine::send_built() {
     return smtp_->send(env, msg.serialize());
 }
 
-bool MailEngine::deliver_smtp(int index) {
+namespace {
+
+// A server reply on one line, for a log line or a sentence.
+QString one_line(const QString& reply) { return QString(reply).replace(u'\n', u' ').simplified(); }
+
+} // namespace
+
+QString MailEngine::sender_refused_text(const MailResult& r) const {
+    const Settings& s = core_.settings;
+    const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty() ? s.SMTP_userID
+                                                                           : QStringLiteral("a client that has not logged in");
+    const QString from = msg.from().address.isEmpty() ? QStringLiteral("<>") : msg.from().address;
+    // A 4xx is the server's "not now", not a rule about who may send as whom.
+    if (!r.reply.startsWith(u'5'))
+        return QStringLiteral("the SMTP server does not take mail from %1 for now: %2").arg(from, one_line(r.reply));
+    return QStringLiteral("the SMTP server does not let %1 send as %2: %3").arg(user, from, one_line(r.reply));
+}
+
+void MailEngine::notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it) {
+    Core& c = core_;
+    const Settings& s = c.settings;
+    const OutMsg& sent = outbox_.entries()[index];
+    const QString owner = notice_address();
+    bool owner_refused = false;
+    for (const RefusedRecipient& x : refused) owner_refused = owner_refused || x.address.compare(owner, Qt::CaseInsensitive) == 0;
+    if (owner.isEmpty() || owner_refused) {
+        // The notice would be refused as well (or go nowhere); the warning log keeps the record.
+        c.logs.dial_text.add(QStringLiteral("Note: the owner is not told: the notice address is empty or refused too"));
+        return;
+    }
+    const QString subject = msg.subject();
+    const QString id = sent.msgID > 0 ? QStringLiteral(" (ID# %1)").arg(sent.msgID) : QString();
+    OutMsg m;
+    m.status = QStringLiteral("owner_notice");
+    m.sendwhen = QStringLiteral("now");
+    m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
+    m.msgto = owner;
+    m.msgfrom = s.me_email;
+    m.subj = u'<' + s.agent_name + (nobody_got_it ? QStringLiteral("> Reply not delivered: ") : QStringLiteral("> Reply not delivered to all: ")) + subject;
+    m.attach = QString(8, u',');
+    QStringList body = {QStringLiteral("Hello,"),
+                        QStringLiteral("The SMTP server refused %1 of my reply \"%2\"%3 for good:")
+                            .arg(refused.size() == 1 ? QStringLiteral("one recipient") : QStringLiteral("these recipients"), subject, id)};
+    for (const RefusedRecipient& x : refused) body << x.address + QStringLiteral(": ") + one_line(x.reply);
+    body << (nobody_got_it ? QStringLiteral("Nobody got it, and I will not try to send it again.")
+                           : QStringLiteral("It was sent to the other recipients; I will not try the refused ones again."))
+         << QStringLiteral("Please check the address; to send the reply to a corrected one, send me your message again.")
+         << QStringLiteral("Regards,") << s.agent_name;
+    m.body = body.join(QStringLiteral("\r\n"));
+    m.assistant = sent.assistant.isEmpty() ? s.agent_name : sent.assistant;
+    outbox_.append(m);
+}
+
+MailEngine::Sent MailEngine::deliver_smtp(int index) {
     Core& c = core_;
     c.trace(QStringLiteral("send_smtp --> set_smtp"));
     c.trace(QStringLiteral("set_smtp --> send_smtp"));
@@ -158,25 +213,51 @@ bool MailEngine::deliver_smtp(int index) {
              QStringLiteral("Warning: Failed SMTP connection [SS1]"),
              QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
         smtp_->close();
-        return false;
+        return Sent::No;
     }
     c.ui->show_mail_icon(UiPort::MailIcon::Send);
     c.ui->set_status_note(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
     const MailResult r = send_built();
-    if (!r.ok()) {
+    const QList<RefusedRecipient> refused = smtp_->refused();
+    const bool for_good = !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
+                                                            [](const RefusedRecipient& x) { return x.permanent(); });
+    if (r.status == MailStatus::SenderRefused) {
+        const QString why = sender_refused_text(r);
+        c.logs.dial_text.add(why);
+        c.ui->set_status_text(why);
+        fail(QStringLiteral("SS4"),
+             u'T' + why.mid(1) +
+                 QStringLiteral(". The SMTP account on the server panel must be allowed to send as the reply address."),
+             QStringLiteral("Warning: ") + why + QStringLiteral(" [SS4]"),
+             QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
+        return Sent::No;
+    }
+    if (!r.ok() && !(r.status == MailStatus::RecipientRefused && for_good)) {
         c.logs.dial_text.add(r.error);
         fail(QStringLiteral("SS2"),
              QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP send [SS2]"), QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"),
              r.error);
-        return false;
+        return Sent::No;
     }
     const QString to = MailMessage::addresses_text(msg.to());
-    master_log(outbox_.entries()[index].assistant, QStringLiteral(" reply sent to: "), to, msg.subject());
-    c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
-    c.logs.dial_text.add(QStringLiteral("To: ") + to);
-    return true;
+    if (r.ok()) {
+        master_log(outbox_.entries()[index].assistant, QStringLiteral(" reply sent to: "), to, msg.subject());
+        c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
+        c.logs.dial_text.add(QStringLiteral("To: ") + to);
+    }
+    if (refused.isEmpty()) return Sent::Yes;
+    // Refused for good: trying again would be refused again, so the owner hears of it instead.
+    for (const RefusedRecipient& x : refused) {
+        const QString line = QStringLiteral("Warning: SMTP recipient refused for good: %1 [SS5]").arg(x.address);
+        c.logs.dial_text.add(QStringLiteral("SMTP msg#: %1 refused for good: %2 (%3)").arg(index).arg(x.address, one_line(x.reply)));
+        c.warn(line);
+        c.trace(line);
+    }
+    c.logs.save_debug_trace();
+    notice_refused(index, refused, !r.ok());
+    return r.ok() ? Sent::Yes : Sent::Refused;
 }
 
 void MailEngine::deliver_fax(int index) {

@@ -85,8 +85,15 @@ public:
     // The send step for one outbox entry.
     void send_rules(int index);
 
-    // Delivery of the e-mail the send step built. True when the server accepted it.
-    bool deliver_smtp(int index);
+    // What became of the e-mail the send step built.
+    enum class Sent {
+        Yes,     // the server took it, for every recipient or for all it did not refuse for good
+        Refused, // every recipient refused for good: sent to nobody, and nothing to try again
+        No,      // not sent now (no connection, a refusal for now ...): the OutMsg goes again later
+    };
+    // Delivery of the e-mail the send step built. Recipients refused for good are named to the
+    // owner in a notice queued in the outbox.
+    Sent deliver_smtp(int index);
     void deliver_fax(int index);
     void send_status_message(int index);
     void deliver_sms(int index);
@@ -154,6 +161,10 @@ private:
     void save_left_mail();
     void fail(const QString& code, const QString& box, const QString& warning, const QString& trace,
               const QString& reason = {});
+    // The owner's notice naming the recipients of entry index that the server refused for good.
+    void notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it);
+    // A MAIL FROM the server refused, in words the owner can act on.
+    QString sender_refused_text(const MailResult& r) const;
 
     // send step pieces
     void apply_rules(OutMsg& m);

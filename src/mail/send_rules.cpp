@@ -346,10 +346,11 @@ void MailEngine::send_rules(int index) {
     m.status = after_send_;
 
     c.trace(QStringLiteral("sendmail --> send_smtp"));
-    bool delivered = false;
+    Sent sent = Sent::No;
     try {
-        delivered = deliver_smtp(index);
-        if (!delivered) outbox_.entries()[index].status = retry_status;
+        sent = deliver_smtp(index);
+        // Refused for good, the OutMsg is done as if sent: the owner has been told instead.
+        if (sent == Sent::No) outbox_.entries()[index].status = retry_status;
         OutMsg& e = outbox_.entries()[index];
         if (header_saved_) {
             header_saved_ = false;
@@ -361,7 +362,9 @@ void MailEngine::send_rules(int index) {
         c.trace(QStringLiteral("send_smtp --> sendmail"));
         if (e.print_flag && hooks.print_transcript) hooks.print_transcript(index);
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
-            if (delivered) {
+            // The gateways are recipients of their own: a reply that goes no further by mail
+            // still goes to them, once.
+            if (sent != Sent::No) {
                 deliver_fax(index);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
@@ -381,11 +384,12 @@ void MailEngine::send_rules(int index) {
     msg.Clear();
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));
-    // Neither goes out for a reply the server refused: the status message would report a send
-    // that did not happen, and the retry at the next pass would send the SMS twice.
-    if (delivered && s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
+    // Neither goes out for a reply that waits for the next pass: the status message would report
+    // a send that did not happen, and the retry would send the SMS twice. Nor does the status
+    // message for a reply that nobody took.
+    if (sent == Sent::Yes && s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
-    if (delivered && !outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
+    if (sent != Sent::No && !outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));

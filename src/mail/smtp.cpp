@@ -3,6 +3,9 @@
 #include <QHostInfo>
 #include <QRegularExpression>
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <optional>
 
 namespace orv {
@@ -16,10 +19,16 @@ bool holds_line_break(const QString& s) {
     return s.contains(QChar('\r')) || s.contains(QChar('\n')) || s.contains(QChar(0));
 }
 
-QString default_helo_name() {
-    static const QRegularExpression domain(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
-    const QString name = QHostInfo::localHostName();
-    return domain.match(name).hasMatch() ? name : QStringLiteral("localhost");
+// Two or more labels of letters, digits and inner hyphens, the last one not all digits, and not
+// one of the names every unconfigured machine has.
+bool fully_qualified(const QString& name) {
+    static const QRegularExpression form(QStringLiteral(
+        "^([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression numeric_tld(QStringLiteral("\\.[0-9]+$"));
+    if (name.size() > 253 || !form.match(name).hasMatch() || numeric_tld.match(name).hasMatch()) return false;
+    const QString lower = name.toLower();
+    return lower != QLatin1String("localhost.localdomain") && !lower.endsWith(QLatin1String(".localhost")) &&
+           !lower.endsWith(QLatin1String(".localdomain"));
 }
 
 // The address inside "Name <address>", or the text itself; nullopt when it could smuggle a
@@ -51,9 +60,55 @@ QList<QByteArray> message_lines(const QByteArray& message) {
 
 } // namespace
 
-SmtpClient::SmtpClient(ByteStream& stream) : stream_(stream), helo_name_(default_helo_name()) {}
+QString ehlo_argument(const QString& machine_name, const QHostAddress& local) {
+    QString name = machine_name.trimmed();
+    if (name.endsWith(u'.')) name.chop(1);
+    if (fully_qualified(name)) return name;
+    bool v4 = false;
+    const quint32 ipv4 = local.toIPv4Address(&v4); // an IPv4-mapped IPv6 address too
+    if (v4) return u'[' + QHostAddress(ipv4).toString() + u']';
+    if (local.protocol() == QAbstractSocket::IPv6Protocol) {
+        QHostAddress bare = local;
+        bare.setScopeId({}); // "%eth0" means nothing to the server
+        return QStringLiteral("[IPv6:") + bare.toString() + u']';
+    }
+    return QStringLiteral("localhost"); // a stream that cannot tell its address
+}
+
+QString machine_name() {
+    static const QString name = [] {
+        const QString host = QHostInfo::localHostName();
+        if (host.contains(u'.')) return host;
+        // What "hostname -f" gives: the canonical name of the host name (/etc/hosts, DNS).
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_flags = AI_CANONNAME;
+        addrinfo* found = nullptr;
+        QString canonical;
+        if (getaddrinfo(host.toLocal8Bit().constData(), nullptr, &hints, &found) == 0 && found) {
+            if (found->ai_canonname) canonical = QString::fromLocal8Bit(found->ai_canonname);
+            freeaddrinfo(found);
+        }
+        return canonical.contains(u'.') ? canonical : host;
+    }();
+    return name;
+}
+
+SmtpClient::SmtpClient(ByteStream& stream) : stream_(stream) {}
 
 MailResult SmtpClient::fail_closed(MailResult result) {
+    close();
+    return result;
+}
+
+MailResult SmtpClient::end_session(MailResult result) {
+    if (stream_.is_open()) {
+        // The refusal is what the caller must see, not the farewell.
+        const QString reply = last_reply_;
+        Reply farewell;
+        exchange("QUIT", QStringLiteral("QUIT"), farewell);
+        last_reply_ = reply;
+    }
     close();
     return result;
 }
@@ -102,8 +157,8 @@ MailResult refusal(MailStatus status, const QString& what, const QString& reply)
 MailResult SmtpClient::greet() {
     extensions_.clear();
     Reply reply;
-    const QByteArray name = helo_name_.toUtf8();
-    MailResult r = exchange("EHLO " + name, QStringLiteral("EHLO ") + helo_name_, reply);
+    const QByteArray name = helo_used_.toUtf8();
+    MailResult r = exchange("EHLO " + name, QStringLiteral("EHLO ") + helo_used_, reply);
     if (!r.ok()) return r;
     if (reply.code == 250) {
         const QStringList lines = reply.text.split('\n');
@@ -119,10 +174,10 @@ MailResult SmtpClient::greet() {
         }
         return r;
     }
-    if (reply.code < 500) return fail_closed(refusal(MailStatus::Rejected, "EHLO refused", reply.text));
-    r = exchange("HELO " + name, QStringLiteral("HELO ") + helo_name_, reply);
+    if (reply.code < 500) return end_session(refusal(MailStatus::Rejected, "EHLO refused", reply.text));
+    r = exchange("HELO " + name, QStringLiteral("HELO ") + helo_used_, reply);
     if (!r.ok()) return r;
-    if (reply.code != 250) return fail_closed(refusal(MailStatus::Rejected, "HELO refused", reply.text));
+    if (reply.code != 250) return end_session(refusal(MailStatus::Rejected, "HELO refused", reply.text));
     return r;
 }
 
@@ -142,7 +197,7 @@ MailResult SmtpClient::authenticate(const MailServer& server) {
         const QByteArray token = QByteArray(1, '\0') + user + QByteArray(1, '\0') + password;
         r = exchange("AUTH PLAIN " + token.toBase64(), QStringLiteral("AUTH PLAIN ") + mask, reply);
     } else {
-        return fail_closed({MailStatus::AuthUnsupported, {},
+        return end_session({MailStatus::AuthUnsupported, {},
                             mechanisms.isEmpty()
                                 ? QStringLiteral("the server offers no authentication")
                                 : QStringLiteral("the server offers neither AUTH LOGIN nor AUTH "
@@ -150,7 +205,7 @@ MailResult SmtpClient::authenticate(const MailServer& server) {
     }
     if (!r.ok()) return r;
     if (reply.code != 235)
-        return fail_closed(refusal(MailStatus::AuthFailed, "login refused", reply.text));
+        return end_session(refusal(MailStatus::AuthFailed, "login refused", reply.text));
     return r;
 }
 
@@ -171,18 +226,19 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     Reply reply;
     MailResult r = read_reply(QStringLiteral("greeting"), reply);
     if (!r.ok()) return r;
-    if (reply.code != 220) return fail_closed(refusal(MailStatus::Rejected, "greeting", reply.text));
+    if (reply.code != 220) return end_session(refusal(MailStatus::Rejected, "greeting", reply.text));
+    helo_used_ = helo_name_.isEmpty() ? ehlo_argument(machine_name(), stream_.local_address()) : helo_name_;
     r = greet();
     if (!r.ok()) return r;
 
     if (server.security == Security::StartTls) {
         if (!extensions_.contains(QStringLiteral("STARTTLS")))
-            return fail_closed({MailStatus::StartTlsMissing, {},
+            return end_session({MailStatus::StartTlsMissing, {},
                                 QStringLiteral("STARTTLS chosen, but the server does not offer it")});
         r = exchange("STARTTLS", QStringLiteral("STARTTLS"), reply);
         if (!r.ok()) return r;
         if (reply.code != 220)
-            return fail_closed(
+            return end_session(
                 refusal(MailStatus::StartTlsMissing, "the server refused STARTTLS", reply.text));
         if (!stream_.start_tls()) return fail_closed(stream_failure(stream_, "STARTTLS"));
         // RFC 3207: what the server said before TLS is void; ask again.
@@ -229,21 +285,33 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
     const QString mail = QStringLiteral("MAIL FROM:<%1>").arg(*from);
     MailResult r = exchange(mail.toUtf8(), mail, reply);
     if (!r.ok()) return r;
-    if (reply.code != 250) return refusal(MailStatus::Rejected, "sender refused", reply.text);
+    if (reply.code != 250)
+        return {MailStatus::SenderRefused, reply.text,
+                QStringLiteral("sender <%1> refused: %2").arg(*from, reply.text)};
 
+    int accepted = 0;
+    bool for_now = false;
     for (const QString& a : recipients) {
         const QString rcpt = QStringLiteral("RCPT TO:<%1>").arg(a);
         r = exchange(rcpt.toUtf8(), rcpt, reply);
         if (!r.ok()) return r;
-        if (reply.code != 250 && reply.code != 251) refused_.append({a, reply.text});
+        if (reply.code == 250 || reply.code == 251) {
+            ++accepted;
+        } else {
+            refused_.append({a, reply.code, reply.text});
+            for_now = for_now || !refused_.back().permanent();
+        }
     }
-    if (!refused_.isEmpty()) {
+    // A recipient refused for now sends nothing: the whole message goes at a later try, and
+    // those who took it now would get it twice.
+    if (for_now || accepted == 0) {
         QStringList what;
         for (const RefusedRecipient& x : refused_) what.append(x.address + " (" + x.reply + ")");
         const MailResult rs = reset();
         if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
         return {MailStatus::RecipientRefused, refused_.first().reply,
-                QStringLiteral("recipient refused: ") + what.join(QStringLiteral("; "))};
+                (for_now ? QStringLiteral("recipient refused for now: ") : QStringLiteral("every recipient refused: ")) +
+                    what.join(QStringLiteral("; "))};
     }
 
     r = exchange("DATA", QStringLiteral("DATA"), reply);

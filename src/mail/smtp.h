@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,38 +31,57 @@ struct SmtpEnvelope {
     QStringList bcc;
 };
 
+// A recipient the server did not take, with its reply. A 5xx is a refusal for good (a mistyped
+// or unknown address); anything else may pass at a later try.
 struct RefusedRecipient {
     QString address;
+    int code = 0;
     QString reply;
+    bool permanent() const { return code >= 500 && code < 600; }
     bool operator==(const RefusedRecipient&) const = default;
 };
+
+// The argument of EHLO and HELO (RFC 5321 4.1.4): the machine's fully qualified domain name when
+// it has one, else an address literal of this end of the connection ("[192.0.2.7]",
+// "[IPv6:2001:db8::7]"). Servers that want a fully qualified name refuse a bare host name.
+QString ehlo_argument(const QString& machine_name, const QHostAddress& local);
+// This machine's name as its resolver gives it, fully qualified where it has a domain; looked up
+// once for the run.
+QString machine_name();
 
 class SmtpClient {
 public:
     // The stream is borrowed and must outlive the client.
     explicit SmtpClient(ByteStream& stream);
 
-    // The name given in EHLO and HELO; by default this machine's host name, or "localhost" where
-    // that is not a usable domain.
+    // The name to give in EHLO and HELO. Unset, each connection names itself by ehlo_argument()
+    // of machine_name() and the connection's local address.
     void set_helo_name(const QString& name) { helo_name_ = name; }
-    const QString& helo_name() const { return helo_name_; }
+    // The name given at the last connect (the one set, before any).
+    const QString& helo_name() const { return helo_used_.isEmpty() ? helo_name_ : helo_used_; }
 
     // Connects, reads the greeting, says EHLO (HELO when EHLO is refused), under STARTTLS
     // upgrades and says EHLO again, then authenticates when auth is Login. Does nothing when
-    // already connected. On failure the connection is closed and the status is ConnectFailed,
-    // TlsFailed, StartTlsMissing (nothing secret was sent), Rejected (greeting, EHLO and HELO),
-    // AuthUnsupported, AuthFailed, TimedOut, ConnectionLost or BadArgument (CR or LF in the user,
-    // password or EHLO name; nothing is sent).
+    // already connected. On failure the connection is closed (with QUIT first where the server
+    // still answers) and the status is ConnectFailed, TlsFailed, StartTlsMissing (nothing secret
+    // was sent), Rejected (greeting, EHLO and HELO), AuthUnsupported, AuthFailed, TimedOut,
+    // ConnectionLost or BadArgument (CR or LF in the user, password or EHLO name; nothing is
+    // sent).
     MailResult connect(const MailServer& server, SmtpAuth auth);
     bool connected() const { return connected_ && stream_.is_open(); }
 
     // Sends one message: MAIL FROM, RCPT TO for every To, CC and BCC address, DATA with the
-    // message dot-stuffed and its lines ended in CR LF whatever ends they had. A refused
-    // recipient gives RecipientRefused with the first refusal's reply; refused() lists them all
-    // and no message goes to anyone, so a retry later cannot deliver twice. Also Rejected
-    // (MAIL FROM, DATA or the end of data refused), BadArgument (no recipient, or an address with
-    // blanks, angle brackets or line breaks; nothing is sent), NotConnected, TimedOut,
-    // ConnectionLost. After a refusal the connection stays usable.
+    // message dot-stuffed and its lines ended in CR LF whatever ends they had. refused() lists
+    // the recipients the server did not take:
+    //  - all of them refused for good (5xx): Ok, the message went to the others only; a retry
+    //    would be refused again, so whoever sent it must tell someone;
+    //  - any refused for now (4xx), or every recipient refused: RecipientRefused with the first
+    //    refusal's reply, and the message went to nobody, so a later retry of the whole message
+    //    cannot deliver twice.
+    // Also SenderRefused (MAIL FROM refused: the account may not send as that address), Rejected
+    // (DATA or the end of data refused), BadArgument (no recipient, or an address with blanks,
+    // angle brackets or line breaks; nothing is sent), NotConnected, TimedOut, ConnectionLost.
+    // After a refusal the connection stays usable.
     MailResult send(const SmtpEnvelope& envelope, const QByteArray& message);
     const QList<RefusedRecipient>& refused() const { return refused_; }
 
@@ -91,10 +111,14 @@ private:
     MailResult greet();
     MailResult authenticate(const MailServer& server);
     MailResult reset();
+    // For a broken conversation: closes at once.
     MailResult fail_closed(MailResult result);
+    // For a refusal while the server still answers: QUIT, then close.
+    MailResult end_session(MailResult result);
 
     ByteStream& stream_;
     QString helo_name_;
+    QString helo_used_;
     bool connected_ = false;
     QString last_reply_;
     QHash<QString, QStringList> extensions_;

@@ -280,6 +280,8 @@ bool SocketStream::is_open() const {
 
 bool SocketStream::is_encrypted() const { return is_open() && socket_->isEncrypted(); }
 
+QHostAddress SocketStream::local_address() const { return is_open() ? socket_->localAddress() : QHostAddress(); }
+
 QString mail_status_name(MailStatus status) {
     switch (status) {
     case MailStatus::Ok:
@@ -302,6 +304,8 @@ QString mail_status_name(MailStatus status) {
         return QStringLiteral("AuthFailed");
     case MailStatus::AuthUnsupported:
         return QStringLiteral("AuthUnsupported");
+    case MailStatus::SenderRefused:
+        return QStringLiteral("SenderRefused");
     case MailStatus::RecipientRefused:
         return QStringLiteral("RecipientRefused");
     case MailStatus::Unsupported:

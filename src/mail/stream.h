@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
@@ -70,6 +71,9 @@ public:
     virtual void close() = 0;
     virtual bool is_open() const = 0;
     virtual bool is_encrypted() const = 0;
+    // This end's address of the open connection (the SMTP client names itself by it when the
+    // machine has no domain name); null while not connected.
+    virtual QHostAddress local_address() const = 0;
 
     virtual StreamFault fault() const = 0;
     // One line for the logs, empty while nothing failed.
@@ -104,6 +108,7 @@ public:
     void close() override;
     bool is_open() const override;
     bool is_encrypted() const override;
+    QHostAddress local_address() const override;
     StreamFault fault() const override { return fault_; }
     QString error() const override { return error_; }
 
@@ -146,7 +151,8 @@ enum class MailStatus {
     BadReply,        // a reply that does not follow the protocol
     AuthFailed,      // the server refused the user name or password
     AuthUnsupported, // no authentication method both sides know
-    RecipientRefused,
+    SenderRefused,    // the server refused the envelope sender (MAIL FROM)
+    RecipientRefused, // the message went to nobody: see SmtpClient::refused()
     Unsupported, // the server lacks an optional command (POP3 UIDL)
     TooLarge,    // a message beyond the size the caller accepts; nothing of it was kept
     BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent

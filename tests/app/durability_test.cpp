@@ -213,10 +213,11 @@ TEST_F(DurabilityTest, SmtpServerDownForAPassThenUp) {
     expect_each_answered(3, 0, "after the server came back");
 }
 
-// One recipient refused for a pass: its reply waits, the others go; once accepted it goes, once.
+// One recipient refused for now (4xx) for a pass: its reply waits, the others go; once accepted
+// it goes, once.
 TEST_F(DurabilityTest, OneRecipientRefusedThenAccepted) {
     deliver(3);
-    smtp.set_refused({customer(2)});
+    smtp.set_refused({"450 " + customer(2)});
     const PassRun refused = run_once(home());
     EXPECT_EQ(refused.code, 1) << refused.err.constData();
     EXPECT_TRUE(refused.err.contains("left in the outbox: ")) << refused.err.constData();
@@ -226,6 +227,49 @@ TEST_F(DurabilityTest, OneRecipientRefusedThenAccepted) {
     const PassRun accepted = run_once(home());
     EXPECT_EQ(accepted.code, 0) << accepted.err.constData();
     expect_each_answered(3, 0, "after the recipient was accepted");
+}
+
+// One recipient refused for good (5xx): the others are answered, the owner is told in the same
+// pass, and nothing waits to be refused again.
+TEST_F(DurabilityTest, OneRecipientRefusedForGoodIsNamedToTheOwner) {
+    deliver(3);
+    smtp.set_refused({customer(2)});
+    const PassRun refused = run_once(home());
+    EXPECT_EQ(refused.code, 0) << refused.err.constData();
+    EXPECT_FALSE(refused.err.contains("left in the outbox: ")) << refused.err.constData();
+    EXPECT_EQ(replies(3), (QList<int>{0, 1, 0, 1}));
+    QList<SmtpMessage> notices;
+    for (const SmtpMessage& m : smtp.messages())
+        if (m.recipients == QStringList{"jane.mobile@doe.example"}) notices.append(m);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].bytes.contains("Auto-Submitted: auto-replied"));
+    EXPECT_TRUE(notices[0].bytes.contains(customer(2).toUtf8() + ": 550 5.1.1")) << notices[0].bytes.constData();
+    EXPECT_EQ(pop.mailbox_count(kUser), 0);
+    EXPECT_EQ(journal(), 0);
+
+    const PassRun again = run_once(home());
+    EXPECT_EQ(again.code, 0) << again.err.constData();
+    EXPECT_EQ(smtp.messages().size(), 3) << "nothing is tried again";
+}
+
+// A server that will not let the login send as the owner's reply address: --once says so in
+// those words, and the replies wait.
+TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
+    deliver(1);
+    smtp.set_refused_senders({"jane@doe.example"});
+    const PassRun refused = run_once(home());
+    EXPECT_EQ(refused.code, 1) << refused.err.constData();
+    EXPECT_TRUE(refused.err.contains("orvane: the mail pass stopped: [SS4]")) << refused.err.constData();
+    const QByteArray why = "the SMTP server does not let " + smtp.user().toUtf8() + " send as jane@doe.example: 553 5.7.1";
+    EXPECT_TRUE(refused.err.contains("orvane: reason: " + why)) << refused.err.constData();
+    EXPECT_EQ(refused.err.count("left in the outbox: "), 1) << refused.err.constData();
+    EXPECT_TRUE(smtp.messages().isEmpty());
+    EXPECT_EQ(journal(), 1);
+
+    smtp.set_refused_senders({});
+    const PassRun accepted = run_once(home());
+    EXPECT_EQ(accepted.code, 0) << accepted.err.constData();
+    expect_each_answered(1, 0, "after the sender was allowed");
 }
 
 // A CmdMsg with a 2 MB line and one beyond the size limit among good ones: the good ones are

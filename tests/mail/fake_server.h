@@ -115,6 +115,7 @@ public:
     void close() override { open_ = false; }
     bool is_open() const override { return open_; }
     bool is_encrypted() const override { return open_ && encrypted_; }
+    QHostAddress local_address() const override { return open_ ? local : QHostAddress(); }
     StreamFault fault() const override { return fault_; }
     QString error() const override { return error_; }
 
@@ -137,6 +138,7 @@ public:
     QString host;
     quint16 port = 0;
     Security security = Security::None;
+    QHostAddress local{QHostAddress::LocalHost}; // this end's address while open
 
 private:
     QString next() const { return pos_ < rows_.size() ? rows_[pos_] : QStringLiteral("<end>"); }

@@ -4,10 +4,12 @@
 #include "fake_server.h"
 #include "mail_fixture.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orv;
@@ -52,6 +54,7 @@ public:
     void close() override { script.close(); }
     bool is_open() const override { return script.is_open(); }
     bool is_encrypted() const override { return script.is_encrypted(); }
+    QHostAddress local_address() const override { return script.local_address(); }
     StreamFault fault() const override { return script.fault(); }
     QString error() const override { return script.error(); }
 
@@ -517,15 +520,157 @@ INSTANTIATE_TEST_SUITE_P(
             "Warning: Failed SMTP connection [SS1]",
             "SS--> SMTP error1 (connect)[Exit] [SS1]",
             "An attempt to connect to SMTP server has failed - please check your server settings."},
-        SmtpFault{"RecipientRefused",
+        SmtpFault{"RecipientRefusedForNow",
                   {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
                    "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
-                   "S: 550 no such user here", "C: RSET", "S: 250 reset", "C: QUIT", "S: 221 bye"},
+                   "S: 450 4.2.1 mailbox busy, try later", "C: RSET", "S: 250 reset", "C: QUIT", "S: 221 bye"},
                   "SS2",
                   "Warning: Failed SMTP send [SS2]",
                   "SS--> SMTP error2 (send)[Exit] [SS2]",
                   "An attempt to send a message to SMTP server has failed - please check your "
-                  "server settings."}),
+                  "server settings."},
+        SmtpFault{"LostBeforeData",
+                  {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+                   "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>", "DROP"},
+                  "SS2",
+                  "Warning: Failed SMTP send [SS2]",
+                  "SS--> SMTP error2 (send)[Exit] [SS2]",
+                  "An attempt to send a message to SMTP server has failed - please check your "
+                  "server settings."},
+        SmtpFault{"SenderRefused",
+                  {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+                   "C: MAIL FROM:<jane@doe.example>", "S: 553 5.7.1 Sender address rejected: not owned by user",
+                   "C: QUIT", "S: 221 bye"},
+                  "SS4",
+                  "Warning: the SMTP server does not let a client that has not logged in send as jane@doe.example: "
+                  "553 5.7.1 Sender address rejected: not owned by user [SS4]",
+                  "SS--> SMTP error4 (sender refused)[Exit] [SS4]",
+                  "The SMTP server does not let a client that has not logged in send as jane@doe.example: 553 5.7.1 "
+                  "Sender address rejected: not owned by user. The SMTP account on the server panel must be allowed "
+                  "to send as the reply address."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A submission server that checks the login owns the sender: the owner reads what to change, in
+// every place a failure is reported, and the reply waits.
+TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
+    home.smtp_server(QStringLiteral("smtp.test"), 25, QStringLiteral("sally@smtp.test"), QStringLiteral("pw"));
+    home.save();
+    const QByteArray token = QByteArray("\0sally@smtp.test\0pw", 19).toBase64();
+    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
+               "C: QUIT" + "S: +OK bye",
+           {"S: 220 smtp.test ready", "C: EHLO client", "S: 250-smtp.test", "S: 250 AUTH PLAIN",
+            "C: AUTH PLAIN " + QString::fromLatin1(token), "S: 235 ok", "C: MAIL FROM:<jane@doe.example>",
+            "S: 553 5.7.1 <jane@doe.example>:", "C: QUIT", "S: 221 bye"});
+    EXPECT_TRUE(pass()) << logs();
+    EXPECT_SCRIPT_DONE(smtp->script);
+
+    const QString why = "the SMTP server does not let sally@smtp.test send as jane@doe.example: 553 5.7.1 "
+                        "<jane@doe.example>:";
+    EXPECT_TRUE(home.server_log().contains(why)) << logs();
+    EXPECT_FALSE(home.server_log().join('\n').contains("recipient refused")) << logs();
+    EXPECT_EQ(home.warnings(), QStringList{"Warning: " + why + " [SS4]"});
+    EXPECT_EQ(home.ui.status_text, why);
+    EXPECT_EQ(home.mail().last_code, "SS4");
+    EXPECT_EQ(home.mail().last_reason, why);
+    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_TRUE(home.engine->outbox.saved(0));
+    EXPECT_TRUE(smtp->messages.isEmpty());
+}
+
+// ---- Recipients refused ----
+
+struct Refusal {
+    const char* name;
+    QStringList replies; // to the RCPTs of ann and bob (To) and carl (CC)
+    bool sent;           // the reply went at once, to the recipients the server took
+    QStringList noticed; // "address: reply" lines the owner's notice names; empty: no notice
+};
+
+class RefusalTest : public MailFaultsTest, public ::testing::WithParamInterface<Refusal> {};
+
+// A refusal for good drops that recipient and tells the owner; the message is then done. A refusal
+// for now sends nothing, tells nobody, and the message goes whole at the next pass, once.
+TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
+    const Refusal& f = GetParam();
+    settings().Ctrl_rules = false;
+    settings().Ctrl_fcmode = false;
+    OutMsg m;
+    m.status = "send";
+    m.msgto = "ann@example.com, bob@example.com";
+    m.cc = "carl@example.com";
+    m.msgfrom = "jane@doe.example";
+    m.subj = "Your quote";
+    m.body = "Here it is.";
+    m.attach = QString(8, u',');
+    m.msgID = 41;
+    m.assistant = "Sally";
+    home.engine->outbox.append(m);
+
+    const QStringList rcpt = {"ann@example.com", "bob@example.com", "carl@example.com"};
+    QStringList first = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+                         "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
+    for (int i = 0; i < 3; ++i) first << "C: RCPT TO:<" + rcpt[i] + ">" << "S: " + f.replies[i];
+    first += f.sent ? QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"}
+                    : QStringList{"C: RSET", "S: 250 reset"};
+    first += QStringList{"C: QUIT", "S: 221 bye"};
+    // The next session: the owner's notice, or the whole message again.
+    QStringList second = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+                          "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
+    if (!f.noticed.isEmpty())
+        second << "C: RCPT TO:<jane.mobile@doe.example>" << "S: 250 ok";
+    else
+        for (const QString& a : rcpt) second << "C: RCPT TO:<" + a + ">" << "S: 250 ok";
+    second += QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT", "S: 221 bye"};
+    script({}, first + second);
+
+    home.mail().send_rules(0);
+    home.engine->outbox.save_entry(0);
+    EXPECT_EQ(smtp->messages.size(), f.sent ? 1 : 0) << logs();
+    if (f.noticed.isEmpty()) {
+        EXPECT_EQ(home.mail().last_code, "SS2");
+        EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
+        EXPECT_TRUE(home.server_log().join('\n').contains("recipient refused for now: ")) << logs();
+        ASSERT_EQ(outbox().size(), 1);
+        EXPECT_EQ(outbox()[0].status, "send");
+        EXPECT_TRUE(home.engine->outbox.saved(0));
+    } else {
+        EXPECT_TRUE(home.mail().last_code.isEmpty()) << logs();
+        EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
+        for (const QString& w : home.warnings()) EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
+        ASSERT_EQ(outbox().size(), 2);
+        EXPECT_TRUE(outbox()[0].status.isEmpty()) << "done: " << qPrintable(outbox()[0].status);
+        const OutMsg& n = outbox()[1];
+        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_TRUE(home.engine->outbox.saved(1));
+        EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
+        EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote" : "<Sally> Reply not delivered: Your quote");
+        const QStringList lines = n.body.split("\r\n");
+        EXPECT_TRUE(lines.value(1).contains("\"Your quote\" (ID# 41) for good:")) << qPrintable(n.body);
+        EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(n.body);
+        EXPECT_TRUE(n.body.contains(f.sent ? "It was sent to the other recipients" : "Nobody got it")) << qPrintable(n.body);
+    }
+
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
+    const QByteArray& last = smtp->messages.last();
+    EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty()) << last.constData();
+    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status.isEmpty(); }));
+    EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
+}
+
+const char* const kBob550 = "550 5.1.1 <bob@example.com>: Recipient address rejected";
+
+INSTANTIATE_TEST_SUITE_P(
+    Smtp, RefusalTest,
+    ::testing::Values(
+        Refusal{"OneOfThreeForGood", {"250 ok", kBob550, "250 ok"}, true,
+                {QStringLiteral("bob@example.com: ") + kBob550}},
+        Refusal{"AllForGood", {"550 5.1.1 unknown user", kBob550, "553 5.1.3 bad address syntax"}, false,
+                {"ann@example.com: 550 5.1.1 unknown user", QStringLiteral("bob@example.com: ") + kBob550,
+                 "carl@example.com: 553 5.1.3 bad address syntax"}},
+        Refusal{"OneOfThreeForNow", {"250 ok", "450 4.2.1 mailbox busy", "250 ok"}, false, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // ---- A server that stalls ----

@@ -83,6 +83,7 @@ public:
     void close() override { open_ = false; }
     bool is_open() const override { return open_ || !replies_.isEmpty(); }
     bool is_encrypted() const override { return false; }
+    QHostAddress local_address() const override { return open_ ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(); }
     StreamFault fault() const override { return open_ ? StreamFault::None : StreamFault::Closed; }
     QString error() const override { return open_ ? QString() : QStringLiteral("closed"); }
 

@@ -5,6 +5,7 @@
 #include "servers.h"
 
 #include "mail/message.h"
+#include "mail/smtp.h"
 
 #include <QRegularExpression>
 
@@ -305,6 +306,64 @@ TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutO
     EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
     EXPECT_TRUE(sent[0].bytes.contains("brochure.pdf"));
     EXPECT_TRUE(live_outbox().isEmpty());
+}
+
+// A real server refusing recipients: a mistyped CC and an unknown address for good, a busy
+// mailbox for now. The good recipient gets the reply at once, the owner is told of each refusal
+// for good (once), and the busy one gets its reply whole at the next pass.
+TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = false;
+    home.save();
+    ASSERT_TRUE(smtp->set_refused({"typo@nowhere.example", "gone@nowhere.example", "450 busy@three.example"}));
+    deliver(cmdmsg_mail("busy", "Sally\n1234\nemail busy@three.example\nmsg Hello from Jane\nend\n"));
+    deliver(cmdmsg_mail("gone", "Sally\n1234\nemail gone@nowhere.example\nmsg Hello from Jane\nend\n"));
+    deliver(cmdmsg_mail("typo", "Sally\n1234\nemail ann@one.example\ncc typo@nowhere.example\nmsg Hello from Jane\nend\n"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 3) << qPrintable(logs());
+    EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
+    EXPECT_EQ(sent[0].helo, ehlo_argument(machine_name(), QHostAddress(QString::fromLatin1(kLoopback))));
+    EXPECT_FALSE(sent[0].helo.isEmpty());
+    const QString owner = home.mail().notice_address();
+    struct Want {
+        const char* subject;
+        const char* line;
+    };
+    const Want notices[] = {
+        {"<Sally> Reply not delivered to all: ", "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
+        {"<Sally> Reply not delivered: ", "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
+    for (int i = 0; i < 2; ++i) {
+        const MailMessage mail = parsed(sent[i + 1]);
+        EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
+        EXPECT_TRUE(mail.subject().startsWith(notices[i].subject)) << qPrintable(mail.subject());
+        EXPECT_EQ(mail.auto_submitted(), "auto-replied");
+        const QStringList body = mail.body();
+        EXPECT_TRUE(body.contains(notices[i].line)) << qPrintable(body.join(u'\n'));
+        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$"))) << qPrintable(body.join(u'\n'));
+    }
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    const QList<OutMsg> waiting = live_outbox();
+    ASSERT_EQ(waiting.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(waiting[0].msgto, "busy@three.example");
+    EXPECT_EQ(waiting[0].status, "send");
+    EXPECT_EQ(home.mail().last_code, "SS2");
+    EXPECT_EQ(server_log_count("recipient refused for now: busy@three.example"), 1) << qPrintable(logs());
+
+    smtp->clear_messages();
+    ASSERT_TRUE(smtp->set_refused({"typo@nowhere.example", "gone@nowhere.example"}));
+    EXPECT_TRUE(pass());
+    const QList<SmtpMessage> later = smtp->messages();
+    ASSERT_EQ(later.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(later[0].recipients, QStringList{"busy@three.example"});
+    EXPECT_TRUE(live_outbox().isEmpty());
+
+    smtp->clear_messages();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty()) << "each owner's notice went once";
 }
 
 // The owner releases one held message and deletes another by mail. The released one goes to its

@@ -77,34 +77,73 @@ TEST_F(Smtp, AuthLoginThenOneMessageToToCcAndBcc) {
     EXPECT_SCRIPT_DONE(*stream);
 }
 
-TEST_F(Smtp, RefusedRecipientStopsTheWholeMessageAndKeepsTheConnection) {
-    start(kReady + QStringList{
-                       "C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
-                       "C: RCPT TO:<ann@example.org>", "S: 250 Ok",
-                       "C: RCPT TO:<bob@example.org>",
-                       "S: 550 5.1.1 <bob@example.org>: Recipient address rejected",
-                       "C: RSET", "S: 250 Ok",
-                       "C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
-                       "C: RCPT TO:<ann@example.org>", "S: 250 Ok",
-                       "C: DATA", "S: 354 go", "C: hi", "C: .", "S: 250 queued"});
-    ASSERT_TRUE(client->connect(kServer, SmtpAuth::None).ok());
+// Three recipients (To, CC, BCC) and what the server says to each RCPT.
+struct RcptCase {
+    const char* name;
+    QStringList replies;
+    MailStatus want;
+    QList<RefusedRecipient> refused;
+    bool data_sent; // the message went to the ones the server took
+};
+void PrintTo(const RcptCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpRefusedRecipients : public ::testing::TestWithParam<RcptCase> {};
+
+// Refused for good (5xx), a recipient is dropped and the others get the message; refused for now
+// (4xx), nobody gets it yet, so the whole message can go later without reaching anyone twice.
+TEST_P(SmtpRefusedRecipients, SendToTheOthersOnlyWhenEveryRefusalIsForGood) {
+    const RcptCase& c = GetParam();
+    const QStringList rcpt = {"ann@example.org", "bob@example.org", "carl@example.org"};
+    QStringList script = kReady + QStringList{"C: MAIL FROM:<sally@example.com>", "S: 250 Ok"};
+    for (int i = 0; i < 3; ++i) script << "C: RCPT TO:<" + rcpt[i] + ">" << "S: " + c.replies[i];
+    if (c.data_sent) script << "C: DATA" << "S: 354 go" << "C: hi" << "C: ." << "S: 250 queued";
+    else script << "C: RSET" << "S: 250 Ok";
+    script << "C: MAIL FROM:<sally@example.com>" << "S: 250 Ok" << "C: RCPT TO:<ann@example.org>" << "S: 250 Ok"
+           << "C: DATA" << "S: 354 go" << "C: hi" << "C: ." << "S: 250 queued";
+    ScriptedStream stream(script);
+    SmtpClient client(stream);
+    client.set_helo_name("client.example.com");
+    ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
+
     SmtpEnvelope env = to_ann();
     env.cc = {"bob@example.org"};
-    MailResult r = client->send(env, "hi");
-    EXPECT_EQ(r.status, MailStatus::RecipientRefused);
-    EXPECT_EQ(r.reply, "550 5.1.1 <bob@example.org>: Recipient address rejected");
-    const QList<RefusedRecipient> refused = {
-        {"bob@example.org", "550 5.1.1 <bob@example.org>: Recipient address rejected"}};
-    EXPECT_EQ(client->refused(), refused);
-    EXPECT_TRUE(r.error.contains("bob@example.org")) << r.error.toStdString();
-    EXPECT_FALSE(stream->wrote_containing("DATA")) << "ann must not get it now and again later";
-    EXPECT_TRUE(client->connected());
+    env.bcc = {"carl@example.org"};
+    MailResult r = client.send(env, "hi");
+    EXPECT_EQ(r.status, c.want) << r.error.toStdString();
+    EXPECT_EQ(client.refused(), c.refused);
+    if (!r.ok()) {
+        EXPECT_EQ(r.reply, c.refused.first().reply);
+        for (const RefusedRecipient& x : c.refused)
+            EXPECT_TRUE(r.error.contains(x.address)) << r.error.toStdString();
+    }
+    EXPECT_TRUE(client.connected());
 
-    r = client->send(to_ann(), "hi");
+    r = client.send(to_ann(), "hi");
     EXPECT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_TRUE(client->refused().isEmpty());
-    EXPECT_SCRIPT_DONE(*stream);
+    EXPECT_TRUE(client.refused().isEmpty());
+    EXPECT_SCRIPT_DONE(stream);
 }
+
+const char* const kBob550 = "550 5.1.1 <bob@example.org>: Recipient address rejected";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SmtpRefusedRecipients,
+    ::testing::Values(
+        RcptCase{"OneOfThreeForGood", {"250 Ok", kBob550, "250 Ok"}, MailStatus::Ok,
+                 {{"bob@example.org", 550, kBob550}}, true},
+        RcptCase{"TwoOfThreeForGood", {"553 5.1.3 bad address", "250 Ok", "550 no such user"}, MailStatus::Ok,
+                 {{"ann@example.org", 553, "553 5.1.3 bad address"}, {"carl@example.org", 550, "550 no such user"}},
+                 true},
+        RcptCase{"AllForGood", {"550 no such user", kBob550, "554 5.7.1 relay denied"}, MailStatus::RecipientRefused,
+                 {{"ann@example.org", 550, "550 no such user"},
+                  {"bob@example.org", 550, kBob550},
+                  {"carl@example.org", 554, "554 5.7.1 relay denied"}},
+                 false},
+        RcptCase{"OneOfThreeForNow", {"250 Ok", "450 4.2.0 mailbox busy", "250 Ok"}, MailStatus::RecipientRefused,
+                 {{"bob@example.org", 450, "450 4.2.0 mailbox busy"}}, false},
+        RcptCase{"ForNowAndForGood", {"250 Ok", kBob550, "451 4.3.0 try later"}, MailStatus::RecipientRefused,
+                 {{"bob@example.org", 550, kBob550}, {"carl@example.org", 451, "451 4.3.0 try later"}}, false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Connecting: greeting, EHLO or HELO, STARTTLS, authentication.
 struct ConnectCase {
@@ -131,6 +170,7 @@ TEST_P(SmtpConnect, FollowsWhatTheServerOffers) {
     EXPECT_EQ(r.status, c.want) << r.error.toStdString();
     if (!c.reply.isEmpty()) {
         EXPECT_EQ(r.reply, c.reply);
+        EXPECT_EQ(client.last_reply(), c.reply) << "the farewell must not hide the refusal";
     }
     EXPECT_EQ(client.connected(), r.ok());
     if (!r.ok()) {
@@ -165,28 +205,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {"EHLO client.example.com", "HELO client.example.com"}},
         ConnectCase{"HeloServerCannotAuthenticate", Security::None, SmtpAuth::Login,
                     kGreeting + QStringList{"S: 500 unknown", "C: HELO client.example.com",
-                                            "S: 250 smtp.example.com"},
+                                            "S: 250 smtp.example.com", "C: QUIT", "S: 221 bye"},
                     MailStatus::AuthUnsupported, "",
-                    {"EHLO client.example.com", "HELO client.example.com"}},
+                    {"EHLO client.example.com", "HELO client.example.com", "QUIT"}},
         ConnectCase{"NoLoginOrPlain", Security::None, SmtpAuth::Login,
-                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH CRAM-MD5"},
-                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com"}},
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH CRAM-MD5", "C: QUIT",
+                                            "S: 221 bye"},
+                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com", "QUIT"}},
+        ConnectCase{"NoAuthOffered", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250 smtp.example.com", "C: QUIT", "S: 221 bye"},
+                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com", "QUIT"}},
         ConnectCase{"PasswordRefused", Security::None, SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN",
                                             "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
                                             "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
                                             "C: " + b64("s3cret!"),
-                                            "S: 535 5.7.8 Authentication credentials invalid"},
+                                            "S: 535 5.7.8 Authentication credentials invalid", "C: QUIT",
+                                            "S: 221 bye"},
                     MailStatus::AuthFailed, "535 5.7.8 Authentication credentials invalid",
-                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********"}},
+                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********", "QUIT"}},
+        // A server that hangs up on a refused login: the refusal is what counts.
+        ConnectCase{"PasswordRefusedAndDropped", Security::None, SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH PLAIN",
+                                            "C: AUTH PLAIN " + kPlainToken, "S: 535 no", "C: QUIT", "DROP"},
+                    MailStatus::AuthFailed, "535 no", {"EHLO client.example.com", "AUTH PLAIN ********", "QUIT"}},
         ConnectCase{"StartTlsRequiredNotOffered", Security::StartTls, SmtpAuth::Login,
-                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN PLAIN"},
-                    MailStatus::StartTlsMissing, "", {"EHLO client.example.com"}},
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN PLAIN", "C: QUIT",
+                                            "S: 221 bye"},
+                    MailStatus::StartTlsMissing, "", {"EHLO client.example.com", "QUIT"}},
         ConnectCase{"StartTlsRefused", Security::StartTls, SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 STARTTLS",
-                                            "C: STARTTLS", "S: 454 4.7.0 TLS not available"},
+                                            "C: STARTTLS", "S: 454 4.7.0 TLS not available", "C: QUIT",
+                                            "S: 221 bye"},
                     MailStatus::StartTlsMissing, "454 4.7.0 TLS not available",
-                    {"EHLO client.example.com", "STARTTLS"}},
+                    {"EHLO client.example.com", "STARTTLS", "QUIT"}},
         // The offer made before TLS is void: PLAIN is used because the second EHLO says so.
         ConnectCase{"StartTlsThenFreshExtensions", Security::StartTls, SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250-AUTH LOGIN",
@@ -202,8 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                                             "C: STARTTLS", "S: 220 go ahead", "TLS-FAIL"},
                     MailStatus::TlsFailed, "", {"EHLO client.example.com", "STARTTLS"}},
         ConnectCase{"GreetingRefused", Security::None, SmtpAuth::None,
-                    {"S: 554 5.3.2 no service for you"}, MailStatus::Rejected,
-                    "554 5.3.2 no service for you", {}},
+                    {"S: 554 5.3.2 no service for you", "C: QUIT", "S: 221 bye"}, MailStatus::Rejected,
+                    "554 5.3.2 no service for you", {"QUIT"}},
+        ConnectCase{"EhloAndHeloRefused", Security::None, SmtpAuth::None,
+                    kGreeting + QStringList{"S: 500 unknown", "C: HELO client.example.com",
+                                            "S: 501 5.5.2 fully-qualified name required", "C: QUIT", "S: 221 bye"},
+                    MailStatus::Rejected, "501 5.5.2 fully-qualified name required",
+                    {"EHLO client.example.com", "HELO client.example.com", "QUIT"}},
         ConnectCase{"GarbledGreeting", Security::None, SmtpAuth::None, {"S: hello there"},
                     MailStatus::BadReply, "hello there", {}},
         ConnectCase{"ConnectionRefused", Security::None, SmtpAuth::None, {"REFUSE"},
@@ -246,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SendCase{"SenderRefused",
                  {"C: MAIL FROM:<sally@example.com>", "S: 553 5.7.1 Sender address rejected"},
-                 MailStatus::Rejected, "553 5.7.1 Sender address rejected", true},
+                 MailStatus::SenderRefused, "553 5.7.1 Sender address rejected", true},
         SendCase{"OnlyRecipientRefused",
                  {"C: MAIL FROM:<sally@example.com>", "S: 250 Ok", "C: RCPT TO:<ann@example.org>",
                   "S: 450 4.2.0 mailbox busy", "C: RSET", "S: 250 Ok"},
@@ -334,5 +391,48 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"OnlyBlankRecipients", {"sally@example.com", {" ", ""}, {}, {}}},
         AddressCase{"EmptyAngleBrackets", {"sally@example.com", {}, {}, {"Nobody <>"}}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The EHLO argument: the machine's fully qualified name, else an address literal of this end.
+struct EhloCase {
+    const char* name;
+    QString machine;
+    QHostAddress local;
+    QString want;
+};
+void PrintTo(const EhloCase& c, std::ostream* os) { *os << c.name; }
+
+class EhloArgument : public ::testing::TestWithParam<EhloCase> {};
+
+TEST_P(EhloArgument, IsAFullyQualifiedNameOrAnAddressLiteral) {
+    EXPECT_EQ(ehlo_argument(GetParam().machine, GetParam().local), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, EhloArgument,
+    ::testing::Values(
+        EhloCase{"WithDomain", "vm.example.com", QHostAddress("192.0.2.7"), "vm.example.com"},
+        EhloCase{"WithDomainAndRootDot", "vm.example.com.", QHostAddress("192.0.2.7"), "vm.example.com"},
+        EhloCase{"WithoutDomain", "vm", QHostAddress("127.0.0.1"), "[127.0.0.1]"},
+        EhloCase{"WithoutDomainOnIpv6", "vm", QHostAddress("2001:db8::7"), "[IPv6:2001:db8::7]"},
+        EhloCase{"LinkLocalLosesItsScope", "vm", QHostAddress("fe80::1%lo"), "[IPv6:fe80::1]"},
+        EhloCase{"MappedIpv4", "vm", QHostAddress("::ffff:192.0.2.7"), "[192.0.2.7]"},
+        EhloCase{"TheUnconfiguredDefault", "localhost.localdomain", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
+        EhloCase{"NotAHostName", "my_pc.example.com", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
+        EhloCase{"AnAddressAsName", "10.0.0.5", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
+        EhloCase{"NothingKnown", "", QHostAddress(), "localhost"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Unless told a name, the client names itself from the machine and the connection it is on.
+TEST(SmtpEhlo, NamesItselfByTheConnectionsLocalAddress) {
+    const QHostAddress here("192.0.2.7");
+    const QString want = ehlo_argument(machine_name(), here);
+    ScriptedStream stream({"S: 220 smtp.example.com", "C: EHLO " + want, "S: 250 smtp.example.com"});
+    stream.local = here;
+    SmtpClient client(stream);
+    ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
+    EXPECT_EQ(client.helo_name(), want);
+    EXPECT_FALSE(want.contains(u'\n'));
+    EXPECT_SCRIPT_DONE(stream);
+}
 
 } // namespace

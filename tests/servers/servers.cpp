@@ -461,6 +461,7 @@ SmtpSink::SmtpSink(Options options) : options_(std::move(options)), dir_(QDir::t
     if (dir_.isValid()) {
         QDir(dir_.path()).mkpath("spool");
         set_refused(options_.refused);
+        set_refused_senders(options_.refused_senders);
     }
 }
 
@@ -533,6 +534,10 @@ bool SmtpSink::set_refused(const QStringList& recipients) {
     return write_file(path("spool/refused.txt"), recipients.join('\n').toUtf8() + '\n');
 }
 
+bool SmtpSink::set_refused_senders(const QStringList& senders) {
+    return write_file(path("spool/refused_senders.txt"), senders.join('\n').toUtf8() + '\n');
+}
+
 QList<SmtpMessage> SmtpSink::messages() const {
     QList<SmtpMessage> list;
     const QDir spool(path("spool"));
@@ -544,6 +549,7 @@ QList<SmtpMessage> SmtpSink::messages() const {
         for (const QJsonValue& to : meta.value("recipients").toArray())
             message.recipients << to.toString();
         message.login = meta.value("login").toString();
+        message.helo = meta.value("helo").toString();
         QFile eml(base + ".eml");
         if (eml.open(QIODevice::ReadOnly))
             message.bytes = eml.readAll();

@@ -121,6 +121,7 @@ struct SmtpMessage {
     QStringList recipients;
     QByteArray bytes; // as received, dot-unstuffed, CRLF line ends
     QString login;    // the AUTH user name, empty when the client did not log in
+    QString helo;     // the name the client gave in EHLO or HELO
 };
 
 class SmtpSink {
@@ -129,7 +130,11 @@ public:
         QString user = QStringLiteral("sender@orvane.test");
         QString password = QStringLiteral("sink-pass-42");
         Tls tls = Tls::None; // with Starttls, AUTH is offered only after STARTTLS
-        QStringList refused; // recipients answered with 550
+        // Recipients refused at RCPT: "address" is answered with 550, "450 address" with that
+        // code (a 4xx is a refusal for now).
+        QStringList refused;
+        // Senders refused at MAIL FROM with 553, as a server that checks the login owns the sender.
+        QStringList refused_senders;
     };
 
     SmtpSink();
@@ -149,8 +154,10 @@ public:
     const QString& password() const { return options_.password; }
     const TestCertificate& certificate() const { return cert_; }
 
-    // Takes effect at the next RCPT, also while the server runs.
+    // Take effect at the next RCPT or MAIL FROM, also while the server runs; entries as in
+    // Options.
     bool set_refused(const QStringList& recipients);
+    bool set_refused_senders(const QStringList& senders);
     // The pause between storing a message and answering 250 to it, from the next message on: a
     // client killed meanwhile has sent a message it never heard was taken.
     bool set_reply_delay(int ms);

@@ -169,8 +169,11 @@ TEST(DovecotTest, TlsModesVerifyWithTheTestCertificate) {
     }
 }
 
-TEST(SmtpSinkTest, StoresWhatArrivesWithAuthPlainAndRefusesListedRecipients) {
-    SmtpSink smtp({.user = "owner@orvane.test", .password = "smtp-pass-9", .refused = {"Nobody@Example.org"}});
+TEST(SmtpSinkTest, StoresWhatArrivesWithAuthPlainAndRefusesListedRecipientsAndSenders) {
+    SmtpSink smtp({.user = "owner@orvane.test",
+                   .password = "smtp-pass-9",
+                   .refused = {"Nobody@Example.org", "450 busy@example.org"},
+                   .refused_senders = {"boss@orvane.test"}});
     ORV_START_OR_SKIP(smtp);
 
     Wire wire(smtp.port(), Tls::None, {});
@@ -182,9 +185,12 @@ TEST(SmtpSinkTest, StoresWhatArrivesWithAuthPlainAndRefusesListedRecipients) {
     EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0wrong", 24))).startsWith("535"));
     EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0smtp-pass-9", 30))).startsWith("235"));
 
+    EXPECT_EQ(wire.smtp("MAIL FROM:<boss@orvane.test>"),
+              "553 5.7.1 <boss@orvane.test>: Sender address rejected: not owned by user owner@orvane.test");
     EXPECT_TRUE(wire.smtp("MAIL FROM:<owner@orvane.test>").startsWith("250"));
     EXPECT_TRUE(wire.smtp("RCPT TO:<a@example.org>").startsWith("250"));
-    EXPECT_TRUE(wire.smtp("RCPT TO:<nobody@example.org>").startsWith("550"));
+    EXPECT_TRUE(wire.smtp("RCPT TO:<nobody@example.org>").startsWith("550 5.1.1"));
+    EXPECT_TRUE(wire.smtp("RCPT TO:<busy@example.org>").startsWith("450 4.2.1"));
     EXPECT_TRUE(wire.smtp("RCPT TO:<b@example.org>").startsWith("250"));
     EXPECT_TRUE(wire.smtp("DATA").startsWith("354"));
     wire.send("Subject: hi\r\n\r\n..dot line\r\nend\r\n.\r\n");
@@ -205,6 +211,7 @@ TEST(SmtpSinkTest, StoresWhatArrivesWithAuthPlainAndRefusesListedRecipients) {
     EXPECT_EQ(got[0].recipients, QStringList({"a@example.org", "b@example.org"}));
     EXPECT_EQ(got[0].bytes, "Subject: hi\r\n\r\n.dot line\r\nend\r\n");
     EXPECT_EQ(got[0].login, "owner@orvane.test");
+    EXPECT_EQ(got[0].helo, "client.test");
     EXPECT_EQ(got[1].from, "");
     EXPECT_EQ(got[1].recipients, QStringList({"nobody@example.org"}));
     smtp.clear_messages();

@@ -31,17 +31,40 @@ class Sink:
         # handled=False lets aiosmtpd answer 535 itself.
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
-    def refused(self):
-        # Reread at every RCPT so a test can change it while the server runs.
+    def listed(self, name):
+        # Reread at every command so a test can change it while the server runs. A line is an
+        # address, or a reply code and an address ("450 busy@example.org").
+        codes = {}
         try:
-            with open(os.path.join(self.spool, "refused.txt"), encoding="utf-8") as f:
-                return {line.strip().lower() for line in f if line.strip()}
+            with open(os.path.join(self.spool, name), encoding="utf-8") as f:
+                for line in f:
+                    words = line.split()
+                    if len(words) == 1:
+                        codes[words[0].lower()] = None
+                    elif len(words) == 2 and words[0].isdigit():
+                        codes[words[1].lower()] = int(words[0])
         except FileNotFoundError:
-            return set()
+            pass
+        return codes
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        senders = self.listed("refused_senders.txt")
+        if address.lower() in senders:
+            code = senders[address.lower()] or 553
+            login = session.auth_data.login.decode("utf-8", "replace") \
+                if isinstance(session.auth_data, LoginPassword) else ""
+            return "%d 5.7.1 <%s>: Sender address rejected: not owned by user %s" % (code, address, login)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address.lower() in self.refused():
-            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        refused = self.listed("refused.txt")
+        if address.lower() in refused:
+            code = refused[address.lower()] or 550
+            if code < 500:
+                return "%d 4.2.1 <%s>: Mailbox busy, try again later" % (code, address)
+            return "%d 5.1.1 <%s>: Recipient address rejected" % (code, address)
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -53,7 +76,8 @@ class Sink:
         login = auth.login.decode("utf-8", "replace") if isinstance(auth, LoginPassword) else ""
         # "<>" is the null sender; the C++ side sees it as an empty address.
         sender = "" if envelope.mail_from == "<>" else envelope.mail_from
-        meta = {"from": sender, "recipients": envelope.rcpt_tos, "login": login}
+        meta = {"from": sender, "recipients": envelope.rcpt_tos, "login": login,
+                "helo": session.host_name or ""}
         write_atomically(base + ".eml", envelope.content)
         write_atomically(base + ".json", json.dumps(meta).encode("utf-8"))
         delay = self.reply_delay()
