@@ -98,6 +98,9 @@ public:
     void clear_last_code() { last_code.clear(); }
 
     bool pop_connected() const;
+    // Ends the POP3 connection with QUIT, which commits the deletions; a connection already gone
+    // counts as ended. False when the server did not take the QUIT.
+    bool disconnect_pop();
     // Closes both connections without QUIT (the program is ending).
     void close_connections();
 
