@@ -172,8 +172,12 @@ void Schedule::tick() {
         } else {
             if (allowed) displays_.marker_minute = hour == next_hour ? next_minute : -1;
             if (allowed && !daily_waits(today)) {
-                if (hour == next_hour && next_minute < minute && !cycle_.working()) {
+                // A check missed while checking was held is made now, as one planned earlier in
+                // this hour is.
+                if (!cycle_.working() && (missed_ || (hour == next_hour && next_minute < minute))) {
+                    next_hour = hour;
                     next_minute = minute;
+                    missed_ = false;
                     core_.trace(QStringLiteral("Timer: correction entered"));
                 }
                 if (hour == next_hour && minute == next_minute && !cycle_.working()) {
@@ -185,6 +189,8 @@ void Schedule::tick() {
             }
         }
     }
+    if (!allowed && !cycle_.working() && hour == next_hour && minute >= next_minute && !daily_waits(today))
+        missed_ = true;
 
     const int minute_of_day = hour * 60 + minute;
     // A "Daily" plan names tomorrow's hour: midnight leaves it alone.
@@ -209,6 +215,7 @@ void Schedule::SCHK() {
     const QDateTime now = clock::now();
     const int hour = now.time().hour(), minute = now.time().minute();
     daily_not_before_ = {};
+    missed_ = false;
     if (minutes >= 60) {
         int h = hour + minutes / 60;
         if (h > 24) h -= 24;

@@ -85,6 +85,8 @@ private:
     QDate daily_update_done_;
     // "Daily" plans the same time on the next day: checks wait until then.
     QDate daily_not_before_;
+    // The planned check came while checking was not allowed: it is made as soon as it is.
+    bool missed_ = false;
 };
 
 } // namespace orv
