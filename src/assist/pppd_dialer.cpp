@@ -84,7 +84,7 @@ bool PppdDialer::entry(const QString& name, DialEntry& out) {
     static const QRegularExpression user(QStringLiteral("^\\s*user\\s+\"?([^\"\\s]+)"),
                                          QRegularExpression::MultilineOption);
     static const QRegularExpression device(QStringLiteral("(/dev/\\S+)"));
-    static const QRegularExpression phone(QStringLiteral("-T\\s+['\"]?([0-9*#+,wW ]+)"));
+    static const QRegularExpression phone(QStringLiteral("-T\\s+['\"]?([0-9*#+,wW-]+)"));
     static const QRegularExpression pppoe(QStringLiteral("pppoe|rp-pppoe"), QRegularExpression::CaseInsensitiveOption);
     if (const auto m = user.match(text); m.hasMatch()) out.user = m.captured(1);
     if (const auto m = device.match(text); m.hasMatch()) out.device_name = m.captured(1);
