@@ -214,6 +214,7 @@ int run_headless(const Options& o, int argc, char** argv) {
     } catch (const FileError& e) {
         std::fprintf(stderr, "orvane: %s\n", e.what());
     }
+    say(QStringLiteral("stopped"));
     return 0;
 }
 

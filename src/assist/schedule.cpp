@@ -184,6 +184,7 @@ void Schedule::tick() {
                     daily_not_before_ = {};
                     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...Starting..."));
                     cycle_.working_mark = QStringLiteral("working");
+                    displays_.publish();
                     connection_.SInet();
                 }
             }
