@@ -1,0 +1,50 @@
+// "Controls": when the Assistant checks its mailbox (interval, days, the 6-to-8 window, "Read
+// now") and how it processes what it reads (the processing modes and their status labels).
+#pragma once
+
+#include "ui/panel_frame.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace orv {
+class Engine;
+struct Settings;
+}
+
+namespace orv::ui {
+
+class ControlPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit ControlPanel(Engine& engine, QWidget* parent = nullptr);
+    void load() override;
+    void save();
+
+private:
+    // A switch of this panel works at once, as the schedule reads it every second; the data
+    // file keeps it once saved.
+    QCheckBox* live_flag(const QString& caption, const char* name, bool Settings::*field);
+    void react(void (*reaction)(Engine&, bool), bool on);
+
+    Engine& engine_;
+    QComboBox* interval_ = nullptr;
+    std::vector<std::pair<QCheckBox*, bool Settings::*>> flags_;
+    QRadioButton* online_ = nullptr;
+    QRadioButton* noprocessing_ = nullptr;
+    QRadioButton* hold_ = nullptr;
+    QCheckBox* fcmode_ = nullptr;
+    QCheckBox* copysent_ = nullptr;
+    QCheckBox* statusonly_ = nullptr;
+    QCheckBox* fwdignored_ = nullptr;
+    QLabel* readstatus_ = nullptr;
+    QLabel* sendstatus_ = nullptr;
+    QLabel* holdstatus_ = nullptr;
+    QLabel* ignorestatus_ = nullptr;
+};
+
+} // namespace orv::ui
