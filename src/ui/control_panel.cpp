@@ -80,21 +80,22 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
                         [](Engine& e, bool on) { e.reactions.set_fwdignored(on); });
 
     auto* statuses = new QGridLayout;
-    statuses->setHorizontalSpacing(10);
+    statuses->setHorizontalSpacing(18);
+    statuses->setVerticalSpacing(0);
     const std::pair<const char*, QLabel**> status_labels[] = {
         {"Read", &readstatus_}, {"Send", &sendstatus_}, {"Hold", &holdstatus_}, {"Ignored", &ignorestatus_}};
     const char* status_names[] = {"Ctrl_readstatus", "Ctrl_sendstatus", "Ctrl_holdstatus", "Ctrl_ignorestatus"};
     int row = 0;
     for (const auto& [caption, target] : status_labels) {
-        statuses->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"), row, 0);
+        statuses->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"), 0, row);
         *target = label(QString(), status_names[row], "card_title");
-        statuses->addWidget(*target, row, 1);
+        statuses->addWidget(*target, 1, row);
         ++row;
     }
-    auto* processing_row = new QHBoxLayout;
-    processing_row->addLayout(modes, 1);
-    processing_row->addLayout(statuses);
-    processing_body->addLayout(processing_row);
+    statuses->setColumnStretch(row, 1);
+    processing_body->addLayout(modes);
+    processing_body->addSpacing(6);
+    processing_body->addLayout(statuses);
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);

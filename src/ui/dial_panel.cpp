@@ -12,9 +12,10 @@
 
 namespace orv::ui {
 
-DialPanel::DialPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {
+DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
     setObjectName(QStringLiteral("dial_panel"));
-    setProperty("role", "card");
+    setWindowTitle(QStringLiteral("Dial connection"));
+    resize(420, 360);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(12, 10, 12, 10);
     v->addWidget(label(QStringLiteral("Dial information"), nullptr, "card_title"));
@@ -42,8 +43,11 @@ DialPanel::DialPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(
         guarded(engine_, [this] { engine_.connectivity.hangup_clicked(); });
         load();
     });
+    auto* close = named_button(QStringLiteral("Close"), "dial_close");
+    connect(close, &QPushButton::clicked, this, &QDialog::hide);
     buttons->addWidget(dial);
     buttons->addWidget(hangup);
+    buttons->addWidget(close);
     v->addLayout(buttons);
     refresh_.setInterval(1000);
     connect(&refresh_, &QTimer::timeout, log_, &LogView::refresh);

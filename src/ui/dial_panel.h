@@ -1,8 +1,9 @@
-// The dial information panel of the server panel: the chosen dial-up entry's data and state, the
-// server log, and the dial and hang-up buttons.
+// The dial information panel opened from the server panel: the chosen dial-up entry's data and
+// state, the server log, and the dial and hang-up buttons. A window of its own, so the server
+// panel keeps its size.
 #pragma once
 
-#include <QFrame>
+#include <QDialog>
 #include <QTimer>
 
 class QLabel;
@@ -15,7 +16,7 @@ namespace orv::ui {
 
 class LogView;
 
-class DialPanel : public QFrame {
+class DialPanel : public QDialog {
     Q_OBJECT
 public:
     explicit DialPanel(Engine& engine, QWidget* parent = nullptr);

@@ -86,12 +86,11 @@ ServerPanel::ServerPanel(Engine& engine, QWidget* parent)
     dial_->setToolTip(QStringLiteral("The chosen dial-up entry, its state and the server log"));
     conn_form->addRow(QString(), dial_);
     body()->addWidget(conn);
-    dial_panel_ = new DialPanel(engine_);
-    dial_panel_->hide();
-    body()->addWidget(dial_panel_);
+    dial_panel_ = new DialPanel(engine_, this);
     connect(dial_, &QPushButton::clicked, this, [this] {
         dial_panel_->load();
         dial_panel_->show();
+        dial_panel_->raise();
     });
     body()->addStretch(1);
 

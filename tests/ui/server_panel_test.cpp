@@ -156,7 +156,7 @@ TEST_F(ServerPanel, DialConnectionShowsTheChosenEntryAndHangsUp) {
     EXPECT_TRUE(child("server_dial")->isVisibleTo(&window));
     s.Server_connect = 1;
     click("server_dial");
-    EXPECT_TRUE(child("dial_panel")->isVisibleTo(&window));
+    EXPECT_TRUE(child("dial_panel")->isVisible());
     EXPECT_EQ(child<QLabel>("dial_name")->text(), "Home");
     EXPECT_EQ(child<QLabel>("dial_phone")->text(), "555-0100");
     EXPECT_EQ(child<QLabel>("dial_state")->text(), "Disconnected");
