@@ -171,7 +171,9 @@ void Engine::task_tick() {
 bool Engine::FormClose() {
     UiPort& ui = *core.ui;
     core.flags.closing = true;
-    if (core.flags.busy) {
+    // The whole pass over the Assistants counts: between two mailboxes the engine is still
+    // on the stack of the pass, and the window must not go from under it.
+    if (core.flags.busy || cycle.in_pass()) {
         ui.show_message(UiPort::Box::Info,
                         QStringLiteral("Orvane is currently processing mail - please try again later."));
         core.flags.closing = false;

@@ -366,4 +366,44 @@ TEST_F(RosterCycleTest, AnEndingProgramLeavesTheOtherAssistantsForLater) {
     EXPECT_EQ(traced("DMT [Done]"), 1);
 }
 
+// A port that tries to close the window whenever the pass shows its "Checking: " box, which
+// comes between two mailboxes, when no mailbox is being read.
+class ClosingUi : public RecordingUi {
+public:
+    Engine* engine = nullptr;
+    QList<bool> closed;
+    void show_message(Box kind, const QString& text) override {
+        RecordingUi::show_message(kind, text);
+        if (engine && text.startsWith("Checking: ")) closed << engine->FormClose();
+    }
+};
+
+TEST(CycleCloseTest, TheWindowStaysWhileThePassGoesOnBetweenMailboxes) {
+    QTemporaryDir tmp;
+    DataHome(tmp.path()).ensure(nullptr);
+    ClosingUi ui;
+    Engine engine(DataHome(tmp.path()), ui, Connections{std::make_unique<FakeDialer>(), std::make_unique<FakeWatcher>()});
+    engine.apply_system_changes = false;
+    engine.FormCreate();
+    engine.task_timer.stop();
+    engine.core.settings.support_popupmsgs = true;
+    engine.core.settings.ctrl_agentmonitor = false;
+    engine.data_file.SCFG();
+    IniFile bob;
+    bob.set("SYS", "agentname", "Bob");
+    bob.set("Aset", "Clone", "false");
+    bob.set("Aset", "Enabled", "true");
+    bob.set("SP", "Popups", "true");
+    bob.save(tmp.path() + "/bob.adf");
+    engine.roster.GAL();
+    ui.engine = &engine;
+    engine.mail_pass_once();
+    EXPECT_EQ(ui.closed, QList<bool>({false}));
+    EXPECT_TRUE(ui.boxes.contains("Orvane is currently processing mail - please try again later."));
+    // Idle again, the close goes on to its questions.
+    ui.answers = {false, false};
+    EXPECT_FALSE(engine.FormClose());
+    EXPECT_EQ(ui.record.filter("ask:").size(), 2);
+}
+
 } // namespace
