@@ -78,6 +78,8 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
                         [](Engine& e, bool on) { e.reactions.set_sendstatusonly(on); });
     fwdignored_ = check(QStringLiteral("Forward me all ingored mail "), "Ctrl_fwdignored",
                         [](Engine& e, bool on) { e.reactions.set_fwdignored(on); });
+    auto* realtime = live_flag(QStringLiteral("Realtime mode"), "Ctrl_realtime", &Settings::Ctrl_realtime);
+    modes->addWidget(realtime);
 
     auto* statuses = new QGridLayout;
     statuses->setHorizontalSpacing(18);
