@@ -23,7 +23,7 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
       counters(core), mail(core, outbox, decoder), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
-      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, reactions) {
+      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
     protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
     protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
     protected_files.passphrase = [] { return file_passphrase(); };

@@ -16,9 +16,9 @@ constexpr int kStill = -1;
 
 MailCycle::MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity,
                      Schedule& schedule, Roster& roster, RosterState& roster_state, MailEngine& mail,
-                     SwitchReactions& reactions)
+                     Outbox& outbox, SwitchReactions& reactions)
     : core_(core), st_(state), displays_(displays), connectivity_(connectivity), schedule_(schedule),
-      roster_(roster), roster_state_(roster_state), mail_(mail), reactions_(reactions) {
+      roster_(roster), roster_state_(roster_state), mail_(mail), outbox_(outbox), reactions_(reactions) {
     conntimer.setInterval(1000);
     QObject::connect(&conntimer, &QTimer::timeout, &conntimer, [this] { conntimer_tick(); });
 }
@@ -250,8 +250,16 @@ void MailCycle::HMT() {
     }
     core_.trace(QStringLiteral("HMT getmail (main) [begin]"));
     core_.trace(QStringLiteral("HMT --> GM [expected okay]"));
+    const qsizetype queued_before = outbox_.entries().size();
     if (!mail_.get_mail()) {
         core_.trace(QStringLiteral("HMT <-- GM [false - is an error!]"));
+        // Replies built before the visit failed go out now, through this Assistant's own
+        // servers; left for the next pass they would go through another's, or end with the run.
+        if (outbox_.entries().size() > queued_before) {
+            core_.trace(QStringLiteral("HMT --> MF [replies queued before the failure]"));
+            mail_.process_outbox();
+            core_.trace(QStringLiteral("HMT <-- MF"));
+        }
         return;
     }
     core_.trace(QStringLiteral("HMT <-- GM [okay]"));

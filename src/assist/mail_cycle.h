@@ -15,7 +15,7 @@ namespace orv {
 class MailCycle : public CycleControl {
 public:
     MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity, Schedule& schedule,
-              Roster& roster, RosterState& roster_state, MailEngine& mail, SwitchReactions& reactions);
+              Roster& roster, RosterState& roster_state, MailEngine& mail, Outbox& outbox, SwitchReactions& reactions);
 
     // One tick of the connection timer.
     void conntimer_tick();
@@ -50,6 +50,7 @@ private:
     Roster& roster_;
     RosterState& roster_state_;
     MailEngine& mail_;
+    Outbox& outbox_;
     SwitchReactions& reactions_;
     // Ticks waited with no change of the dial-up state and no count running.
     int still_ticks_ = 0;
