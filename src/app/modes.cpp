@@ -3,10 +3,12 @@
 #include "app/guarded_app.h"
 #include "app/single_instance.h"
 #include "assist/engine.h"
+#include "core/clock.h"
 #include "core/text.h"
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -66,10 +68,35 @@ int run_try(const Options& o, QTextStream& out, QTextStream& err) {
 namespace {
 int g_signal_pipe[2] = {-1, -1};
 
-void on_signal(int) {
-    const char c = 1;
+void on_signal(int signal) {
+    const char c = char(signal);
     [[maybe_unused]] auto n = ::write(g_signal_pipe[1], &c, 1);
 }
+
+void say(const QString& line) {
+    std::fprintf(stderr, "orvane: %s %s\n", qPrintable(clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                 qPrintable(line));
+    std::fflush(stderr);
+}
+
+// One line on standard error for each change of the status line; the countdown is told once, as
+// the time of the next check.
+class StatusLog {
+public:
+    explicit StatusLog(const Displays& d) : d_(d) {}
+    void changed() {
+        const QString line = d_.status_mode == Displays::Mode::Countdown
+                                 ? QStringLiteral("next check at ") + d_.next_check
+                                 : d_.status_line;
+        if (line == last_) return;
+        last_ = line;
+        say(line);
+    }
+
+private:
+    const Displays& d_;
+    QString last_;
+};
 } // namespace
 
 // One mail pass, then the end of the run. Nothing may leave silently: what is still in the
@@ -146,11 +173,31 @@ int run_headless(const Options& o, int argc, char** argv) {
         std::perror("orvane: pipe");
         return 2;
     }
+    // A pass in progress is finished before the run ends: its replies go out and its mailbox
+    // deletions are committed, so nothing it took from the mailbox is lost.
+    QTimer end_after_pass;
+    end_after_pass.setInterval(200);
+    QObject::connect(&end_after_pass, &QTimer::timeout, &app, [&engine] {
+        if (!engine.cycle.in_pass()) QCoreApplication::quit();
+    });
     QSocketNotifier notifier(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] {
-        char c;
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&engine, &end_after_pass] {
+        char c = 0;
         [[maybe_unused]] auto n = ::read(g_signal_pipe[0], &c, 1);
-        QCoreApplication::quit();
+        if (c == SIGUSR1) {
+            say(QStringLiteral("read now"));
+            engine.schedule.read_now(false);
+            return;
+        }
+        engine.task_timer.stop();
+        if (!engine.cycle.in_pass()) {
+            QCoreApplication::quit();
+            return;
+        }
+        if (end_after_pass.isActive()) return;
+        say(QStringLiteral("ending once the mail pass in progress is done"));
+        engine.cycle.stop_requested = true;
+        end_after_pass.start();
     });
     struct sigaction sa {};
     sa.sa_handler = on_signal;
@@ -158,7 +205,13 @@ int run_headless(const Options& o, int argc, char** argv) {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    if (!o.once) sigaction(SIGUSR1, &sa, nullptr);
 
+    StatusLog status(engine.displays);
+    if (!o.once)
+        QObject::connect(&engine.displays, &Displays::changed, &app, [&status] { status.changed(); });
+
+    if (!o.once) say(QStringLiteral("running: ") + home);
     engine.FormCreate();
     app.handler = &engine.error_handler;
     engine.error_handler.installed = true;
@@ -171,6 +224,7 @@ int run_headless(const Options& o, int argc, char** argv) {
     } catch (const FileError& e) {
         std::fprintf(stderr, "orvane: %s\n", e.what());
     }
+    say(QStringLiteral("stopped"));
     return 0;
 }
 

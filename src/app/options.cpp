@@ -6,8 +6,10 @@ QString usage_text() {
     return QStringLiteral(
         "usage: orvane [--home DIR] [--headless [--once] | --try FILE|-] [--version]\n"
         "  (no option)     open the main window\n"
-        "  --headless      run the engine and its schedule without a window until SIGINT or SIGTERM\n"
-        "  --once          with --headless: one mail pass for the main Assistant, then end; exit 0\n"
+        "  --headless      run the engine and its checking schedule without a window; status\n"
+        "                  changes go to standard error; SIGUSR1 reads now; SIGINT or SIGTERM end\n"
+        "                  it once a mail pass in progress is done\n"
+        "  --once          with --headless: one mail pass over every Assistant, then end; exit 0\n"
         "                  when it ran, 1 when it stopped on a failure (its code on standard error)\n"
         "  --try FILE      decode one CmdMsg as the test panel does and print the reply; - reads\n"
         "                  standard input; nothing is sent\n"

@@ -10,7 +10,11 @@
 
 namespace orv {
 
-Engine::Engine(const DataHome& home, UiPort& ui)
+Connections system_connections() {
+    return Connections{make_system_dialer(), std::make_unique<InterfaceWatcher>()};
+}
+
+Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
     : core(home, ui), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
@@ -19,7 +23,10 @@ Engine::Engine(const DataHome& home, UiPort& ui)
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
-      counters(core), mail(core, outbox, decoder) {
+      counters(core), mail(core, outbox, decoder), connections(std::move(c)),
+      schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
+      connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
+      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
     protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
     protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
     protected_files.passphrase = [] { return file_passphrase(); };
@@ -37,6 +44,9 @@ Engine::Engine(const DataHome& home, UiPort& ui)
     core.settings = DataFile::start_values();
     core.store = &data_file;
     data_file.GAL = [this] { roster.GAL(); };
+    data_file.dialup_entries = [this] { return connectivity.entries; };
+    error_handler.reset_mail_cycle = [this] { cycle.RECK(false); };
+    error_handler.set_last_check_minute = [this](int minute) { schedule.next_minute = minute; };
     data_file.fingerprint_id = installation_id(home);
     reactions.on_autostart = [this](bool on) {
         if (!apply_system_changes) return;
@@ -93,7 +103,8 @@ void Engine::FormCreate() {
     outbox.clear();
     outbox.load_journal();
     progress(2);
-    // 6. Dial-up entries come with connectivity.
+    // 6. The dial-up entries.
+    connectivity.DRAS();
     progress(2);
     // 7. The Assistant's file set; a missing data file marks a first run.
     data_file.AS();
@@ -104,6 +115,7 @@ void Engine::FormCreate() {
     variables.load_variables();
     progress(2);
     data_file.RCFG();
+    connectivity.DRAS();
     progress(2);
     // 11. Tasks.
     ui.show_wait(QStringLiteral("processing..."));
@@ -123,10 +135,13 @@ void Engine::FormCreate() {
     progress(2);
     // 15. A checking interval is always chosen: the second entry, "5 minutes".
     if (core.settings.Ctrl_combo < 0) core.settings.Ctrl_combo = 1;
+    schedule.shown_interval = core.settings.Ctrl_combo;
+    schedule.SCHK();
     progress(2);
     // 16. The install wizard on a first run.
     progress(2);
     // 17. Connection state, 18. status displays.
+    connectivity.refresh_online();
     progress(2);
     progress(2);
     // 19. The chosen label set becomes the action list.
@@ -154,18 +169,15 @@ void Engine::FormCreate() {
 }
 
 void Engine::task_tick() {
-    if (core.flags.starting) return;
-    if (core.flags.first_tick) {
-        core.ui->hide_splash();
-        core.ui->move_window(core.settings.window_top.toInt(), core.settings.window_left.toInt());
-        core.flags.first_tick = false;
-    }
+    schedule.tick();
 }
 
 bool Engine::FormClose() {
     UiPort& ui = *core.ui;
     core.flags.closing = true;
-    if (core.flags.busy) {
+    // The whole pass over the Assistants counts: between two mailboxes the engine is still
+    // on the stack of the pass, and the window must not go from under it.
+    if (core.flags.busy || cycle.in_pass()) {
         ui.show_message(UiPort::Box::Info,
                         QStringLiteral("Orvane is currently processing mail - please try again later."));
         core.flags.closing = false;
@@ -210,6 +222,13 @@ bool Engine::FormClose() {
 
 void Engine::shutdown() {
     task_timer.stop();
+    // A cycle that was still waiting for its dial-up leaves no line up behind it.
+    if (cycle.conntimer.isActive() && core.settings.dialup_mode && !connectivity.ras_state_text.isEmpty() &&
+        connectivity.ras_state_text != QLatin1String("Disconnected")) {
+        QString word;
+        connectivity.Rdconn(word);
+    }
+    cycle.conntimer.stop();
     mail.close_connections();
     core.trace(QStringLiteral("orvane [end]"));
     core.logs.write_all();
@@ -217,10 +236,7 @@ void Engine::shutdown() {
 
 QString Engine::mail_pass_once() {
     mail.clear_last_code();
-    // Whatever the visit gave, the outbox goes out: replies queued before a failed fetch
-    // would otherwise be lost when the run ends.
-    mail.get_mail();
-    mail.process_outbox();
+    cycle.DMT();
     return mail.last_code;
 }
 

@@ -3,10 +3,16 @@
 #pragma once
 
 #include "assist/administration.h"
+#include "assist/connection_watcher.h"
+#include "assist/connectivity.h"
 #include "assist/counters.h"
 #include "assist/data_file.h"
+#include "assist/dialer.h"
+#include "assist/displays.h"
+#include "assist/mail_cycle.h"
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
+#include "assist/schedule.h"
 #include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
@@ -28,6 +34,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
 namespace orv {
 
 // What the test panel shows for one CmdMsg.
@@ -37,10 +45,18 @@ struct TryResult {
     QString errors;
 };
 
+// How the computer reaches the Internet: its phone book and its connection watcher.
+struct Connections {
+    std::unique_ptr<Dialer> dialer;
+    std::unique_ptr<ConnectionWatcher> watcher;
+};
+// NetworkManager or the pppd peers, and the network interfaces.
+Connections system_connections();
+
 class Engine : public QObject {
     Q_OBJECT
 public:
-    Engine(const DataHome& home, UiPort& ui);
+    Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
 
     Core core;
     Outbox outbox;
@@ -65,6 +81,12 @@ public:
     Roster roster;
     Counters counters;
     MailEngine mail;
+    Connections connections;
+    Displays displays;
+    CycleState cycle_state;
+    Schedule schedule;
+    Connectivity connectivity;
+    MailCycle cycle;
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;
@@ -79,8 +101,8 @@ public:
     void shutdown();
     // Runs a CmdMsg as the test panel does; nothing is queued or sent.
     TryResult try_message(const QString& text);
-    // One pass for the main Assistant: its own mailbox, then the outbox. The coded failure that
-    // stopped it, empty when it ran through.
+    // One pass over every Assistant's mailboxes, as a cycle runs it once on-line. The last coded
+    // failure of the pass, empty when it ran through.
     QString mail_pass_once();
 
     QTimer task_timer;

@@ -45,6 +45,7 @@ struct LogSwitches {
     bool use_oneshot = true; // "Use one shot logging"
     bool log_rotate = true; // "Daily Log Save"
     bool support_results = false; // "Show Results"
+    bool support_trace = false;   // "Enable Trace": the checking tick also checks the command lists
     QString support_logpath = QStringLiteral("support_logpath");
 };
 

@@ -114,6 +114,9 @@ public:
     }
 
     bool pop_connected() const;
+    // Ends the POP3 connection with QUIT, which commits the deletions; a connection already gone
+    // counts as ended. False when the server did not take the QUIT.
+    bool disconnect_pop();
     // Closes both connections without QUIT (the program is ending).
     void close_connections();
 

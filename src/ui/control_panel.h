@@ -1,11 +1,20 @@
-// "Control": the mail processing options. For now it holds how CmdMsgs are read.
+// "Controls": when the Assistant checks its mailbox (interval, days, the 6-to-8 window, "Read
+// now"), how it reads CmdMsgs, and how it processes what it reads (the processing modes and
+// their status labels).
 #pragma once
 
 #include "ui/panel_frame.h"
-#include "ui/widgets.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
 
 namespace orv {
 class Engine;
+struct Settings;
 }
 
 namespace orv::ui {
@@ -15,12 +24,29 @@ class ControlPanel : public PanelFrame {
 public:
     explicit ControlPanel(Engine& engine, QWidget* parent = nullptr);
     void load() override;
-
-private:
     void save();
 
+private:
+    // A switch of this panel works at once, as the schedule reads it every second; the data
+    // file keeps it once saved.
+    QCheckBox* live_flag(const QString& caption, const char* name, bool Settings::*field);
+    void react(void (*reaction)(Engine&, bool), bool on);
+
     Engine& engine_;
-    Bindings fields_;
+    QComboBox* interval_ = nullptr;
+    std::vector<std::pair<QCheckBox*, bool Settings::*>> flags_;
+    QRadioButton* online_ = nullptr;
+    QRadioButton* noprocessing_ = nullptr;
+    QRadioButton* hold_ = nullptr;
+    QCheckBox* fcmode_ = nullptr;
+    QCheckBox* copysent_ = nullptr;
+    QCheckBox* statusonly_ = nullptr;
+    QCheckBox* fwdignored_ = nullptr;
+    QCheckBox* readplaintext_ = nullptr; // kept by Save only
+    QLabel* readstatus_ = nullptr;
+    QLabel* sendstatus_ = nullptr;
+    QLabel* holdstatus_ = nullptr;
+    QLabel* ignorestatus_ = nullptr;
 };
 
 } // namespace orv::ui

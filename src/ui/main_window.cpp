@@ -3,6 +3,8 @@
 #include "assist/engine.h"
 #include "ui/agent_panel.h"
 #include "ui/assistant_panel.h"
+#include "ui/clock_face.h"
+#include "ui/control_panel.h"
 #include "ui/commands_panel.h"
 #include "ui/company_panel.h"
 #include "ui/control_panel.h"
@@ -84,13 +86,9 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 #status_area, #ctrl_panel, #matrix_pnl {
   background: #263342; border: 1px solid #314255; border-radius: 8px;
 }
-#sidebar QPushButton#clk_nextcheck {
-  background: #1d2733; color: #ffffff; border: 2px solid #3b82f6; border-radius: 27px;
-  font-size: 10pt; font-weight: 600; text-align: center; padding: 0;
-}
-#sidebar QPushButton#clk_nextcheck:hover { background: #2b3a4c; }
 #sidebar QLabel#clk_statenote { color: #6ee7a8; font-weight: 600; font-size: 11pt; }
 #sidebar QLabel#clk_stateerr { color: #ff8a80; font-weight: 600; }
+#sidebar QLabel#clk_dialstate, #sidebar QLabel#clk_count { color: #f5b942; }
 #sidebar QLabel#clk_note, #sidebar QLabel#dock_status_caption { color: #8fa1b3; }
 #sidebar QLabel#Sys_scroll {
   color: #c5d1dd; background: #1d2733; border-radius: 4px; padding: 4px 8px;
@@ -228,6 +226,8 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
 
     // "Enable Checking" may change by a click or by a settings read; both end here.
     engine_.reactions.on_checking = [this](bool on) { apply_checking(on); };
+    connect(&engine_.displays, &Displays::changed, this, &Tagentpnl::show_displays);
+    connect(&engine_.displays, &Displays::log_tabs_set, this, &Tagentpnl::show_log_tabs);
     refresh_assistant();
     show_log_tabs({});
     show_sidebar_panel(matrix_pnl_);
@@ -345,28 +345,40 @@ QWidget* Tagentpnl::build_status_area() {
     g->setHorizontalSpacing(10);
     g->setVerticalSpacing(4);
 
-    clk_nextcheck_ = new QPushButton(QStringLiteral("--:--"));
-    clk_nextcheck_->setObjectName(QStringLiteral("clk_nextcheck"));
-    clk_nextcheck_->setFixedSize(54, 54);
-    clk_nextcheck_->setCursor(Qt::PointingHandCursor);
-    clk_nextcheck_->setToolTip(QStringLiteral("Next check"));
-    connect(clk_nextcheck_, &QPushButton::clicked, this, &Tagentpnl::read_now_requested);
-    g->addWidget(clk_nextcheck_, 0, 0, 3, 1, Qt::AlignTop);
+    status_clock_ = new ClockFace;
+    connect(status_clock_, &ClockFace::released, this, [this] {
+        guarded([this] { engine_.schedule.read_now(true); });
+        emit read_now_requested();
+    });
+    g->addWidget(status_clock_, 0, 0, 4, 1, Qt::AlignTop);
 
     clk_statenote_ = label(QStringLiteral("Ready"), "clk_statenote");
     clk_stateerr_ = label(QString(), "clk_stateerr");
+    clk_stateerr_->setToolTip(QStringLiteral("The last dial-up error number"));
     clk_stateerr_->hide();
+    clk_dialstate_ = label(QString(), "clk_dialstate");
+    clk_dialstate_->setToolTip(QStringLiteral("The dial-up entry's state"));
+    clk_dialstate_->hide();
+    clk_count_ = label(QString(), "clk_count");
+    clk_count_->setToolTip(QStringLiteral("Seconds counted while waiting for the dial-up connection"));
+    clk_count_->hide();
     clk_note_ = label(QString(), "clk_note");
     clk_note_->setWordWrap(true);
+    auto* dial_row = new QHBoxLayout;
+    dial_row->setSpacing(6);
+    dial_row->addWidget(clk_dialstate_);
+    dial_row->addWidget(clk_stateerr_);
+    dial_row->addWidget(clk_count_);
+    dial_row->addStretch(1);
     g->addWidget(clk_statenote_, 0, 1);
-    g->addWidget(clk_stateerr_, 1, 1);
-    g->addWidget(clk_note_, 2, 1, Qt::AlignTop);
+    g->addLayout(dial_row, 1, 1);
+    g->addWidget(clk_note_, 2, 1, 2, 1, Qt::AlignTop);
     g->setColumnStretch(1, 1);
 
     Sys_scroll_ = label(QStringLiteral("Idle"), "Sys_scroll");
     // Long status texts are clipped, never allowed to widen the sidebar.
     Sys_scroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    g->addWidget(Sys_scroll_, 3, 0, 1, 2);
+    g->addWidget(Sys_scroll_, 4, 0, 1, 2);
     return area;
 }
 
@@ -469,12 +481,7 @@ void Tagentpnl::reload_panel() {
 }
 
 void Tagentpnl::manual_reset() {
-    if (engine_.error_handler.reset_mail_cycle) engine_.error_handler.reset_mail_cycle();
-    if (engine_.core.ui->ask_yes_no(
-            QStringLiteral("Do you want to shut down this copy of Orvane Assist?")))
-        // Ends the program without the close questions, as the reset promises.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    guarded([this] { engine_.cycle.RECK(true); });
 }
 
 // --- panel area ------------------------------------------------------------------------------
@@ -702,7 +709,13 @@ QWidget* Tagentpnl::build_testpnl() {
         engine_.outbox.DumpOutbox();
         refresh_logs();
     });
+    auto* trace_lists = new QCheckBox(QStringLiteral("Enable Trace"));
+    trace_lists->setObjectName(QStringLiteral("support_trace"));
+    trace_lists->setToolTip(QStringLiteral("The checking timer also checks the command lists every second"));
+    trace_lists->setChecked(logs.sw.support_trace);
+    connect(trace_lists, &QCheckBox::clicked, this, [this](bool on) { engine_.core.logs.sw.support_trace = on; });
     tools->addWidget(testclear);
+    tools->addWidget(trace_lists);
     tools->addStretch(1);
     tools->addWidget(array);
     trace_body->addLayout(tools);
@@ -762,6 +775,25 @@ void Tagentpnl::open_debug_panel() {
 }
 
 // --- modes -----------------------------------------------------------------------------------
+
+void Tagentpnl::show_displays() {
+    const Displays& d = engine_.displays;
+    status_clock_->show_state(d);
+    // The cycle's and the schedule's texts; what the pass writes in between stays until the
+    // next of theirs.
+    if (d.status_line != shown_status_) {
+        shown_status_ = d.status_line;
+        Sys_scroll_->setText(d.status_line);
+    }
+    const bool dialup = engine_.core.settings.dialup_mode;
+    clk_dialstate_->setText(d.dial_state);
+    clk_dialstate_->setVisible(dialup && !d.dial_state.isEmpty());
+    clk_stateerr_->setText(d.dial_error);
+    clk_stateerr_->setVisible(dialup && !d.dial_error.isEmpty());
+    clk_count_->setText(d.wait_count);
+    clk_count_->setVisible(d.dot_visible && !d.wait_count.isEmpty());
+    set_working(d.working);
+}
 
 void Tagentpnl::set_working(bool running) {
     setWindowTitle(running ? QStringLiteral("Orvane [working...]")

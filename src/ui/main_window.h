@@ -30,6 +30,7 @@ class LogList;
 namespace orv::ui {
 
 class AssistantPanel;
+class ClockFace;
 class LogView;
 
 class Tagentpnl : public QMainWindow {
@@ -90,6 +91,9 @@ public:
     void show_log_tab(int index);
     // Brings every log view up to its log (the refresh timer does this every 250 ms).
     void refresh_logs();
+    // The clock, the status line, the dial-up lines and the caption as the schedule and the
+    // mail cycle left them.
+    void show_displays();
 
     // While the install wizard is on screen, docking and the navigation buttons do nothing.
     void set_wizard_visible(bool visible) { wizard_visible_ = visible; }
@@ -147,7 +151,10 @@ private:
     QLabel* clk_note_ = nullptr;
     QLabel* clk_statenote_ = nullptr;
     QLabel* clk_stateerr_ = nullptr;
-    QPushButton* clk_nextcheck_ = nullptr;
+    ClockFace* status_clock_ = nullptr;
+    QLabel* clk_dialstate_ = nullptr;
+    QLabel* clk_count_ = nullptr;
+    QString shown_status_;
     QToolButton* error_icon_ = nullptr;
     QFrame* Wait_panel_ = nullptr;
     QLabel* wait_activity_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "assist/engine.h"
 #include "mail/stream.h"
+#include "ui/dial_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,16 @@ ServerPanel::ServerPanel(Engine& engine, QWidget* parent)
     conn_form->addRow(QString(), dsl_);
     connect(dsl_, &QCheckBox::toggled, this, &ServerPanel::show_dsl);
     account_.insert(account_.end(), {connect_, dsl_});
+    dial_ = named_button(QStringLiteral("Dial connection"), "server_dial");
+    dial_->setToolTip(QStringLiteral("The chosen dial-up entry, its state and the server log"));
+    conn_form->addRow(QString(), dial_);
     body()->addWidget(conn);
+    dial_panel_ = new DialPanel(engine_, this);
+    connect(dial_, &QPushButton::clicked, this, [this] {
+        dial_panel_->load();
+        dial_panel_->show();
+        dial_panel_->raise();
+    });
     body()->addStretch(1);
 
     auto* row = new QHBoxLayout;
@@ -118,6 +128,9 @@ QComboBox* ServerPanel::security_combo(QFormLayout* form, const char* name, Secu
 
 void ServerPanel::show_dsl(bool on) {
     connect_->setEnabled(!on && engine_.roster_state.account_fields_enabled);
+    // A standing connection dials nothing.
+    dial_->setVisible(!on);
+    if (on) dial_panel_->hide();
 }
 
 void ServerPanel::load() {

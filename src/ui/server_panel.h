@@ -9,12 +9,15 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace orv {
 class Engine;
 }
 
 namespace orv::ui {
+
+class DialPanel;
 
 class ServerPanel : public PanelFrame {
     Q_OBJECT
@@ -42,6 +45,8 @@ private:
     QComboBox* auth_ = nullptr;
     QComboBox* connect_ = nullptr;
     QCheckBox* dsl_ = nullptr;
+    QPushButton* dial_ = nullptr;
+    DialPanel* dial_panel_ = nullptr;
     // What a clone may not edit: it reads through the main Assistant's account.
     std::vector<QWidget*> account_;
 };

@@ -813,4 +813,20 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(pop->connects, 0);
 }
 
+// ---- The cycle driver's handling of one Assistant ----
+
+TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
+    // Message 2 is answered and deleted; fetching message 1 fails and the visit ends with QUIT,
+    // which commits the deletion: the reply must not wait for a later pass.
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: +OK" + "C: TOP 1 0" +
+               "S: -ERR no such message" + "C: QUIT" + "S: +OK bye",
+           smtp_accepts_one());
+    home.engine->cycle.HMT();
+    EXPECT_EQ(home.mail().last_code, "GM_e6");
+    EXPECT_TRUE(home.trace().contains("HMT <-- GM [false - is an error!]")) << logs();
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_SCRIPT_DONE(smtp->script);
+    EXPECT_EQ(smtp->messages.size(), 1);
+}
+
 } // namespace

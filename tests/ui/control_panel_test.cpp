@@ -1,14 +1,78 @@
 #include "fixture.h"
 
+#include "core/clock.h"
+#include "ui/clock_face.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimeZone>
 
 namespace orv::ui::test {
 namespace {
 
-using ControlPanel = StartedWindowFixture;
+class ControlPanel : public StartedWindowFixture {
+protected:
+    void SetUp() override {
+        StartedWindowFixture::SetUp();
+        clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 0), QTimeZone::utc()));
+        window.open_panel(6);
+    }
+    void TearDown() override { clock::set_fixed(std::nullopt); }
+    QString text(const char* name) { return child<QLabel>(name)->text(); }
+};
+
+TEST_F(ControlPanel, IntervalChoiceAndSwitchesWorkAtOnceAndSaveKeepsThem) {
+    QComboBox* interval = child<QComboBox>("Ctrl_combo");
+    ASSERT_EQ(interval->count(), 21);
+    EXPECT_EQ(interval->itemText(20), "Daily");
+    interval->setCurrentIndex(3);
+    Q_EMIT interval->activated(3);
+    EXPECT_EQ(engine.core.settings.Ctrl_combo, 3);
+    EXPECT_EQ(engine.schedule.next_minute, 15);
+    EXPECT_EQ(child<ClockFace>("status_clock")->next_check(), "10:15");
+
+    child<QCheckBox>("Ctrl_sun")->click();
+    EXPECT_EQ(engine.core.settings.Ctrl_sun, child<QCheckBox>("Ctrl_sun")->isChecked());
+    child<QCheckBox>("Ctrl_workday")->click();
+    EXPECT_TRUE(engine.core.settings.Ctrl_workday);
+
+    click("ctrl_save");
+    EXPECT_EQ(trace().filter("CTLR"), QStringList({"CTLR --> SCFG", "CTLR <-- SCFG"}));
+    EXPECT_EQ(value("CT", "tm"), "3");
+    EXPECT_EQ(value("CT", "wd"), "true");
+}
+
+TEST_F(ControlPanel, ProcessingModesShowTheirStatusLabels) {
+    child<QRadioButton>("Ctrl_processhold")->click();
+    EXPECT_EQ(text("Ctrl_readstatus"), "Online");
+    EXPECT_EQ(text("Ctrl_sendstatus"), "Manual");
+    EXPECT_EQ(text("Ctrl_holdstatus"), "Auto");
+    EXPECT_FALSE(child<QCheckBox>("Ctrl_copysent")->isEnabled());
+
+    child<QCheckBox>("Ctrl_fcmode")->click();
+    EXPECT_TRUE(child<QRadioButton>("Ctrl_processonline")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("Ctrl_processhold")->isEnabled());
+    EXPECT_EQ(text("Ctrl_sendstatus"), "Approve");
+
+    child<QCheckBox>("Ctrl_fwdignored")->click();
+    EXPECT_EQ(text("Ctrl_ignorestatus"), "Auto");
+}
+
+TEST_F(ControlPanel, ReadNowStartsACheckUnlessProcessingIsOff) {
+    child<QRadioButton>("Ctrl_noprocessing")->click();
+    click("Ctrl_readnow");
+    EXPECT_FALSE(engine.cycle_state.working());
+    child<QRadioButton>("Ctrl_processonline")->click();
+    click("Ctrl_readnow");
+    EXPECT_TRUE(engine.cycle_state.working());
+    EXPECT_TRUE(engine.cycle.conntimer.isActive());
+    click("Ctrl_readnow");
+    EXPECT_TRUE(ui.boxes.last().startsWith("Sorry - ")) << qPrintable(ui.boxes.last());
+}
 
 TEST_F(ControlPanel, ThePlainTextSwitchStartsOffAndIsSavedToTheDataFile) {
-    window.open_panel(6);
     QCheckBox* plain = child<QCheckBox>("Ctrl_readplaintext");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->text(), QStringLiteral("Read the plain text of HTML mail"));
@@ -21,7 +85,6 @@ TEST_F(ControlPanel, ThePlainTextSwitchStartsOffAndIsSavedToTheDataFile) {
     EXPECT_TRUE(engine.core.settings.Ctrl_readplaintext);
     EXPECT_EQ(value(QStringLiteral("CT"), QStringLiteral("PlainText")), QStringLiteral("true"));
     ASSERT_GE(trace().size(), 2);
-    EXPECT_EQ(trace().first(), QStringLiteral("CTLR --> SCFG"));
     EXPECT_EQ(trace().last(), QStringLiteral("CTLR <-- SCFG"));
 }
 

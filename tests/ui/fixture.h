@@ -1,6 +1,7 @@
 // An engine on a fresh data home with a recording port, and its main window.
 #pragma once
 
+#include "../assist/fake_connections.h"
 #include "assist/engine.h"
 #include "core/ini.h"
 #include "ui/main_window.h"
@@ -24,7 +25,17 @@ namespace orv::ui::test {
 
 class WindowFixture : public ::testing::Test {
 protected:
-    WindowFixture() : home(ready_home(tmp)), engine(home, ui), window(engine) {}
+    WindowFixture() : home(ready_home(tmp)), engine(home, ui, fakes(dialer, watcher)), window(engine) {}
+
+    // The window never depends on this machine's network or phone book.
+    static Connections fakes(orv::test::FakeDialer*& d, orv::test::FakeWatcher*& w) {
+        auto dialer = std::make_unique<orv::test::FakeDialer>();
+        auto watcher = std::make_unique<orv::test::FakeWatcher>();
+        d = dialer.get();
+        w = watcher.get();
+        dialer->watcher = w;
+        return Connections{std::move(dialer), std::move(watcher)};
+    }
 
     static DataHome ready_home(const QTemporaryDir& dir) {
         DataHome h(dir.path());
@@ -61,6 +72,9 @@ protected:
     QTemporaryDir tmp;
     DataHome home;
     RecordingUi ui;
+    // Set while the engine is built, so declared before it.
+    orv::test::FakeDialer* dialer;
+    orv::test::FakeWatcher* watcher;
     Engine engine;
     Tagentpnl window;
 };

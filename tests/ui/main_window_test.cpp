@@ -1,11 +1,16 @@
 #include "fixture.h"
 
+#include "core/clock.h"
+#include "ui/clock_face.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
+#include <QTimeZone>
 
 namespace orv::ui::test {
 namespace {
@@ -339,6 +344,66 @@ TEST_F(MainWindow, StatusAndWaitPanel) {
     window.show_error_icon(QStringLiteral("A serious error has occured!"));
     EXPECT_TRUE(child("error_icon")->isVisible());
     EXPECT_EQ(child("error_icon")->toolTip(), QStringLiteral("A serious error has occured!"));
+}
+
+TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
+    engine.apply_system_changes = false;
+    clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 58, 20), QTimeZone::utc()));
+    engine.FormCreate();
+    engine.core.settings.Ctrl_combo = 1;
+    engine.schedule.SCHK();
+    ClockFace* face = child<ClockFace>("status_clock");
+    EXPECT_EQ(face->next_check(), "11:03");
+    engine.task_tick();
+    EXPECT_EQ(face->time(), QTime(10, 58, 20));
+    EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Idle - Monitoring Disabled...");
+    // A fresh home lacks the owner's data: the status line says so.
+    engine.core.settings.Ctrl_monitor = true;
+    engine.task_tick();
+    EXPECT_TRUE(child<QLabel>("Sys_scroll")->text().startsWith("Checking is currently disabled due to missing data in:"))
+        << qPrintable(child<QLabel>("Sys_scroll")->text());
+
+    engine.displays.working = true;
+    engine.displays.publish();
+    EXPECT_EQ(window.windowTitle(), "Orvane [working...]");
+    engine.displays.working = false;
+    engine.displays.publish();
+    EXPECT_EQ(window.windowTitle(), "Orvane Assist");
+
+    // A click on the clock reads now: the check starts and the status line says so.
+    engine.reactions.set_processonline(true);
+    QTest::mouseClick(face, Qt::LeftButton);
+    EXPECT_TRUE(engine.cycle_state.working());
+    EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Connecting...");
+    EXPECT_TRUE(engine.displays.clock_panel_shown);
+    clock::set_fixed(std::nullopt);
+}
+
+TEST_F(MainWindow, DialupLinesShowTheEntrysStateAndError) {
+    engine.apply_system_changes = false;
+    engine.FormCreate();
+    Settings& s = engine.core.settings;
+    s.Server_DSL = false;
+    s.dialup_mode = true;
+    s.Server_connect = 0;
+    dialer->error = 678;
+    window.show();
+    engine.task_tick();
+    EXPECT_TRUE(child<QLabel>("clk_dialstate")->isVisible());
+    EXPECT_EQ(child<QLabel>("clk_dialstate")->text(), "Disconnected");
+    EXPECT_EQ(child<QLabel>("clk_stateerr")->text(), "678");
+    EXPECT_TRUE(engine.core.logs.error_memo.lines().contains("Warning: Dialup Error [There is no answer] [TT1]"));
+}
+
+TEST_F(MainWindow, ManualResetResetsTheCycleAndOffersToEnd) {
+    engine.apply_system_changes = false;
+    engine.FormCreate();
+    engine.core.settings.Ctrl_monitor = false;
+    show_menu();
+    child<QAbstractButton>("reset")->click();
+    EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
+    EXPECT_TRUE(engine.cycle.conntimer.isActive());
+    EXPECT_TRUE(ui.record.contains("ask: Do you want to shut down this copy of Orvane Assist? -> no"));
 }
 
 } // namespace

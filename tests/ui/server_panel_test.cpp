@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 namespace orv::ui::test {
 namespace {
@@ -147,6 +148,29 @@ TEST_F(ServerPanel, ConnectionChoiceAndCloneAccounts) {
     for (const char* name : {"POP_host", "pop_password", "SMTP_port", "SMTP_AuthType",
                              "POP_security", "Server_DSL", "Server_connect"})
         EXPECT_FALSE(child(name)->isEnabled()) << name;
+}
+
+TEST_F(ServerPanel, DialConnectionShowsTheChosenEntryAndHangsUp) {
+    Settings& s = engine.core.settings;
+    s.Server_DSL = true;
+    open();
+    EXPECT_FALSE(child("server_dial")->isVisibleTo(&window));
+    child<QCheckBox>("Server_DSL")->click();
+    EXPECT_TRUE(child("server_dial")->isVisibleTo(&window));
+    s.Server_connect = 1;
+    click("server_dial");
+    EXPECT_TRUE(child("dial_panel")->isVisible());
+    EXPECT_EQ(child<QLabel>("dial_name")->text(), "Home");
+    EXPECT_EQ(child<QLabel>("dial_phone")->text(), "555-0100");
+    EXPECT_EQ(child<QLabel>("dial_state")->text(), "Disconnected");
+
+    click("dial_dial");
+    EXPECT_EQ(ui.boxes.last(), "Sorry - function current disabled.");
+    s.dialup_mode = true;
+    engine.connectivity.ras_state_text = "Connected";
+    click("dial_hangup");
+    EXPECT_EQ(dialer->calls, QStringList({"hang up Home"}));
+    EXPECT_EQ(engine.core.logs.dial_text.lines().last(), "RAS Hangup [DHC] (1)");
 }
 
 } // namespace
