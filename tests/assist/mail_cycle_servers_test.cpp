@@ -65,7 +65,7 @@ protected:
 
     Dovecot pop;
     SmtpSink smtp;
-    SmtpSink bob_smtp{SmtpSink::Options{"bob-sender@orvane.test", "bob-sink-7", Tls::None, {}}};
+    SmtpSink bob_smtp{SmtpSink::Options{"bob-sender@orvane.test", "bob-sink-7", Tls::None, {}, {}}};
     MailHome home;
 };
 

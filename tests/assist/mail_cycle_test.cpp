@@ -400,10 +400,10 @@ TEST(CycleCloseTest, TheWindowStaysWhileThePassGoesOnBetweenMailboxes) {
     engine.mail_pass_once();
     EXPECT_EQ(ui.closed, QList<bool>({false}));
     EXPECT_TRUE(ui.boxes.contains("Orvane is currently processing mail - please try again later."));
-    // Idle again, the close goes on to its questions.
-    ui.answers = {false, false};
-    EXPECT_FALSE(engine.FormClose());
-    EXPECT_EQ(ui.record.filter("ask:").size(), 2);
+    // Idle again, the close goes on to its question (nothing in the outbox would be lost).
+    ui.answers = {false};
+    EXPECT_TRUE(engine.FormClose());
+    EXPECT_EQ(ui.record.filter("ask:").size(), 1);
 }
 
 } // namespace

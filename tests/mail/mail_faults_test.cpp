@@ -816,10 +816,10 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
 // ---- The cycle driver's handling of one Assistant ----
 
 TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
-    // Message 2 is answered and deleted; fetching message 1 fails and the visit ends with QUIT,
-    // which commits the deletion: the reply must not wait for a later pass.
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + fetch(2) + "C: DELE 2" + "S: +OK" + "C: TOP 1 0" +
-               "S: -ERR no such message" + "C: QUIT" + "S: +OK bye",
+    // Message 2 is answered; the connection drops while message 1 is fetched, and without UIDL
+    // the visit ends there: the reply must not wait for a later pass.
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" +
+               "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" + "DROP",
            smtp_accepts_one());
     home.engine->cycle.HMT();
     EXPECT_EQ(home.mail().last_code, "GM_e6");
