@@ -117,8 +117,7 @@ void MailEngine::attach_files(OutMsg& m) {
 // SMTP setup and connect. A failure leaves the connection closed.
 MailResult MailEngine::smtp_connect() {
     const Settings& s = core_.settings;
-    ensure_streams(); // the deliveries are also called on their own, before any visit
-    if (smtp_->connected()) return MailResult::success({});
+    if (connections_.smtp().connected()) return MailResult::success({});
     const quint16 port = port_number(s.SMTP_port);
     MailServer server;
     server.host = s.SMTP_host.trimmed();
@@ -126,7 +125,7 @@ MailResult MailEngine::smtp_connect() {
     server.user = s.SMTP_userID;
     server.password = s.SMTP_password;
     server.security = security_from_name(s.SMTP_security).value_or(default_security_for_port(port));
-    const MailResult r = smtp_->connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
+    const MailResult r = connections_.smtp().connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
     if (!r.ok()) core_.logs.dial_text.add(r.error);
     return r;
 }
@@ -142,11 +141,11 @@ void MailEngine::compose(const QString& subject, const QString& from, const QStr
 }
 
 MailResult MailEngine::send_built() {
-    if (!smtp_->connected()) return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
+    if (!connections_.smtp().connected()) return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
     SmtpEnvelope env;
     env.from = msg.from().address;
     env.to = msg.envelope_recipients();
-    return smtp_->send(env, msg.serialize());
+    return connections_.smtp().send(env, msg.serialize());
 }
 
 namespace {
@@ -212,14 +211,14 @@ MailEngine::Sent MailEngine::deliver_smtp(int index) {
              QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP connection [SS1]"),
              QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
-        smtp_->close();
+        connections_.smtp().close();
         return Sent::No;
     }
     c.ui->show_mail_icon(UiPort::MailIcon::Send);
     c.ui->set_status_note(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
     const MailResult r = send_built();
-    const QList<RefusedRecipient> refused = smtp_->refused();
+    const QList<RefusedRecipient> refused = connections_.smtp().refused();
     const bool for_good = !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
                                                             [](const RefusedRecipient& x) { return x.permanent(); });
     if (r.status == MailStatus::SenderRefused) {
@@ -264,7 +263,6 @@ void MailEngine::deliver_fax(int index) {
     Core& c = core_;
     Settings& s = c.settings;
     const OutMsg& m = outbox_.entries()[index];
-    ensure_streams();
     c.trace(QStringLiteral("#--> SF [begin]"));
     QString to = s.Fax_gateway;
     if (s.fax_emailaspin) {
@@ -323,8 +321,8 @@ void MailEngine::send_status_message(int index) {
              QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP send [SStat2]"), QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
     }
-    smtp_->quit();
-    smtp_->close();
+    connections_.smtp().quit();
+    connections_.smtp().close();
     msg.Clear();
 }
 
@@ -361,8 +359,8 @@ void MailEngine::deliver_sms(int index) {
              QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
              QStringLiteral("Warning: Failed SMTP send [SMS2]"), QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
     }
-    smtp_->quit();
-    smtp_->close();
+    connections_.smtp().quit();
+    connections_.smtp().close();
     msg.Clear();
 }
 

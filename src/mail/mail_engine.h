@@ -7,6 +7,7 @@
 #include "core/outbox.h"
 #include "lang/decoder.h"
 #include "mail/left_mail.h"
+#include "mail/mail_connections.h"
 #include "mail/message.h"
 #include "mail/pop3.h"
 #include "mail/smtp.h"
@@ -65,12 +66,11 @@ public:
     // Forward every watch message once; lowered at the end of each visit.
     bool watch_all = false;
 
-    // Streams for the two connections. By default real sockets with these time-outs; tests give
-    // scripted streams or add a trusted certificate.
-    using StreamFactory = std::function<std::unique_ptr<ByteStream>()>;
-    void set_stream_factory(StreamFactory factory);
-    StreamTimeouts timeouts;
-    QList<QSslCertificate> trusted_certificates;
+    // Streams for the two connections: by default sockets with the time-outs and trusted
+    // certificates of socket_streams(); tests give scripted streams.
+    void set_stream_factory(std::unique_ptr<StreamFactory> factory);
+    void use_socket_streams() { connections_.use_socket_streams(); }
+    SocketStreams& socket_streams() { return connections_.sockets; }
 
     // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch").
     // False tells the cycle driver not to go on. A port that is not a number throws
@@ -146,7 +146,6 @@ private:
     void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify);
     // The largest message fetched, in bytes.
     qint64 size_limit() const;
-    void ensure_streams();
     // A port as the settings hold it; anything but a number from 1 to 65535 throws
     // std::invalid_argument.
     static quint16 port_number(const QString& text);
@@ -189,11 +188,7 @@ private:
     Core& core_;
     Outbox& outbox_;
     Decoder& decoder_;
-    StreamFactory factory_;
-    std::unique_ptr<ByteStream> pop_stream_;
-    std::unique_ptr<Pop3Client> pop_;
-    std::unique_ptr<ByteStream> smtp_stream_;
-    std::unique_ptr<SmtpClient> smtp_;
+    MailConnections connections_;
     LeftMail left_mail_;
     // Messages ("mailbox id/uid") whose DELE the server refused: they are deleted at a later
     // visit, and a notice must not say they are gone.

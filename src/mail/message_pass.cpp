@@ -71,7 +71,6 @@ void MailEngine::do_lag(int index) {
 void MailEngine::process_outbox() {
     Core& c = core_;
     Settings& s = c.settings;
-    ensure_streams();
     const int start = s.Ctrl_processhold ? 999999 : 0;
     c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)").arg(outbox_.entries().size()).arg(start));
     const bool wizard = hooks.wizard_open && hooks.wizard_open();
@@ -88,8 +87,8 @@ void MailEngine::process_outbox() {
         outbox_.save_entry(i);
         c.trace(tag + QStringLiteral("end sendmail"));
     }
-    if (pop_->connected()) {
-        const MailResult r = pop_->quit();
+    if (connections_.pop().connected()) {
+        const MailResult r = connections_.pop().quit();
         if (!r.ok() && r.status != MailStatus::NotConnected) {
             c.logs.dial_text.add(r.error);
             fail(QStringLiteral("MF_e1"),

@@ -4,7 +4,7 @@
 namespace orv {
 
 bool MailEngine::disconnect_pop() {
-    if (!pop_) return true;
+    if (!connections_.pop_made()) return true;
     return quit_pop();
 }
 

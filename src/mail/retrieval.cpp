@@ -15,39 +15,13 @@ MailEngine::MailEngine(Core& core, Outbox& outbox, Decoder& decoder)
 
 MailEngine::~MailEngine() = default;
 
-void MailEngine::set_stream_factory(StreamFactory factory) {
-    close_connections();
-    factory_ = std::move(factory);
-    pop_.reset();
-    pop_stream_.reset();
-    smtp_.reset();
-    smtp_stream_.reset();
+void MailEngine::set_stream_factory(std::unique_ptr<StreamFactory> factory) {
+    connections_.set_stream_factory(std::move(factory));
 }
 
-void MailEngine::ensure_streams() {
-    if (pop_ && smtp_) return;
-    auto make = [this]() -> std::unique_ptr<ByteStream> {
-        if (factory_) return factory_();
-        auto s = std::make_unique<SocketStream>(timeouts);
-        if (!trusted_certificates.isEmpty()) s->add_trusted_certificates(trusted_certificates);
-        return s;
-    };
-    if (!pop_) {
-        pop_stream_ = make();
-        pop_ = std::make_unique<Pop3Client>(*pop_stream_);
-    }
-    if (!smtp_) {
-        smtp_stream_ = make();
-        smtp_ = std::make_unique<SmtpClient>(*smtp_stream_);
-    }
-}
+bool MailEngine::pop_connected() const { return connections_.pop_connected(); }
 
-bool MailEngine::pop_connected() const { return pop_ && pop_->connected(); }
-
-void MailEngine::close_connections() {
-    if (pop_) pop_->close();
-    if (smtp_) smtp_->close();
-}
+void MailEngine::close_connections() { connections_.close(); }
 
 MailServer MailEngine::server_for(const Account& a, quint16 port) const {
     MailServer s;
@@ -75,11 +49,11 @@ void MailEngine::after_step() {
     Logs& logs = core_.logs;
     if (logs.sw.log_raw) {
         logs.raw_memo.clear();
-        for (const QString& l : pop_->sent_lines()) logs.raw_memo.add(l);
+        for (const QString& l : connections_.pop().sent_lines()) logs.raw_memo.add(l);
     } else {
-        pop_->clear_sent_lines();
+        connections_.pop().clear_sent_lines();
     }
-    proc(QStringLiteral("Reply: ") + pop_->last_reply());
+    proc(QStringLiteral("Reply: ") + connections_.pop().last_reply());
 }
 
 void MailEngine::turn_checking_off() { core_.settings.Ctrl_monitor = false; }
@@ -93,11 +67,11 @@ void MailEngine::fail(const QString& code, const QString& box, const QString& wa
 
 // Disconnects with QUIT. A connection that is already gone counts as closed.
 bool MailEngine::quit_pop() {
-    if (!pop_->connected()) {
-        pop_->close();
+    if (!connections_.pop().connected()) {
+        connections_.pop().close();
         return true;
     }
-    const MailResult r = pop_->quit();
+    const MailResult r = connections_.pop().quit();
     return r.ok() || r.status == MailStatus::NotConnected;
 }
 
@@ -120,17 +94,16 @@ bool MailEngine::get_mail(const QString& account) {
     Logs& logs = c.logs;
     Settings& s = c.settings;
     const bool watch = account == QLatin1String("watch");
-    ensure_streams();
 
     c.trace(QStringLiteral("GM [begin]"));
     if (logs.sw.use_oneshot) {
-        pop_->clear_sent_lines();
+        connections_.pop().clear_sent_lines();
         logs.comm_memo.clear();
         logs.raw_memo.clear();
     }
     const QString attempt = QStringLiteral("---POP3 Attempt @") + clock::time_now() + QStringLiteral("---");
     proc(attempt);
-    if (logs.sw.log_raw) pop_->note_in_record(attempt);
+    if (logs.sw.log_raw) connections_.pop().note_in_record(attempt);
     proc(QStringLiteral("Begin"));
     c.last_module = QStringLiteral("Get Mail");
     const bool result = true;
@@ -185,7 +158,7 @@ bool MailEngine::get_mail(const QString& account) {
     c.trace(QStringLiteral("GM [begin] (popconn)"));
     proc(QStringLiteral("Action: Connect"));
     c.trace(QStringLiteral("GM [do] (pop.connect)"));
-    const MailResult connected = pop_->connect(server);
+    const MailResult connected = connections_.pop().connect(server);
     after_step();
     if (!connected.ok()) {
         proc(QStringLiteral("Exception: pop.onconnect"));
@@ -206,7 +179,7 @@ bool MailEngine::get_mail(const QString& account) {
     c.trace(QStringLiteral("GM [begin] (stat)"));
     proc(QStringLiteral("Action: send STAT msg"));
     int count = -1;
-    const MailResult stat = pop_->stat(count);
+    const MailResult stat = connections_.pop().stat(count);
     after_step();
     if (!stat.ok()) {
         const bool empty_reply = stat.status == MailStatus::BadReply;
@@ -267,7 +240,7 @@ bool MailEngine::get_mail(const QString& account) {
         if (v.uid_of.isEmpty() || ++reconnects > kMaxReconnects || !reconnect_pop(v)) {
             c.trace(QStringLiteral("GM exception on POP retrieve [Exit] [GM_e6]"));
             turn_checking_off();
-            pop_->close();
+            connections_.pop().close();
             proc(QStringLiteral("End [at exception disconnect2]"));
             return false;
         }
@@ -317,7 +290,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
             QByteArray header, raw;
             const qint64 size = v.size_of.value(n, -1);
             proc(QStringLiteral("Action: Retrieve msg header [%1]").arg(n));
-            MailResult r = pop_->top(n, header, limit);
+            MailResult r = connections_.pop().top(n, header, limit);
             after_step();
             if (r.ok() && uid.isEmpty()) {
                 // Without UIDL the message id is the only way to know an answer already waits.
@@ -336,7 +309,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                          .arg(limit >> 20)};
             } else if (r.ok()) {
                 proc(QStringLiteral("Action: Retrieve msg [%1]").arg(n));
-                r = pop_->retrieve(n, raw, limit);
+                r = connections_.pop().retrieve(n, raw, limit);
                 after_step();
                 if (r.ok() && !msg.parse(raw))
                     r = {MailStatus::BadReply, {}, QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
@@ -347,10 +320,10 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                 broken = true;
                 // Remembered, or deleted at once: either way it is dealt with once. A message lost
                 // with the connection on a server without UIDL stays for the next visit.
-                const bool dealt_with = remember || pop_->connected();
+                const bool dealt_with = remember || connections_.pop().connected();
                 broken_message(n, size, header, r, !v.watch && dealt_with);
                 del = !keep_ignored || !remember;
-                if (!pop_->connected()) {
+                if (!connections_.pop().connected()) {
                     if (remember) left_mail_.set(uid, LeftMail::Mark::Broken);
                     return Visit::Outcome::ConnectionLost;
                 }
@@ -386,7 +359,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
         }
         if (del) {
             proc(QStringLiteral("Action: Delete msg [%1]").arg(n));
-            const MailResult r = pop_->remove(n);
+            const MailResult r = connections_.pop().remove(n);
             after_step();
             if (!r.ok()) {
                 proc(QStringLiteral("Exception: pop.delete failed [GM_e8]"));
@@ -401,7 +374,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
             // Until the server no longer lists it: a QUIT that never comes must not make the
             // next visit answer it again.
             if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
-            if (!r.ok() && !pop_->connected()) return Visit::Outcome::ConnectionLost;
+            if (!r.ok() && !connections_.pop().connected()) return Visit::Outcome::ConnectionLost;
         } else if (remember) {
             left_mail_.set(uid, broken ? LeftMail::Mark::Broken : LeftMail::Mark::Left);
         }
@@ -418,7 +391,7 @@ void MailEngine::list_mailbox(Visit& v) {
     v.size_of.clear();
     if (v.count <= 0) return;
     QList<Pop3Uid> uids;
-    if (pop_->uidl_all(uids).ok()) {
+    if (connections_.pop().uidl_all(uids).ok()) {
         QStringList listed;
         for (const Pop3Uid& u : uids) {
             v.uid_of.insert(u.number, u.uid);
@@ -426,9 +399,9 @@ void MailEngine::list_mailbox(Visit& v) {
         }
         left_mail_.keep_only(listed);
     }
-    if (!pop_->connected()) return;
+    if (!connections_.pop().connected()) return;
     QList<Pop3Size> sizes;
-    if (pop_->list_all(sizes).ok())
+    if (connections_.pop().list_all(sizes).ok())
         for (const Pop3Size& z : sizes) v.size_of.insert(z.number, z.bytes);
 }
 
@@ -441,11 +414,11 @@ qint64 MailEngine::size_limit() const {
 bool MailEngine::reconnect_pop(Visit& v) {
     Logs& logs = core_.logs;
     proc(QStringLiteral("Action: Reconnect"));
-    pop_->close();
-    MailResult r = pop_->connect(v.server);
+    connections_.pop().close();
+    MailResult r = connections_.pop().connect(v.server);
     after_step();
     if (r.ok()) {
-        r = pop_->stat(v.count);
+        r = connections_.pop().stat(v.count);
         after_step();
     }
     if (!r.ok()) {

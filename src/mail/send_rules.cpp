@@ -265,7 +265,6 @@ void MailEngine::send_rules(int index) {
         return;
     }
     if (index < 0 || index >= outbox_.entries().size()) return;
-    ensure_streams(); // also called on its own, before any visit made the connections
     body_.clear();
     after_send_.clear();
     status_differs_ = false;
@@ -375,12 +374,12 @@ void MailEngine::send_rules(int index) {
             }
         }
     } catch (...) {
-        smtp_->quit();
+        connections_.smtp().quit();
         msg.Clear();
         throw;
     }
-    smtp_->quit();
-    smtp_->close();
+    connections_.smtp().quit();
+    connections_.smtp().close();
     msg.Clear();
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));

@@ -259,6 +259,12 @@ bool SocketStream::is_encrypted() const { return is_open() && socket_->isEncrypt
 
 QHostAddress SocketStream::local_address() const { return is_open() ? socket_->localAddress() : QHostAddress(); }
 
+std::unique_ptr<ByteStream> SocketStreams::make_stream() {
+    auto s = std::make_unique<SocketStream>(timeouts);
+    if (!trusted_certificates.isEmpty()) s->add_trusted_certificates(trusted_certificates);
+    return s;
+}
+
 MailResult stream_failure(const ByteStream& stream, const QString& during) {
     MailStatus status = MailStatus::ConnectionLost;
     switch (stream.fault()) {

@@ -134,4 +134,21 @@ private:
 // The result for a stream failure, with its fault mapped to a status.
 MailResult stream_failure(const ByteStream& stream, const QString& during);
 
+// Makes the streams of the mail connections: sockets in the program, scripted lines in tests.
+class StreamFactory {
+public:
+    virtual ~StreamFactory() = default;
+    // A new stream, not yet connected.
+    virtual std::unique_ptr<ByteStream> make_stream() = 0;
+};
+
+// Socket streams with these time-outs, trusting these certificates besides the system's.
+class SocketStreams final : public StreamFactory {
+public:
+    StreamTimeouts timeouts;
+    QList<QSslCertificate> trusted_certificates;
+
+    std::unique_ptr<ByteStream> make_stream() override;
+};
+
 } // namespace orv

@@ -140,13 +140,7 @@ protected:
         auto s = std::make_unique<SmtpScript>(smtp_rows);
         pop = p.get();
         smtp = s.get();
-        auto streams = std::make_shared<std::vector<std::unique_ptr<ByteStream>>>();
-        streams->push_back(std::move(p));
-        streams->push_back(std::move(s));
-        home.mail().set_stream_factory(
-            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-            });
+        home.mail().set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::move(s)));
     }
     void clear_logs() {
         Logs& l = home.engine->core.logs;
@@ -701,8 +695,8 @@ TEST_P(StallTest, EndsWithItsCodeAndKeepsTheEventLoopRunning) {
     };
     home.pop_server(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("sally"),
                     QStringLiteral("pop-pw"));
-    home.mail().timeouts = {2000, 300};
-    home.mail().set_stream_factory({});
+    home.mail().socket_streams().timeouts = {2000, 300};
+    home.mail().use_socket_streams();
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });

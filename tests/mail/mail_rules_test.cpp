@@ -135,15 +135,11 @@ protected:
         s.me_fwd.clear();
         s.me_sms.clear();
         s.Ctrl_rules = false;
-        auto streams = std::make_shared<std::vector<std::unique_ptr<ByteStream>>>();
-        streams->push_back(std::make_unique<ScriptedStream>(QStringList{})); // POP3: never used
         auto c = std::make_unique<SmtpCatcher>();
         smtp = c.get();
-        streams->push_back(std::move(c));
+        // POP3: never used
         home.mail().set_stream_factory(
-            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-            });
+            std::make_unique<ScriptedStreams>(std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
         home.mail().hooks.count_after_rules = [this](int index) {
             statusmsg_after_rules = outbox()[index].statusmsg;
         };

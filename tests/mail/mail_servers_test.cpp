@@ -589,7 +589,7 @@ TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
     home.smtp_server(QStringLiteral("localhost"), smtp->port(), smtp->user(), smtp->password(), QStringLiteral("STARTTLS"));
     home.save();
     for (const TestCertificate* cert : {&pop->certificate(), &smtp->certificate()})
-        if (cert->valid()) home.mail().trusted_certificates.append(cert->certificate());
+        if (cert->valid()) home.mail().socket_streams().trusted_certificates.append(cert->certificate());
     deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
 
     EXPECT_TRUE(pass());
