@@ -376,12 +376,12 @@ QString MailEngine::expand_gateway_format(Gateway kind, const QString& data, con
     configured = false;
     if (format.isEmpty() || pin.isEmpty() || gateway.isEmpty() || number.isEmpty()) {
         status = QStringLiteral("Error");
-        if (hooks.gateway_state_changed) hooks.gateway_state_changed();
+        emit events.gateway_state_changed();
         return QStringLiteral("error");
     }
     status = QStringLiteral("On");
     configured = true;
-    if (hooks.gateway_state_changed) hooks.gateway_state_changed();
+    emit events.gateway_state_changed();
     if (number == QLatin1String("statustest")) return {};
     const QChar data_letter = sms ? u'M' : u'S';
     const QString& v1 = sms ? s.sms_value1 : s.fax_value1;

@@ -8,6 +8,8 @@
 #include "lang/decoder.h"
 #include "mail/left_mail.h"
 #include "mail/mail_connections.h"
+#include "mail/mail_events.h"
+#include "mail/mail_ports.h"
 #include "mail/message.h"
 #include "mail/pop3.h"
 #include "mail/smtp.h"
@@ -16,7 +18,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <functional>
 #include <memory>
 
 namespace orv {
@@ -35,29 +36,13 @@ struct GatewayState {
     bool fax_configured = false;
 };
 
-// Calls into the layers above mail; each may be left empty.
-struct MailHooks {
-    // The watch forwarder: true when the fetched message matched and was forwarded.
-    std::function<bool(MailMessage&)> watch_forwarder;
-    std::function<void(int index)> count_after_rules;
-    std::function<void(int index)> count_after_send;
-    std::function<void(int index)> print_transcript;
-    // The e-mail engine self-test row, completed at the end of a visit.
-    std::function<void()> self_test_done;
-    // True while the install wizard's panel is open.
-    std::function<bool()> wizard_open;
-    // The test panel's error lamp and error list after a CmdMsg was decoded.
-    std::function<void(const QString& errors)> show_pass_errors;
-    // The gateway labels changed.
-    std::function<void()> gateway_state_changed;
-};
-
 class MailEngine {
 public:
-    MailEngine(Core& core, Outbox& outbox, Decoder& decoder);
+    MailEngine(Core& core, Outbox& outbox, Decoder& decoder, MailPorts ports);
     ~MailEngine();
 
-    MailHooks hooks;
+    // The signals of the mail pass.
+    MailEvents events;
     // The message object: the mail just fetched, or the mail being built for sending.
     MailMessage msg;
     GatewayState gateways;
@@ -188,6 +173,7 @@ private:
     Core& core_;
     Outbox& outbox_;
     Decoder& decoder_;
+    MailPorts ports_;
     MailConnections connections_;
     LeftMail left_mail_;
     // Messages ("mailbox id/uid") whose DELE the server refused: they are deleted at a later

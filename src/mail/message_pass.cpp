@@ -55,7 +55,7 @@ QString MailEngine::parse_message() {
         return QStringLiteral("ignore_sec");
     }
     const QString state = ws.errors.isEmpty() ? QStringLiteral("[okay]") : ws.errors + QStringLiteral(" [held]");
-    if (hooks.show_pass_errors) hooks.show_pass_errors(ws.errors);
+    emit events.cmdmsg_decoded(ws.errors);
     c.trace(QStringLiteral("PM [end]"));
     return state;
 }
@@ -73,7 +73,7 @@ void MailEngine::process_outbox() {
     Settings& s = c.settings;
     const int start = s.Ctrl_processhold ? 999999 : 0;
     c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)").arg(outbox_.entries().size()).arg(start));
-    const bool wizard = hooks.wizard_open && hooks.wizard_open();
+    const bool wizard = ports_.wizard.wizard_open();
     for (int i = start; i < outbox_.entries().size(); ++i) {
         c.ui->process_events();
         if (!wizard && !s.Ctrl_processonline) continue;

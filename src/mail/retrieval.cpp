@@ -10,8 +10,8 @@
 
 namespace orv {
 
-MailEngine::MailEngine(Core& core, Outbox& outbox, Decoder& decoder)
-    : core_(core), outbox_(outbox), decoder_(decoder) {}
+MailEngine::MailEngine(Core& core, Outbox& outbox, Decoder& decoder, MailPorts ports)
+    : core_(core), outbox_(outbox), decoder_(decoder), ports_(ports) {}
 
 MailEngine::~MailEngine() = default;
 
@@ -248,7 +248,7 @@ bool MailEngine::get_mail(const QString& account) {
     save_left_mail();
 
     c.trace(QStringLiteral("GM [end] (process)"));
-    if (hooks.self_test_done) hooks.self_test_done();
+    ports_.self_test.self_test_done();
     watch_all = false;
     c.trace(QStringLiteral("GM [end]"));
     c.last_module = QStringLiteral("Get Mail [end]");
@@ -350,7 +350,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                 } else {
                     c.ui->set_status_note(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
-                    const bool matched = hooks.watch_forwarder ? hooks.watch_forwarder(msg) : false;
+                    const bool matched = ports_.watch.forward_watch_message(msg);
                     c.trace(QStringLiteral("GM <-- DW"));
                     del = s.watch_del1 && matched;
                 }

@@ -249,7 +249,7 @@ void MailEngine::cleanup(int index) {
     auto& entries = outbox_.entries();
     for (int i = 0; i < entries.size(); ++i)
         if (entries[i].status == QLatin1String("delete")) outbox_.DRW(i);
-    if (hooks.count_after_send) hooks.count_after_send(index);
+    ports_.counter.count_after_send(index);
     for (QString& f : core_.ws.attach_files) f.clear();
 }
 
@@ -259,7 +259,7 @@ void MailEngine::send_rules(int index) {
     c.last_module = QStringLiteral("Send mail");
     c.trace(QStringLiteral("--> sendmail"));
     const QString spam = s.enable_spamkey ? s.support_spamkey : QString();
-    const bool wizard = hooks.wizard_open && hooks.wizard_open();
+    const bool wizard = ports_.wizard.wizard_open();
     if (s.Ctrl_noprocessing && !wizard) {
         c.trace(QStringLiteral("--> exit (no processing set)"));
         return;
@@ -279,13 +279,13 @@ void MailEngine::send_rules(int index) {
             apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
-    if (hooks.count_after_rules) hooks.count_after_rules(index);
+    ports_.counter.count_after_rules(index);
 
-    // Entries are addressed by index from here: a hook may have changed the outbox.
+    // Entries are addressed by index from here: the counters may have changed the outbox.
     if (index >= outbox_.entries().size()) return;
     const QString first_status = outbox_.entries()[index].status;
     if (first_status == QLatin1String("hold")) {
-        if (hooks.count_after_send) hooks.count_after_send(index);
+        ports_.counter.count_after_send(index);
         c.trace(QStringLiteral("--> exit (msg status is hold)"));
         return;
     }
@@ -359,7 +359,7 @@ void MailEngine::send_rules(int index) {
             e.msgto = saved_msgto_;
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
-        if (e.print_flag && hooks.print_transcript) hooks.print_transcript(index);
+        if (e.print_flag) ports_.printer.print_transcript(index);
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.

@@ -1,6 +1,7 @@
 // The send step on OutMsgs put straight into the outbox, against an SMTP server that takes
 // everything: the owner's rules, the notices with their exact texts, the gateways, attachments
 // and the cleanup of the outbox.
+#include "fake_ports.h"
 #include "fake_server.h"
 #include "mail_fixture.h"
 
@@ -138,11 +139,9 @@ protected:
         auto c = std::make_unique<SmtpCatcher>();
         smtp = c.get();
         // POP3: never used
-        home.mail().set_stream_factory(
+        mail.set_stream_factory(
             std::make_unique<ScriptedStreams>(std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
-        home.mail().hooks.count_after_rules = [this](int index) {
-            statusmsg_after_rules = outbox()[index].statusmsg;
-        };
+        ports.after_rules = [this](int index) { statusmsg_after_rules = outbox()[index].statusmsg; };
         home.engine->core.logs.testmemo.clear();
         home.engine->core.logs.error_memo.clear();
     }
@@ -165,7 +164,7 @@ protected:
     }
     // One OutMsg through the send step; the messages the server took.
     const QList<Caught>& step(const OutMsg& m) {
-        home.mail().send_rules(queue(m));
+        mail.send_rules(queue(m));
         return smtp->messages;
     }
     // Header folding drops a subject's trailing blanks on the wire; the master log line keeps
@@ -197,6 +196,9 @@ protected:
     }
 
     MailHome home;
+    // The send step with its own counters and wizard, over the Assistant of `home`.
+    FakeMailPorts ports;
+    MailEngine mail{home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports()};
     SmtpCatcher* smtp = nullptr;
     QString statusmsg_after_rules;
 };
@@ -630,7 +632,7 @@ TEST_F(MailRulesTest, NoticesGoOnlyWhereTheyShould) {
     EXPECT_EQ(held.msgfrom, kOwner);
 
     outbox()[0].status = QStringLiteral("release");
-    home.mail().send_rules(0);
+    mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     const Caught& released = smtp->messages[1];
     EXPECT_EQ(released.rcpt, (QStringList{"ann@example.com", "bo@cc.example"}));
@@ -745,18 +747,18 @@ TEST_F(MailRulesTest, CleanupCutsOffDeletedAndBlankedEntriesOnlyFromTheEnd) {
     queue(gone);
     queue(held);
     queue(reply());
-    home.mail().process_outbox();
+    mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 1);
     ASSERT_EQ(outbox().size(), 2); // a blank in front of the held one
     EXPECT_TRUE(outbox()[0].status.isEmpty());
     EXPECT_EQ(outbox()[1].status, "hold");
 
-    home.mail().process_outbox();
+    mail.process_outbox();
     ASSERT_EQ(outbox().size(), 2);
     EXPECT_TRUE(outbox()[0].status.isEmpty());
 
     outbox()[1].status = QStringLiteral("release");
-    home.mail().process_outbox();
+    mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 2);
     EXPECT_TRUE(outbox().isEmpty());
 }
@@ -765,7 +767,7 @@ TEST_F(MailRulesTest, ProcessAndHoldDeliversNothing) {
     settings().Ctrl_processhold = true;
     settings().Ctrl_processonline = false;
     queue(reply());
-    home.mail().process_outbox();
+    mail.process_outbox();
     EXPECT_EQ(home.trace().value(0), "MF [begin] msgs(1) count(999999)");
     EXPECT_EQ(home.trace().value(home.trace().size() - 1), "MF [End]");
     EXPECT_TRUE(smtp->messages.isEmpty());
@@ -776,12 +778,12 @@ TEST_F(MailRulesTest, ProcessAndHoldDeliversNothing) {
 TEST_F(MailRulesTest, WizardPanelSendsEachOutMsgOnceWhateverTheMode) {
     settings().Ctrl_processonline = false;
     settings().Ctrl_noprocessing = true;
-    home.mail().hooks.wizard_open = [] { return true; };
+    ports.wizard = true;
     queue(reply());
     OutMsg second = reply();
     second.msgto = QStringLiteral("bob@example.com");
     queue(second);
-    home.mail().process_outbox();
+    mail.process_outbox();
 
     ASSERT_EQ(smtp->messages.size(), 2) << logs();
     EXPECT_EQ(smtp->messages[0].rcpt, QStringList{"ann@example.com"});
@@ -838,7 +840,7 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
     // Released with the rules off it stays "release", so it goes without them.
     settings().Ctrl_fcmode = false;
     outbox()[0].status = QStringLiteral("release");
-    home.mail().send_rules(0);
+    mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[1].rcpt, QStringList{"ann@example.com"});
     for (const MailPart& p : smtp->messages[1].msg.parts())
@@ -948,8 +950,8 @@ TEST_P(GatewayFormatTest, ExpandsTheTemplate) {
     s.sms_value1 = s.fax_value1 = "v1";
     s.sms_value2 = s.fax_value2 = "v2";
     s.sms_value3 = s.fax_value3 = "v3";
-    EXPECT_EQ(home.mail().expand_gateway_format(c.kind, "DATA", c.number), c.result);
-    const GatewayState& g = home.mail().gateways;
+    EXPECT_EQ(mail.expand_gateway_format(c.kind, "DATA", c.number), c.result);
+    const GatewayState& g = mail.gateways;
     EXPECT_EQ(sms ? g.sms_status : g.fax_status, c.label);
     EXPECT_EQ(sms ? g.sms_configured : g.fax_configured, QLatin1String(c.label) == "On");
 }
@@ -974,9 +976,9 @@ TEST_F(MailRulesTest, FaxInEmailAsPinModeGoesToTheNumberAtTheGateway) {
     Settings& s = settings();
     s.fax_emailaspin = true;
     s.Fax_gateway = QStringLiteral("fax.example");
-    home.mail().gateways.fax_status = QStringLiteral("Manual");
-    EXPECT_EQ(home.mail().expand_gateway_format(Gateway::Fax, "x", "5550142"), "");
-    EXPECT_EQ(home.mail().gateways.fax_status, "Manual");
+    mail.gateways.fax_status = QStringLiteral("Manual");
+    EXPECT_EQ(mail.expand_gateway_format(Gateway::Fax, "x", "5550142"), "");
+    EXPECT_EQ(mail.gateways.fax_status, "Manual");
 
     OutMsg m = reply();
     m.fax_to = QStringLiteral("5550142");
@@ -1017,7 +1019,7 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         {"", "77", true, "On"}, {"bad thing", "77", false, "Error"}, {"", "", false, "Error"}};
     for (const auto& r : rows) {
         smtp->messages.clear();
-        home.mail().gateways.sms_status = QStringLiteral("Error");
+        mail.gateways.sms_status = QStringLiteral("Error");
         Settings& s = settings();
         s.sms_gateway = QStringLiteral("sms@gw.example");
         s.sms_format = QStringLiteral("#P:M");
@@ -1030,7 +1032,7 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         // The OutMsg itself always goes (the rules are off, so problems do not hold it).
         ASSERT_EQ(smtp->messages.size(), r.sms_sent ? 2 : 1) << r.errors << r.pin;
         EXPECT_EQ(smtp->messages[0].rcpt, QStringList{"ann@example.com"});
-        EXPECT_EQ(home.mail().gateways.sms_status, r.label);
+        EXPECT_EQ(mail.gateways.sms_status, r.label);
         if (!r.sms_sent) continue;
         const Caught& sms = smtp->messages[1];
         EXPECT_EQ(sms.rcpt, QStringList{"sms@gw.example"});
