@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace orv {
 
@@ -118,13 +117,7 @@ void MailEngine::attach_files(OutMsg& m) {
 MailResult MailEngine::smtp_connect() {
     const Settings& s = core_.settings;
     if (connections_.smtp().connected()) return MailResult::success({});
-    const quint16 port = port_number(s.SMTP_port);
-    MailServer server;
-    server.host = s.SMTP_host.trimmed();
-    server.port = port;
-    server.user = s.SMTP_userID;
-    server.password = s.SMTP_password;
-    server.security = security_from_name(s.SMTP_security).value_or(default_security_for_port(port));
+    const MailServer server = resolve_server(mail_account(s, AccountOf::Smtp));
     const MailResult r = connections_.smtp().connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
     if (!r.ok()) core_.logs.dial_text.add(r.error);
     return r;

@@ -109,9 +109,6 @@ public:
     QString notice_address() const;
 
 private:
-    struct Account {
-        QString host, port, user, password, security;
-    };
     // One visit's view of the mailbox, renewed when the visit has to connect again.
     struct Visit {
         enum class Outcome { Done, ConnectionLost };
@@ -131,16 +128,12 @@ private:
     void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify);
     // The largest message fetched, in bytes.
     qint64 size_limit() const;
-    // A port as the settings hold it; anything but a number from 1 to 65535 throws
-    // std::invalid_argument.
-    static quint16 port_number(const QString& text);
     // Empties the message object and starts a new mail: subject, sender, recipients, priority.
     void compose(const QString& subject, const QString& from, const QString& to);
     // Sends the message object to its own recipients over the open SMTP connection.
     MailResult send_built();
     // Keeps the header fields a notice replaces, to be put back once it is sent.
     void save_header(const OutMsg& m);
-    MailServer server_for(const Account& a, quint16 port) const;
     void proc(const QString& line);
     void after_step();
     bool quit_pop(); // false when the disconnect itself failed

@@ -1,6 +1,7 @@
-// A mailbox or relay as a client connects to it.
+// A mailbox or relay as a client connects to it, resolved from the account the settings hold.
 #pragma once
 
+#include "core/mail_account.h"
 #include "mail/security.h"
 
 #include <QString>
@@ -15,5 +16,10 @@ struct MailServer {
     QString password;
     Security security = Security::StartTls;
 };
+
+// The server of an account: the host without surrounding blanks, the port as a number, the
+// security as stored or else the port's default. The account is untrusted: a port that is not a
+// number from 1 to 65535 throws std::invalid_argument (the global error handler's case).
+MailServer resolve_server(const MailAccount& account);
 
 } // namespace orv

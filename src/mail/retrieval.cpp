@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace orv {
 
@@ -22,24 +21,6 @@ void MailEngine::set_stream_factory(std::unique_ptr<StreamFactory> factory) {
 bool MailEngine::pop_connected() const { return connections_.pop_connected(); }
 
 void MailEngine::close_connections() { connections_.close(); }
-
-MailServer MailEngine::server_for(const Account& a, quint16 port) const {
-    MailServer s;
-    s.host = a.host.trimmed();
-    s.port = port;
-    s.user = a.user;
-    s.password = a.password;
-    s.security = security_from_name(a.security).value_or(default_security_for_port(port));
-    return s;
-}
-
-quint16 MailEngine::port_number(const QString& text) {
-    bool ok = false;
-    const uint n = text.trimmed().toUInt(&ok);
-    if (!ok || n == 0 || n > 65535)
-        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-    return quint16(n);
-}
 
 void MailEngine::proc(const QString& line) {
     if (core_.logs.sw.log_proc) core_.logs.comm_memo.add(line);
@@ -108,7 +89,7 @@ bool MailEngine::get_mail(const QString& account) {
     c.last_module = QStringLiteral("Get Mail");
     const bool result = true;
 
-    Account a;
+    MailAccount a;
     if (watch) {
         if (!watch_ready) {
             logs.dial_text.add(QStringLiteral("Note: Watch disabled"));
@@ -116,8 +97,8 @@ bool MailEngine::get_mail(const QString& account) {
             c.trace(QStringLiteral("GM [exit] (no watch)"));
             return false;
         }
-        a = {s.watch_server, s.watch_port, s.watch_add1, s.watch_pass, {}};
-        if (a.host.isEmpty() || a.port.isEmpty() || a.user.isEmpty() || a.password.isEmpty()) {
+        a = mail_account(s, AccountOf::Watch);
+        if (a.incomplete()) {
             const QString line = QStringLiteral("Warning: missing Watch settings [GM_e1]");
             logs.dial_text.add(line);
             c.warn(line);
@@ -129,8 +110,8 @@ bool MailEngine::get_mail(const QString& account) {
         }
     } else {
         if (!s.ctrl_agentmonitor) return true;
-        a = {s.POP_host, s.POP_port, s.POP_userID, s.pop_password, s.POP_security};
-        if (a.host.isEmpty() || a.port.isEmpty() || a.user.isEmpty() || a.password.isEmpty()) {
+        a = mail_account(s, AccountOf::Pop);
+        if (a.incomplete()) {
             const QString line = QStringLiteral("Warning: Missing POP server settings [GM_e2]");
             logs.dial_text.add(line);
             c.warn(line);
@@ -148,8 +129,7 @@ bool MailEngine::get_mail(const QString& account) {
     c.ui->show_mail_icon(UiPort::MailIcon::Get);
     c.flags.busy = true;
     c.ui->set_status_note(QStringLiteral("downloading mail"));
-    const quint16 port = port_number(a.port);
-    const MailServer server = server_for(a, port);
+    const MailServer server = resolve_server(a);
     proc(QStringLiteral("Host: ") + a.host);
     proc(QStringLiteral("UserID: ") + a.user);
     proc(QStringLiteral("Port: ") + a.port);
