@@ -77,7 +77,7 @@ void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
     const QString subject = ctx_.msg.subject();
     const QString id = sent.msgID > 0 ? QStringLiteral(" (ID# %1)").arg(sent.msgID) : QString();
     OutMsg m;
-    m.status = QStringLiteral("owner_notice");
+    m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
     m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
     m.msgto = owner;

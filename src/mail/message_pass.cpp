@@ -42,13 +42,13 @@ QString MessagePass::parse_message() {
     ws.errors.clear();
     c.last_module = QStringLiteral("Parse Message");
     c.trace(QStringLiteral("PM --> DMC"));
-    const QString result = decoder_.DMC(body, ctx_.msg.message_info());
-    c.trace(QStringLiteral("PM <-- DMC returning [") + result + u']');
-    if (result == QLatin1String("ignored")) {
+    const OutStatus result = decoder_.DMC(body, ctx_.msg.message_info());
+    c.trace(QStringLiteral("PM <-- DMC returning [") + out_status_word(result) + u']');
+    if (result == OutStatus::Ignored) {
         c.trace(QStringLiteral("PM [exit] (ignore)"));
         return QStringLiteral("ignore");
     }
-    if (result == QLatin1String("ignored_sec")) {
+    if (result == OutStatus::IgnoredSec) {
         c.trace(QStringLiteral("PM [exit] (ignore_sec)"));
         return QStringLiteral("ignore_sec");
     }

@@ -230,7 +230,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
     QSet<QString> answered;
     if (!v.watch)
         for (const OutMsg& m : ctx_.outbox.entries())
-            if (!m.source.isEmpty() && !m.status.isEmpty()) answered.insert(m.source);
+            if (!m.source.isEmpty() && m.status != OutStatus::None) answered.insert(m.source);
     const qint64 limit = size_limit();
 
     for (int n = v.count; n >= 1; --n) {
@@ -418,7 +418,7 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
     c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4").arg(n).arg(size_text, ctx_.msg.from().text(), ctx_.msg.subject()));
     if (!notify) return;
     OutMsg m;
-    m.status = QStringLiteral("owner_notice");
+    m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
     m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
     m.msgto = ctx_.notice_address();

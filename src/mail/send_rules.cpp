@@ -37,23 +37,23 @@ QString SendRules::owner_first_name() const {
 
 void SendRules::apply_rules(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
-    if (m.status.isEmpty()) m.status = QStringLiteral("delete");
+    if (m.status == OutStatus::None) m.status = OutStatus::Delete;
     if (s.Ctrl_rules) {
-        if (m.status == QLatin1String("release")) {
-            m.status = QStringLiteral("send");
+        if (m.status == OutStatus::Release) {
+            m.status = OutStatus::Send;
             return;
         }
         if (s.Ctrl_copysent) m.bcc = s.me_mobile;
-        if (s.Ctrl_fwdignored && m.status == QLatin1String("ignored")) m.msgto = s.me_mobile;
-        if (m.status != QLatin1String("ignored") && m.status != QLatin1String("ignored_sec") &&
+        if (s.Ctrl_fwdignored && m.status == OutStatus::Ignored) m.msgto = s.me_mobile;
+        if (m.status != OutStatus::Ignored && m.status != OutStatus::IgnoredSec &&
             !m.errors.isEmpty())
-            m.status = s.Ctrl_holderrormsgs ? QStringLiteral("hold_notice") : QStringLiteral("notice_delete");
+            m.status = s.Ctrl_holderrormsgs ? OutStatus::HoldNotice : OutStatus::NoticeDelete;
         if (s.ctrl_sendstatusonly)
-            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + out_status_word(m.status);
     }
-    if (s.Ctrl_fcmode && m.status == QLatin1String("send") && m.msgto != s.me_mobile)
-        m.status = QStringLiteral("hold_preview");
-    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+    if (s.Ctrl_fcmode && m.status == OutStatus::Send && m.msgto != s.me_mobile)
+        m.status = OutStatus::HoldPreview;
+    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + out_status_word(m.status);
 }
 
 void SendRules::notice_no_recipient(OutMsg& m) {
@@ -79,8 +79,8 @@ void SendRules::notice_no_recipient(OutMsg& m) {
         body_ = {QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
                  QStringLiteral("Regards,"), a};
     }
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
 void SendRules::notice_ignored(OutMsg& m) {
@@ -120,8 +120,8 @@ void SendRules::notice_ignored(OutMsg& m) {
                  : ctx_.undeleted_sources.contains(m.source)
                      ? QStringLiteral("***Note: Original email message will be deleted from the server***")
                      : QStringLiteral("***Note: Original email message has been deleted from the server***"));
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
 void SendRules::notice_security(OutMsg& m) {
@@ -140,8 +140,8 @@ void SendRules::notice_security(OutMsg& m) {
                  QStringLiteral(" deleted from the server.\n\r"),
              QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
              QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
 void SendRules::save_header(const OutMsg& m) {
@@ -156,7 +156,7 @@ void SendRules::notice_problems(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
-    const QString status = m.status;
+    const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
@@ -179,14 +179,14 @@ void SendRules::notice_problems(OutMsg& m) {
               QStringLiteral("Attachments: ") + m.attach + kNl,
               QStringLiteral("Body: ") + m.body + kNl,
               QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
-              QStringLiteral("Status: ") + status + kNl,
+              QStringLiteral("Status: ") + out_status_word(status) + kNl,
               QString(),
               QStringLiteral("Let me know what you want to do - Options: use ") + kQuote + QStringLiteral("MsgSend ") +
                   QString::number(m.msgID) + kQuote + QStringLiteral(" if okay, or ") + kQuote +
                   QStringLiteral("MsgDel ") + QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
               QStringLiteral("Regards,"),
               a};
-    after_send_ = status == QLatin1String("hold_notice") ? QStringLiteral("hold") : QStringLiteral("delete");
+    after_send_ = status == OutStatus::HoldNotice ? OutStatus::Hold : OutStatus::Delete;
     if (s.Ctrl_sms) {
         // The short form keeps the full form's after-send status: a held message stays held.
         if (!s.me_sms.isEmpty()) m.msgto = s.me_sms;
@@ -194,14 +194,14 @@ void SendRules::notice_problems(OutMsg& m) {
                  QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
         body_ = {m.subj};
     }
-    m.status = QStringLiteral("send");
+    m.status = OutStatus::Send;
 }
 
 void SendRules::notice_approval(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
-    const QString status = m.status;
+    const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + u' ';
@@ -224,26 +224,26 @@ void SendRules::notice_approval(OutMsg& m) {
              QStringLiteral("Message Processing:"),
              QStringLiteral("Msg ID#: \n\r") + id + kNl,
              QStringLiteral("Errors: \n\r") + m.errors + kNl,
-             QStringLiteral("Status: \n\r") + status + kNl,
+             QStringLiteral("Status: \n\r") + out_status_word(status) + kNl,
              kDashes40,
              QStringLiteral("Let me know what you want to do - Options: ") + kQuote + QStringLiteral("MsgSend ") + id +
                  kQuote + QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") + id + kQuote,
              QStringLiteral("Regards,"),
              a};
-    after_send_ = QStringLiteral("hold");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Hold;
+    m.status = OutStatus::Send;
 }
 
 void SendRules::notice_status(OutMsg& m) {
     automatic_ = true;
     m.msgto = ctx_.notice_address();
     m.body = m.statusmsg;
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
 void SendRules::attach_files(OutMsg& m) {
-    if (m.status != QLatin1String("send")) return;
+    if (m.status != OutStatus::Send) return;
     m.statusmsg += QStringLiteral("Attachments:");
     const QStringList slot_list = m.attach.split(u',');
     for (int i = 0; i < slot_list.size() && i < 9; ++i) {
@@ -265,7 +265,7 @@ void SendRules::attach_files(OutMsg& m) {
 void SendRules::cleanup(int index) {
     auto& entries = ctx_.outbox.entries();
     for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].status == QLatin1String("delete")) ctx_.outbox.DRW(i);
+        if (entries[i].status == OutStatus::Delete) ctx_.outbox.DRW(i);
     counter_.count_after_send(index);
     for (QString& f : ctx_.core.ws.attach_files) f.clear();
 }
@@ -283,7 +283,7 @@ void SendRules::send_rules(int index) {
     }
     if (index < 0 || index >= ctx_.outbox.entries().size()) return;
     body_.clear();
-    after_send_.clear();
+    after_send_ = OutStatus::None;
     status_differs_ = false;
     automatic_ = false;
 
@@ -291,8 +291,8 @@ void SendRules::send_rules(int index) {
     {
         OutMsg& m = ctx_.outbox.entries()[index];
         // The program's own notices to the owner go out as written, whatever the rules say.
-        if (m.status != QLatin1String("hold") && m.status != QLatin1String("delete") &&
-            m.status != QLatin1String("owner_notice"))
+        if (m.status != OutStatus::Hold && m.status != OutStatus::Delete &&
+            m.status != OutStatus::OwnerNotice)
             apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
@@ -300,13 +300,13 @@ void SendRules::send_rules(int index) {
 
     // Entries are addressed by index from here: the counters may have changed the outbox.
     if (index >= ctx_.outbox.entries().size()) return;
-    const QString first_status = ctx_.outbox.entries()[index].status;
-    if (first_status == QLatin1String("hold")) {
+    const OutStatus first_status = ctx_.outbox.entries()[index].status;
+    if (first_status == OutStatus::Hold) {
         counter_.count_after_send(index);
         c.trace(QStringLiteral("--> exit (msg status is hold)"));
         return;
     }
-    if (first_status == QLatin1String("delete")) {
+    if (first_status == OutStatus::Delete) {
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
         cleanup(index);
         c.trace(QStringLiteral("do_replycleanup --> sendmail"));
@@ -316,32 +316,32 @@ void SendRules::send_rules(int index) {
 
     OutMsg& m = ctx_.outbox.entries()[index];
     const QString idx = QString::number(index);
-    const QString retry_status =
-        first_status == QLatin1String("owner_notice") ? first_status : QStringLiteral("send");
-    if (first_status == QLatin1String("owner_notice")) automatic_ = true;
+    const OutStatus retry_status =
+        first_status == OutStatus::OwnerNotice ? first_status : OutStatus::Send;
+    if (first_status == OutStatus::OwnerNotice) automatic_ = true;
     c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
     if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
     c.trace(QStringLiteral("check_content --> sendmail"));
     c.trace(QStringLiteral("sendmail --> check_dumpignore (") + idx + u')');
-    if (m.status == QLatin1String("ignored") && !s.Ctrl_fwdignored) m.status = QStringLiteral("delete");
+    if (m.status == OutStatus::Ignored && !s.Ctrl_fwdignored) m.status = OutStatus::Delete;
     c.trace(QStringLiteral("check_dumpignore --> sendmail"));
     c.trace(QStringLiteral("sendmail --> bgn: email conditions"));
     header_saved_ = false;
     c.trace(QStringLiteral("sendmail --> ? set_defaultmsg"));
-    if (m.status != QLatin1String("ignored_sec")) notice_no_recipient(m);
+    if (m.status != OutStatus::IgnoredSec) notice_no_recipient(m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore"));
-    if (m.status == QLatin1String("ignored") && s.Ctrl_fwdignored) notice_ignored(m);
+    if (m.status == OutStatus::Ignored && s.Ctrl_fwdignored) notice_ignored(m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore_sec"));
-    if (m.status == QLatin1String("ignored_sec")) {
+    if (m.status == OutStatus::IgnoredSec) {
         notice_security(m);
-        m.status = QStringLiteral("delete");
+        m.status = OutStatus::Delete;
     }
     c.trace(QStringLiteral("sendmail --> ? set_notices"));
-    if (m.status == QLatin1String("hold_notice") || m.status == QLatin1String("notice_delete")) notice_problems(m);
+    if (m.status == OutStatus::HoldNotice || m.status == OutStatus::NoticeDelete) notice_problems(m);
     c.trace(QStringLiteral("sendmail --> ? set_holdpreview"));
-    if (m.status == QLatin1String("hold_preview")) notice_approval(m);
+    if (m.status == OutStatus::HoldPreview) notice_approval(m);
     c.trace(QStringLiteral("sendmail --> ? set_statusmsg"));
-    if (m.status == QLatin1String("status")) {
+    if (m.status == OutStatus::Status) {
         notice_status(m);
         m.status = after_send_;
         status_differs_ = bare_lower(m.msgto) != s.me_mobile.toLower();
@@ -358,7 +358,7 @@ void SendRules::send_rules(int index) {
     c.trace(QStringLiteral("sendmail --> set_msgattachments"));
     attach_files(m);
     c.trace(QStringLiteral("set_msgattachments --> sendmail"));
-    if (after_send_.isEmpty()) after_send_ = QStringLiteral("delete");
+    if (after_send_ == OutStatus::None) after_send_ = OutStatus::Delete;
     m.status = after_send_;
 
     c.trace(QStringLiteral("sendmail --> send_smtp"));

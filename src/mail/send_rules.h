@@ -48,7 +48,8 @@ private:
 
     // Working data of one send step.
     QStringList body_;
-    QString after_send_;
+    // What the entry becomes once sent; None while the step has not chosen.
+    OutStatus after_send_ = OutStatus::None;
     bool header_saved_ = false;
     QString saved_msgto_, saved_cc_, saved_msgfrom_, saved_subj_;
     bool status_differs_ = false;

@@ -286,11 +286,11 @@ TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     EXPECT_EQ(home.mail().pop_connected(), f.connected_after);
     ASSERT_EQ(outbox().size(), f.owner_told ? 2 : 1);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_TRUE(home.engine->outbox.saved(0));
     if (f.owner_told) {
         const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
         EXPECT_EQ(n.subj, "<Sally> Could not read a message");
         EXPECT_TRUE(n.body.contains("Subject: one")) << qPrintable(n.body);
@@ -338,7 +338,7 @@ TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     EXPECT_EQ(pop->connects, 2);
     ASSERT_EQ(outbox().size(), 3) << logs();
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
-    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
     EXPECT_TRUE(outbox()[1].body.contains("From: Ann <ann@example.com>")) << qPrintable(outbox()[1].body);
     EXPECT_TRUE(outbox()[1].body.contains("Subject: two"));
     EXPECT_EQ(outbox()[2].msgto, "ann@example.com");
@@ -369,7 +369,7 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     EXPECT_TRUE(home.server_log().contains("RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
         << logs();
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_EQ(outbox()[0].status, "owner_notice");
+    EXPECT_EQ(outbox()[0].status, OutStatus::OwnerNotice);
     EXPECT_TRUE(outbox()[0].body.contains("Subject: the big one"));
     EXPECT_TRUE(outbox()[0].body.contains("left on the server")) << qPrintable(outbox()[0].body);
     EXPECT_TRUE(settings().Ctrl_monitor);
@@ -398,7 +398,7 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     EXPECT_SCRIPT_DONE(*pop);
     EXPECT_EQ(home.mail().last_code, "GM_e10");
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
     home.mail().close_connections();
 }
 
@@ -488,7 +488,7 @@ TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     EXPECT_TRUE(home.trace().contains(f.trace)) << logs();
     EXPECT_EQ(home.ui.boxes, QStringList{f.box});
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
     EXPECT_TRUE(smtp->messages.isEmpty());
     EXPECT_TRUE(home.trace().contains("MF [End]"));
@@ -567,7 +567,7 @@ TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
     EXPECT_EQ(home.mail().last_code, "SS4");
     EXPECT_EQ(home.mail().last_reason, why);
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_TRUE(home.engine->outbox.saved(0));
     EXPECT_TRUE(smtp->messages.isEmpty());
 }
@@ -590,7 +590,7 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     settings().Ctrl_rules = false;
     settings().Ctrl_fcmode = false;
     OutMsg m;
-    m.status = "send";
+    m.status = OutStatus::Send;
     m.msgto = "ann@example.com, bob@example.com";
     m.cc = "carl@example.com";
     m.msgfrom = "jane@doe.example";
@@ -626,16 +626,16 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
         EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
         EXPECT_TRUE(home.server_log().join('\n').contains("recipient refused for now: ")) << logs();
         ASSERT_EQ(outbox().size(), 1);
-        EXPECT_EQ(outbox()[0].status, "send");
+        EXPECT_EQ(outbox()[0].status, OutStatus::Send);
         EXPECT_TRUE(home.engine->outbox.saved(0));
     } else {
         EXPECT_TRUE(home.mail().last_code.isEmpty()) << logs();
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
         for (const QString& w : home.warnings()) EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
         ASSERT_EQ(outbox().size(), 2);
-        EXPECT_TRUE(outbox()[0].status.isEmpty()) << "done: " << qPrintable(outbox()[0].status);
+        EXPECT_TRUE(outbox()[0].status == OutStatus::None) << "done: " << qPrintable(out_status_word(outbox()[0].status));
         const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
         EXPECT_TRUE(home.engine->outbox.saved(1));
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
         EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote" : "<Sally> Reply not delivered: Your quote");
@@ -650,7 +650,7 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
     const QByteArray& last = smtp->messages.last();
     EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty()) << last.constData();
-    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status.isEmpty(); }));
+    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status == OutStatus::None; }));
     EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
 }
 

@@ -148,7 +148,7 @@ protected:
 
     static OutMsg reply() {
         OutMsg m;
-        m.status = QStringLiteral("send");
+        m.status = OutStatus::Send;
         m.msgto = QStringLiteral("ann@example.com");
         m.msgfrom = kOwner;
         m.subj = QStringLiteral("Your quote");
@@ -233,9 +233,9 @@ TEST_P(RuleTest, DecidesWhatIsSentAndWhatBecomesOfTheOutMsg) {
     }
     if (*c.status_after) {
         ASSERT_EQ(outbox().size(), 1);
-        EXPECT_EQ(outbox()[0].status, c.status_after);
+        EXPECT_EQ(out_status_word(outbox()[0].status), c.status_after);
     } else {
-        EXPECT_TRUE(outbox().isEmpty()) << outbox().value(0).status.toStdString();
+        EXPECT_TRUE(outbox().isEmpty()) << out_status_word(outbox().value(0).status).toStdString();
     }
     EXPECT_TRUE(home.warnings().isEmpty()) << logs();
 }
@@ -248,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"Send", {}, {}, {"ann@example.com"}, "Your quote", ""},
         RuleCase{"ReleaseWithRules",
                  rules_on,
-                 [](OutMsg& m) { m.status = "release"; },
+                 [](OutMsg& m) { m.status = OutStatus::Release; },
                  {"ann@example.com"},
                  "Your quote",
                  ""},
         RuleCase{"ReleaseWithoutRules",
                  {},
-                 [](OutMsg& m) { m.status = "release"; },
+                 [](OutMsg& m) { m.status = OutStatus::Release; },
                  {"ann@example.com"},
                  "Your quote",
                  ""},
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredForwarded",
                  [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredForwardWithoutRules",
                  [](Settings& s) { s.Ctrl_fwdignored = true; },
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredNotForwarded",
                  rules_on,
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Sally> This needs your approval - Msg to: Jane.Mobile@doe.example, Subject: "
                  "Your quote ",
                  "hold"},
-        RuleCase{"Hold", rules_on, [](OutMsg& m) { m.status = "hold"; }, {}, "", "hold"},
-        RuleCase{"Delete", rules_on, [](OutMsg& m) { m.status = "delete"; }, {}, "", ""},
+        RuleCase{"Hold", rules_on, [](OutMsg& m) { m.status = OutStatus::Hold; }, {}, "", "hold"},
+        RuleCase{"Delete", rules_on, [](OutMsg& m) { m.status = OutStatus::Delete; }, {}, "", ""},
         RuleCase{
             "NoProcessing", [](Settings& s) { s.Ctrl_noprocessing = true; }, {}, {}, "", "send"},
         RuleCase{"EmptySubject",
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Orignal message to me: \n\r" + kCmd, kNoteDeleted, "Regards,", "Sally"}},
         NoticeCase{"B_Quote",
                    [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
-                   [](OutMsg& m) { m.status = "ignored"; },
+                   [](OutMsg& m) { m.status = OutStatus::Ignored; },
                    "jane.mobile@doe.example",
                    "jane@doe.example",
                    "<Sally> Ignored mail forward ",
@@ -501,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
             "B_CouldNotRead",
             [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = s.ctrl_leaveonserver = true; },
             [](OutMsg& m) {
-                m.status = "ignored";
+                m.status = OutStatus::Ignored;
                 m.reject_addr = "stranger@else.example";
                 m.msgfrom = "sally@doe.example";
             },
@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"C_Unsigned",
                    {},
                    [](OutMsg& m) {
-                       m.status = "ignored_sec";
+                       m.status = OutStatus::IgnoredSec;
                        m.msgfrom = "sally@doe.example";
                    },
                    "jane.mobile@doe.example",
@@ -606,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"F_Status",
                    {},
                    [](OutMsg& m) {
-                       m.status = "status";
+                       m.status = OutStatus::Status;
                        m.msgto = kMobile;
                        m.subj = "<Sally> System Message";
                    },
@@ -625,13 +625,13 @@ TEST_F(MailRulesTest, NoticesGoOnlyWhereTheyShould) {
     step(m);
     ASSERT_EQ(outbox().size(), 1);
     const OutMsg& held = outbox()[0];
-    EXPECT_EQ(held.status, "hold");
+    EXPECT_EQ(held.status, OutStatus::Hold);
     EXPECT_EQ(held.msgto, "ann@example.com");
     EXPECT_EQ(held.subj, "Your quote");
     EXPECT_EQ(held.cc, "bo@cc.example");
     EXPECT_EQ(held.msgfrom, kOwner);
 
-    outbox()[0].status = QStringLiteral("release");
+    outbox()[0].status = OutStatus::Release;
     mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     const Caught& released = smtp->messages[1];
@@ -703,9 +703,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    m.sms_to = "5550177";
                                },
                                "<Sally> Sorry - cannot send SMS message!", "jane@doe.example"},
-                      SmsRoute{"Unsigned", [](OutMsg& m) { m.status = "ignored_sec"; },
+                      SmsRoute{"Unsigned", [](OutMsg& m) { m.status = OutStatus::IgnoredSec; },
                                "<Sally> Orvane Security Warning", "jane.mobile@doe.example"},
-                      SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = "status"; },
+                      SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = OutStatus::Status; },
                                "<Sally> Message Sent to ", "jane.fwd@doe.example"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -713,7 +713,7 @@ TEST_F(MailRulesTest, StatusMessageIsItsSubjectAloneAndMarkedAutoGenerated) {
     settings().me_fwd = QStringLiteral("jane.fwd@doe.example");
     settings().ctrl_sendstatusonly = true;
     OutMsg m = reply();
-    m.status = QStringLiteral("status");
+    m.status = OutStatus::Status;
     step(m);
     ASSERT_EQ(smtp->messages.size(), 2) << logs();
     const Caught& reply_mail = smtp->messages[0];
@@ -740,9 +740,9 @@ TEST_F(MailRulesTest, StatusMessageIsItsSubjectAloneAndMarkedAutoGenerated) {
 TEST_F(MailRulesTest, CleanupCutsOffDeletedAndBlankedEntriesOnlyFromTheEnd) {
     settings().Ctrl_rules = true;
     OutMsg gone = reply();
-    gone.status = QStringLiteral("delete");
+    gone.status = OutStatus::Delete;
     OutMsg held = reply();
-    held.status = QStringLiteral("hold");
+    held.status = OutStatus::Hold;
     held.msgID = 42;
     queue(gone);
     queue(held);
@@ -750,14 +750,14 @@ TEST_F(MailRulesTest, CleanupCutsOffDeletedAndBlankedEntriesOnlyFromTheEnd) {
     mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 1);
     ASSERT_EQ(outbox().size(), 2); // a blank in front of the held one
-    EXPECT_TRUE(outbox()[0].status.isEmpty());
-    EXPECT_EQ(outbox()[1].status, "hold");
+    EXPECT_TRUE(outbox()[0].status == OutStatus::None);
+    EXPECT_EQ(outbox()[1].status, OutStatus::Hold);
 
     mail.process_outbox();
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_TRUE(outbox()[0].status.isEmpty());
+    EXPECT_TRUE(outbox()[0].status == OutStatus::None);
 
-    outbox()[1].status = QStringLiteral("release");
+    outbox()[1].status = OutStatus::Release;
     mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 2);
     EXPECT_TRUE(outbox().isEmpty());
@@ -772,7 +772,7 @@ TEST_F(MailRulesTest, ProcessAndHoldDeliversNothing) {
     EXPECT_EQ(home.trace().value(home.trace().size() - 1), "MF [End]");
     EXPECT_TRUE(smtp->messages.isEmpty());
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
 }
 
 TEST_F(MailRulesTest, WizardPanelSendsEachOutMsgOnceWhateverTheMode) {
@@ -839,7 +839,7 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
 
     // Released with the rules off it stays "release", so it goes without them.
     settings().Ctrl_fcmode = false;
-    outbox()[0].status = QStringLiteral("release");
+    outbox()[0].status = OutStatus::Release;
     mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[1].rcpt, QStringList{"ann@example.com"});
