@@ -24,7 +24,8 @@ public:
     // Back to `sockets`.
     void use_socket_streams() { set_stream_factory(nullptr); }
 
-    // The clients; the first use of either makes both, the POP3 stream first.
+    // The clients; the first use of either makes both, the POP3 stream first. Never fail: a
+    // client reports its own failures.
     Pop3Client& pop();
     SmtpClient& smtp();
     // False while the POP3 client has not been made.

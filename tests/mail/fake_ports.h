@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mail/mail_ports.h"
+#include "mail/message.h"
 
 #include <QList>
 
@@ -15,20 +16,16 @@ class FakeMailPorts final : public WatchForwarder,
                             public EngineSelfTest,
                             public WizardState {
 public:
-    // What the watch forwarder answers.
-    bool watch_matches = false;
+    // What the watch forwarder answers for a message; none: nothing matches.
+    std::function<bool(const MailMessage&)> forwards;
     bool wizard = false;
     // Runs when the rules are done with an entry (and before anything is sent).
     std::function<void(int index)> after_rules;
 
     QList<int> counted_after_rules, counted_after_send, printed;
-    int watch_messages = 0;
     int self_tests_done = 0;
 
-    bool forward_watch_message(MailMessage&) override {
-        ++watch_messages;
-        return watch_matches;
-    }
+    bool forward_watch_message(MailMessage& msg) override { return forwards && forwards(msg); }
     void count_after_rules(int index) override {
         counted_after_rules.append(index);
         if (after_rules) after_rules(index);

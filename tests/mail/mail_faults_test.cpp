@@ -1,6 +1,7 @@
 // The mailbox visit and the pass against scripted servers, for the faults a real server will not
 // produce on demand. Every case also checks that no CmdMsg is lost: each one got its reply
 // accepted, or is still in the mailbox (no committed DELE), or waits in the outbox.
+#include "fake_ports.h"
 #include "fake_server.h"
 #include "mail_fixture.h"
 
@@ -805,6 +806,39 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(home.trace(), (QStringList{"GM [begin]", "GM [exit] (no watch)"}));
     EXPECT_EQ(proc_log().value(proc_log().size() - 1), "End [**no watch defined**]");
     EXPECT_EQ(pop->connects, 0);
+}
+
+// What the watch forwarder answers decides what the visit deletes; the self-test row is completed
+// once the messages are done.
+TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
+    Settings& s = settings();
+    s.watch_server = QStringLiteral("watch.test");
+    s.watch_port = QStringLiteral("995");
+    s.watch_add1 = QStringLiteral("jane");
+    s.watch_pass = QStringLiteral("watch-pw");
+    s.watch_del1 = true;
+    FakeMailPorts ports;
+    ports.forwards = [](const MailMessage& m) { return m.subject() == "quote 2"; };
+    MailEngine watch(home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports());
+    watch.watch_ready = true;
+    watch.watch_all = true;
+    auto p = std::make_unique<ScriptedStream>(
+        QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw", "S: +OK logged in",
+                    "C: STAT", "S: +OK 2 600"} +
+        kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" + "S: +OK bye");
+    pop = p.get();
+    watch.set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::make_unique<ScriptedStream>(QStringList{})));
+
+    EXPECT_TRUE(watch.get_mail(QStringLiteral("watch"))) << logs();
+    EXPECT_EQ(pop->security, Security::Tls);
+    EXPECT_EQ(ports.self_tests_done, 1);
+    EXPECT_FALSE(watch.watch_all);
+    EXPECT_TRUE(outbox().isEmpty()); // watch mail is never decoded
+    EXPECT_TRUE(watch.disconnect_pop());
+    EXPECT_SCRIPT_DONE(*pop);
+    const QStringList& t = home.trace();
+    EXPECT_EQ(t.count("GM --> DW"), 2) << logs();
+    EXPECT_EQ(t.count("GM <-- DW"), 2) << logs();
 }
 
 // ---- The cycle driver's handling of one Assistant ----
