@@ -53,7 +53,11 @@ struct MailWiring {
     WizardOnScreen wizard;
 
     MailPorts ports() {
-        return {.watch = watch, .counter = counter, .printer = printer, .self_test = self_test, .wizard = wizard};
+        return {.watch = watch,
+                .counter = counter,
+                .printer = printer,
+                .self_test = self_test,
+                .wizard = wizard};
     }
 };
 

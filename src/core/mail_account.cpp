@@ -14,8 +14,8 @@ struct Fields {
 };
 
 const Fields& fields(AccountOf which) {
-    static const Fields pop{&Settings::POP_host, &Settings::POP_port, &Settings::POP_userID, &Settings::pop_password,
-                            &Settings::POP_security};
+    static const Fields pop{&Settings::POP_host, &Settings::POP_port, &Settings::POP_userID,
+                            &Settings::pop_password, &Settings::POP_security};
     static const Fields smtp{&Settings::SMTP_host, &Settings::SMTP_port, &Settings::SMTP_userID,
                              &Settings::SMTP_password, &Settings::SMTP_security};
     static const Fields watch{&Settings::watch_server, &Settings::watch_port, &Settings::watch_add1,

@@ -15,7 +15,9 @@ struct MailAccount {
     QString security;
 
     // Host, port, user or password is empty.
-    bool incomplete() const { return host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty(); }
+    bool incomplete() const {
+        return host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty();
+    }
     bool operator==(const MailAccount&) const = default;
 };
 

@@ -76,7 +76,8 @@ QString content_type_for(const QString& extension) {
         };
         QHash<QString, QString> t;
         for (const auto& [type, exts] : rows)
-            for (const QString& e : QString::fromLatin1(exts).split(u' ')) t.insert(e, QString::fromLatin1(type));
+            for (const QString& e : QString::fromLatin1(exts).split(u' '))
+                t.insert(e, QString::fromLatin1(type));
         return t;
     }();
     return kTypes.value(extension.toLower(), QStringLiteral("application/octet-stream"));

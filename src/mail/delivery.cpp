@@ -8,12 +8,15 @@
 
 namespace orv {
 
-void Delivery::bump(QString& counter) { counter = QString::number(counter.toLongLong() + 1); }
+void Delivery::bump(QString& counter) {
+    counter = QString::number(counter.toLongLong() + 1);
+}
 
 void Delivery::master_log(const QString& label, const QString& phrase, const QString& to,
-                            const QString& subject) {
-    ctx_.core.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' + clock::time_now() + phrase +
-                             to + QStringLiteral(" Subject:") + subject);
+                          const QString& subject) {
+    ctx_.core.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' +
+                                 clock::time_now() + phrase + to + QStringLiteral(" Subject:") +
+                                 subject);
 }
 
 // SMTP setup and connect. A failure leaves the connection closed.
@@ -21,7 +24,8 @@ MailResult Delivery::smtp_connect() {
     const Settings& s = ctx_.core.settings;
     if (ctx_.connections.smtp().connected()) return MailResult::success({});
     const MailServer server = resolve_server(mail_account(s, AccountOf::Smtp));
-    const MailResult r = ctx_.connections.smtp().connect(server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
+    const MailResult r = ctx_.connections.smtp().connect(
+        server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
     if (!r.ok()) ctx_.core.logs.dial_text.add(r.error);
     return r;
 }
@@ -37,7 +41,8 @@ void Delivery::compose(const QString& subject, const QString& from, const QStrin
 }
 
 MailResult Delivery::send_built() {
-    if (!ctx_.connections.smtp().connected()) return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
+    if (!ctx_.connections.smtp().connected())
+        return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
     SmtpEnvelope env;
     env.from = ctx_.msg.from().address;
     env.to = ctx_.msg.envelope_recipients();
@@ -55,14 +60,16 @@ QString Delivery::sender_refused_text(const MailResult& r) const {
     const Settings& s = ctx_.core.settings;
     const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty() ? s.SMTP_userID
                                                                            : QStringLiteral("a client that has not logged in");
-    const QString from = ctx_.msg.from().address.isEmpty() ? QStringLiteral("<>") : ctx_.msg.from().address;
+    const QString from =
+        ctx_.msg.from().address.isEmpty() ? QStringLiteral("<>") : ctx_.msg.from().address;
     // A 4xx is the server's "not now", not a rule about who may send as whom.
     if (!r.reply.startsWith(u'5'))
         return QStringLiteral("the SMTP server does not take mail from %1 for now: %2").arg(from, one_line(r.reply));
     return QStringLiteral("the SMTP server does not let %1 send as %2: %3").arg(user, from, one_line(r.reply));
 }
 
-void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it) {
+void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
+                              bool nobody_got_it) {
     Core& c = ctx_.core;
     const Settings& s = c.settings;
     const OutMsg& sent = ctx_.outbox.entries()[index];
@@ -104,9 +111,10 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
     c.trace(QStringLiteral("NOTE: attempting SMTP Connect"));
     if (const MailResult cr = smtp_connect(); !cr.ok()) {
         ctx_.fail(QStringLiteral("SS1"),
-             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP connection [SS1]"),
-             QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
+                  QStringLiteral("An attempt to connect to SMTP server has failed - please check "
+                                 "your server settings."),
+                  QStringLiteral("Warning: Failed SMTP connection [SS1]"),
+                  QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
         ctx_.connections.smtp().close();
         return Sent::No;
     }
@@ -122,23 +130,26 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
         c.logs.dial_text.add(why);
         c.ui->set_status_text(why);
         ctx_.fail(QStringLiteral("SS4"),
-             u'T' + why.mid(1) +
-                 QStringLiteral(". The SMTP account on the server panel must be allowed to send as the reply address."),
-             QStringLiteral("Warning: ") + why + QStringLiteral(" [SS4]"),
-             QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
+                  u'T' + why.mid(1) +
+                      QStringLiteral(". The SMTP account on the server panel must be allowed to "
+                                     "send as the reply address."),
+                  QStringLiteral("Warning: ") + why + QStringLiteral(" [SS4]"),
+                  QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
         return Sent::No;
     }
     if (!r.ok() && !(r.status == MailStatus::RecipientRefused && for_good)) {
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SS2"),
-             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP send [SS2]"), QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"),
-             r.error);
+                  QStringLiteral("An attempt to send a message to SMTP server has failed - please "
+                                 "check your server settings."),
+                  QStringLiteral("Warning: Failed SMTP send [SS2]"),
+                  QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"), r.error);
         return Sent::No;
     }
     const QString to = MailMessage::addresses_text(ctx_.msg.to());
     if (r.ok()) {
-        master_log(ctx_.outbox.entries()[index].assistant, QStringLiteral(" reply sent to: "), to, ctx_.msg.subject());
+        master_log(ctx_.outbox.entries()[index].assistant, QStringLiteral(" reply sent to: "), to,
+                   ctx_.msg.subject());
         c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
         c.logs.dial_text.add(QStringLiteral("To: ") + to);
     }
@@ -176,11 +187,14 @@ void Delivery::deliver_fax(int index) {
     if (!r.ok()) {
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SF1"),
-             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP connection [SF1]"), QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
+                  QStringLiteral("An attempt to send a message to SMTP server has failed - please "
+                                 "check your server settings."),
+                  QStringLiteral("Warning: Failed SMTP connection [SF1]"),
+                  QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
         return;
     }
-    master_log(s.agent_name, QStringLiteral(" Fax sent to: "), MailMessage::addresses_text(ctx_.msg.to()), ctx_.msg.subject());
+    master_log(s.agent_name, QStringLiteral(" Fax sent to: "),
+               MailMessage::addresses_text(ctx_.msg.to()), ctx_.msg.subject());
     c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
     bump(s.faxcount);
@@ -196,9 +210,10 @@ void Delivery::send_status_message(int index) {
     ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
     if (!smtp_connect().ok()) {
         ctx_.fail(QStringLiteral("SStat1"),
-             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP connection [SStat1]"),
-             QStringLiteral("SStat--> SMTP error1 (connect)[SStat1]"));
+                  QStringLiteral("An attempt to connect to SMTP server has failed - please check "
+                                 "your server settings."),
+                  QStringLiteral("Warning: Failed SMTP connection [SStat1]"),
+                  QStringLiteral("SStat--> SMTP error1 (connect)[SStat1]"));
         ctx_.msg.Clear();
         return;
     }
@@ -214,8 +229,10 @@ void Delivery::send_status_message(int index) {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SStat2"),
-             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP send [SStat2]"), QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
+                  QStringLiteral("An attempt to send a message to SMTP server has failed - please "
+                                 "check your server settings."),
+                  QStringLiteral("Warning: Failed SMTP send [SStat2]"),
+                  QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
     }
     ctx_.connections.smtp().quit();
     ctx_.connections.smtp().close();
@@ -236,8 +253,10 @@ void Delivery::deliver_sms(int index) {
     if (!smtp_connect().ok()) {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
         ctx_.fail(QStringLiteral("SMS1"),
-             QStringLiteral("An attempt to connect to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP connection [SMS1]"), QStringLiteral("SMS--> SMTP error1 (connect)[SMS1]"));
+                  QStringLiteral("An attempt to connect to SMTP server has failed - please check "
+                                 "your server settings."),
+                  QStringLiteral("Warning: Failed SMTP connection [SMS1]"),
+                  QStringLiteral("SMS--> SMTP error1 (connect)[SMS1]"));
         ctx_.msg.Clear();
         return;
     }
@@ -245,15 +264,18 @@ void Delivery::deliver_sms(int index) {
     c.ui->set_status_note(QStringLiteral("sending SMS"));
     const MailResult r = send_built();
     if (r.ok()) {
-        master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "), MailMessage::addresses_text(ctx_.msg.to()), subject);
+        master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "),
+                   MailMessage::addresses_text(ctx_.msg.to()), subject);
         c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));
         c.logs.dial_text.add(QStringLiteral("To : ") + s.sms_gateway);
         bump(s.SMScount);
     } else {
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SMS2"),
-             QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-             QStringLiteral("Warning: Failed SMTP send [SMS2]"), QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
+                  QStringLiteral("An attempt to send a message to SMTP server has failed - please "
+                                 "check your server settings."),
+                  QStringLiteral("Warning: Failed SMTP send [SMS2]"),
+                  QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
     }
     ctx_.connections.smtp().quit();
     ctx_.connections.smtp().close();

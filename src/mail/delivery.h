@@ -67,7 +67,8 @@ private:
     QString sender_refused_text(const MailResult& r) const;
     // The owner's notice naming the recipients of entry index that the server refused for good.
     void notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it);
-    void master_log(const QString& label, const QString& phrase, const QString& to, const QString& subject);
+    void master_log(const QString& label, const QString& phrase, const QString& to,
+                    const QString& subject);
     static void bump(QString& counter);
 
     MailContext& ctx_;

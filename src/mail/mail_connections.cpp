@@ -38,7 +38,9 @@ SmtpClient& MailConnections::smtp() {
     return *smtp_;
 }
 
-bool MailConnections::pop_connected() const { return pop_ && pop_->connected(); }
+bool MailConnections::pop_connected() const {
+    return pop_ && pop_->connected();
+}
 
 void MailConnections::close() {
     if (pop_) pop_->close();

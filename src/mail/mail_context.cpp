@@ -2,8 +2,8 @@
 
 namespace orv {
 
-void MailContext::fail(const QString& code, const QString& box, const QString& warning, const QString& trace,
-                       const QString& reason) {
+void MailContext::fail(const QString& code, const QString& box, const QString& warning,
+                       const QString& trace, const QString& reason) {
     last_code = code;
     last_reason = reason;
     core.handled_failure(box, warning, trace);

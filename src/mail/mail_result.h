@@ -9,19 +9,19 @@ namespace orv {
 // What a mail client call gave.
 enum class MailStatus {
     Ok,
-    ConnectFailed,   // no connection to the server
-    TlsFailed,       // handshake or certificate verification failed
-    StartTlsMissing, // STARTTLS chosen but the server does not offer it
-    TimedOut,        // no reply within the read time-out
-    ConnectionLost,  // the server closed the connection
-    Rejected,        // the server refused the command (-ERR, 4xx, 5xx)
-    BadReply,        // a reply that does not follow the protocol
-    AuthFailed,      // the server refused the user name or password
-    AuthUnsupported, // no authentication method both sides know
+    ConnectFailed,    // no connection to the server
+    TlsFailed,        // handshake or certificate verification failed
+    StartTlsMissing,  // STARTTLS chosen but the server does not offer it
+    TimedOut,         // no reply within the read time-out
+    ConnectionLost,   // the server closed the connection
+    Rejected,         // the server refused the command (-ERR, 4xx, 5xx)
+    BadReply,         // a reply that does not follow the protocol
+    AuthFailed,       // the server refused the user name or password
+    AuthUnsupported,  // no authentication method both sides know
     SenderRefused,    // the server refused the envelope sender (MAIL FROM)
     RecipientRefused, // the message went to nobody: see SmtpClient::refused()
-    Unsupported, // the server lacks an optional command (POP3 UIDL)
-    TooLarge,    // a message beyond the size the caller accepts; nothing of it was kept
+    Unsupported,      // the server lacks an optional command (POP3 UIDL)
+    TooLarge,         // a message beyond the size the caller accepts; nothing of it was kept
     BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent
     NotConnected,
 };

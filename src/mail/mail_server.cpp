@@ -8,7 +8,8 @@ MailServer resolve_server(const MailAccount& account) {
     bool ok = false;
     const uint n = account.port.trimmed().toUInt(&ok);
     if (!ok || n == 0 || n > 65535)
-        throw std::invalid_argument("'" + account.port.toStdString() + "' is not a valid integer value");
+        throw std::invalid_argument("'" + account.port.toStdString() +
+                                    "' is not a valid integer value");
     MailServer s;
     s.host = account.host.trimmed();
     s.port = quint16(n);

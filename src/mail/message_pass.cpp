@@ -17,8 +17,9 @@ QString MessagePass::parse_message() {
     } catch (const std::exception&) {
         c.trace(QStringLiteral("PM (exception) [handle message parts]"));
         const QString line = QStringLiteral("Warning: Failed Msg process [%1] [PM_e1]").arg(index);
-        ctx_.core.handled_failure(QStringLiteral("An attempt to process a part of a message has failed [%1].").arg(index),
-                              line, line);
+        ctx_.core.handled_failure(
+            QStringLiteral("An attempt to process a part of a message has failed [%1].").arg(index),
+            line, line);
     }
     if (body.isEmpty()) {
         c.trace(QStringLiteral("PM [end]"));
@@ -28,8 +29,8 @@ QString MessagePass::parse_message() {
     if (ctx_.msg.is_automatic()) {
         // Mail a machine wrote (a bounce, an auto-reply) is never answered: two programs would
         // answer each other for ever.
-        c.logs.dial_text.add(QStringLiteral("Note: automatic mail not answered: ") + ctx_.msg.from().text() +
-                             QStringLiteral(" : ") + ctx_.msg.subject());
+        c.logs.dial_text.add(QStringLiteral("Note: automatic mail not answered: ") +
+                             ctx_.msg.from().text() + QStringLiteral(" : ") + ctx_.msg.subject());
         c.trace(QStringLiteral("PM [exit] (automatic mail)"));
         return QStringLiteral("ignore");
     }
@@ -70,7 +71,9 @@ void MessagePass::process_outbox() {
     Core& c = ctx_.core;
     Settings& s = c.settings;
     const int start = s.Ctrl_processhold ? 999999 : 0;
-    c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)").arg(ctx_.outbox.entries().size()).arg(start));
+    c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)")
+                .arg(ctx_.outbox.entries().size())
+                .arg(start));
     const bool wizard = wizard_.wizard_open();
     for (int i = start; i < ctx_.outbox.entries().size(); ++i) {
         c.ui->process_events();
@@ -90,10 +93,11 @@ void MessagePass::process_outbox() {
         if (!r.ok() && r.status != MailStatus::NotConnected) {
             c.logs.dial_text.add(r.error);
             ctx_.fail(QStringLiteral("MF_e1"),
-                 QStringLiteral("An attempt to disconnect from POP server has failed - please check your "
-                                "internet connection."),
-                 QStringLiteral("Error: Failed POP Disconnect [MF_e1]"),
-                 QStringLiteral("MF--> POP error1 (disconnect) [exit] [MF_e1]"));
+                      QStringLiteral(
+                          "An attempt to disconnect from POP server has failed - please check your "
+                          "internet connection."),
+                      QStringLiteral("Error: Failed POP Disconnect [MF_e1]"),
+                      QStringLiteral("MF--> POP error1 (disconnect) [exit] [MF_e1]"));
             return;
         }
     }

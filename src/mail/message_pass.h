@@ -14,7 +14,8 @@ namespace orv {
 
 class MessagePass {
 public:
-    MessagePass(MailContext& context, Decoder& decoder, MailEvents& events, SendRules& rules, WizardState& wizard)
+    MessagePass(MailContext& context, Decoder& decoder, MailEvents& events, SendRules& rules,
+                WizardState& wizard)
         : ctx_(context), decoder_(decoder), events_(events), rules_(rules), wizard_(wizard) {}
 
     // Decodes the message object (untrusted: it came from the mailbox), which queues its OutMsg.

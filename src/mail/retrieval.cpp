@@ -16,14 +16,17 @@ void Retrieval::after_step() {
     Logs& logs = ctx_.core.logs;
     if (logs.sw.log_raw) {
         logs.raw_memo.clear();
-        for (const QString& l : ctx_.connections.pop().sent_lines()) logs.raw_memo.add(l);
+        for (const QString& l : ctx_.connections.pop().sent_lines())
+            logs.raw_memo.add(l);
     } else {
         ctx_.connections.pop().clear_sent_lines();
     }
     proc(QStringLiteral("Reply: ") + ctx_.connections.pop().last_reply());
 }
 
-void Retrieval::turn_checking_off() { ctx_.core.settings.Ctrl_monitor = false; }
+void Retrieval::turn_checking_off() {
+    ctx_.core.settings.Ctrl_monitor = false;
+}
 
 // Disconnects with QUIT. A connection that is already gone counts as closed.
 bool Retrieval::quit_pop() {
@@ -129,11 +132,12 @@ bool Retrieval::get_mail(const QString& account) {
         logs.dial_text.add(QStringLiteral("Warning: Failed POP connection [GM_e3]"));
         // The reason goes to the server log only: it never holds the password.
         logs.dial_text.add(connected.error);
-        ctx_.fail(QStringLiteral("GM_e3"),
-             QStringLiteral("An attempt to create a POP connection has failed - please check your "
-                            "assistant`s server settings."),
-             QStringLiteral("Warning: Failed POP connection [GM_e3]"),
-             QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"), connected.error);
+        ctx_.fail(
+            QStringLiteral("GM_e3"),
+            QStringLiteral("An attempt to create a POP connection has failed - please check your "
+                           "assistant`s server settings."),
+            QStringLiteral("Warning: Failed POP connection [GM_e3]"),
+            QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"), connected.error);
         turn_checking_off();
         proc(QStringLiteral("End [at connect exception]"));
         return true;
@@ -151,20 +155,22 @@ bool Retrieval::get_mail(const QString& account) {
             proc(QStringLiteral("Error: pop.checkMessages [invalid reply] [GM_e4]"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"));
             ctx_.fail(QStringLiteral("GM_e4"),
-                 QStringLiteral("An attempt to check for message has failed [invalid reply] - please "
-                                "check your internet connection."),
-                 QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"),
-                 QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"), stat.error);
+                      QStringLiteral(
+                          "An attempt to check for message has failed [invalid reply] - please "
+                          "check your internet connection."),
+                      QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"),
+                      QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Error pop.disconnect [GM_e4]"));
         } else {
             proc(QStringLiteral("Exception: pop.checkMessages"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [GM_e5]"));
-            ctx_.fail(QStringLiteral("GM_e5"),
-                 QStringLiteral("An attempt to check for message has failed [exception]- please "
-                                "check your internet connection."),
-                 QStringLiteral("Error: Failed POP Check [GM_e5]"),
-                 QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"), stat.error);
+            ctx_.fail(
+                QStringLiteral("GM_e5"),
+                QStringLiteral("An attempt to check for message has failed [exception]- please "
+                               "check your internet connection."),
+                QStringLiteral("Error: Failed POP Check [GM_e5]"),
+                QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Exception pop.disconnect"));
         }
@@ -338,13 +344,15 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
             // Until the server no longer lists it: a QUIT that never comes must not make the
             // next visit answer it again.
             if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
-            if (!r.ok() && !ctx_.connections.pop().connected()) return Visit::Outcome::ConnectionLost;
+            if (!r.ok() && !ctx_.connections.pop().connected())
+                return Visit::Outcome::ConnectionLost;
         } else if (remember) {
             left_mail_.set(uid, broken ? LeftMail::Mark::Broken : LeftMail::Mark::Left);
         }
         if (processed || broken)
-            logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) + ctx_.msg.sender().text() +
-                               QStringLiteral(" : ") + ctx_.msg.subject() + QStringLiteral(" : ") +
+            logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) +
+                               ctx_.msg.sender().text() + QStringLiteral(" : ") +
+                               ctx_.msg.subject() + QStringLiteral(" : ") +
                                (broken ? QStringLiteral("broken") : state));
     }
     return Visit::Outcome::Done;
@@ -394,28 +402,33 @@ bool Retrieval::reconnect_pop(Visit& v) {
     return true;
 }
 
-void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify) {
+void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why,
+                               bool notify) {
     Core& c = ctx_.core;
     const Settings& s = c.settings;
     c.logs.dial_text.add(why.error);
     if (why.status == MailStatus::TooLarge) {
         proc(QStringLiteral("Error: message too large [GM_e10]"));
         ctx_.fail(QStringLiteral("GM_e10"),
-             QStringLiteral("A message in the mailbox is larger than the size limit on the server panel and was "
-                            "not fetched - see the server log."),
-             QStringLiteral("Error: Message too large to fetch [GM_e10]"),
-             QStringLiteral("GM message too large [GM_e10]"), why.error);
+                  QStringLiteral("A message in the mailbox is larger than the size limit on the "
+                                 "server panel and was "
+                                 "not fetched - see the server log."),
+                  QStringLiteral("Error: Message too large to fetch [GM_e10]"),
+                  QStringLiteral("GM message too large [GM_e10]"), why.error);
     } else {
         proc(QStringLiteral("Exception: pop.Retrieve [GM_e6]"));
         ctx_.fail(QStringLiteral("GM_e6"),
-             QStringLiteral("An attempt to retrieve a message has failed - please check your internet connections."),
-             QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
-             QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
+                  QStringLiteral("An attempt to retrieve a message has failed - please check your "
+                                 "internet connections."),
+                  QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
+                  QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
     }
     // What can be read of it tells the owner which message it was.
     if (!header.isEmpty()) ctx_.msg.parse(header);
     const QString size_text = size >= 0 ? QStringLiteral(" (%1 bytes)").arg(size) : QString();
-    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4").arg(n).arg(size_text, ctx_.msg.from().text(), ctx_.msg.subject()));
+    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4")
+                             .arg(n)
+                             .arg(size_text, ctx_.msg.from().text(), ctx_.msg.subject()));
     if (!notify) return;
     OutMsg m;
     m.status = OutStatus::OwnerNotice;

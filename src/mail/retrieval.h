@@ -18,7 +18,8 @@ namespace orv {
 
 class Retrieval {
 public:
-    Retrieval(MailContext& context, MessagePass& pass, WatchForwarder& watch, EngineSelfTest& self_test)
+    Retrieval(MailContext& context, MessagePass& pass, WatchForwarder& watch,
+              EngineSelfTest& self_test)
         : ctx_(context), pass_(pass), watch_(watch), self_test_(self_test) {}
 
     // Set by the watch enable check: the watch switch is on and its four settings are filled.
@@ -55,7 +56,8 @@ private:
     bool reconnect_pop(Visit& v);
     // A message that could not be fetched or read: logged, and with `notify` the owner gets a
     // notice naming it.
-    void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify);
+    void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why,
+                        bool notify);
     // The largest message fetched, in bytes.
     qint64 size_limit() const;
     // A line of the process log.

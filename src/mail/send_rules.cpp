@@ -49,11 +49,13 @@ void SendRules::apply_rules(OutMsg& m) {
             !m.errors.isEmpty())
             m.status = s.Ctrl_holderrormsgs ? OutStatus::HoldNotice : OutStatus::NoticeDelete;
         if (s.ctrl_sendstatusonly)
-            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + out_status_word(m.status);
+            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj +
+                          QStringLiteral(", status: ") + out_status_word(m.status);
     }
     if (s.Ctrl_fcmode && m.status == OutStatus::Send && m.msgto != s.me_mobile)
         m.status = OutStatus::HoldPreview;
-    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + out_status_word(m.status);
+    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") +
+                  out_status_word(m.status);
 }
 
 void SendRules::notice_no_recipient(OutMsg& m) {
@@ -116,10 +118,13 @@ void SendRules::notice_ignored(OutMsg& m) {
         body_ = {QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
                  QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
     }
-    body_.append(s.ctrl_leaveonserver ? QStringLiteral("***Note: Original email message has been left on the server***")
-                 : ctx_.undeleted_sources.contains(m.source)
-                     ? QStringLiteral("***Note: Original email message will be deleted from the server***")
-                     : QStringLiteral("***Note: Original email message has been deleted from the server***"));
+    body_.append(
+        s.ctrl_leaveonserver
+            ? QStringLiteral("***Note: Original email message has been left on the server***")
+        : ctx_.undeleted_sources.contains(m.source)
+            ? QStringLiteral("***Note: Original email message will be deleted from the server***")
+            : QStringLiteral(
+                  "***Note: Original email message has been deleted from the server***"));
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
@@ -131,15 +136,24 @@ void SendRules::notice_security(OutMsg& m) {
     m.msgto = sms_route(s.me_mobile);
     m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
     m.msgfrom = s.me_email;
-    body_ = {QStringLiteral(
-                 "Sorry - I cannot deliver the requested message.\n\rThe message you requested could not be "
-                 "delivered because it appears to be `unsigned` (does not contain your name in the body of "
-                 "the email). This security check has been enabled to prevent illegal use of your Assistant "
-                 "by someone other than you.\n\rPlease note that the requested message content has NOT been "
-                 "delivered and ") + (ctx_.undeleted_sources.contains(m.source) ? QStringLiteral("will be") : QStringLiteral("has been")) +
+    body_ = {QStringLiteral("Sorry - I cannot deliver the requested message.\n\rThe message you "
+                            "requested could not be "
+                            "delivered because it appears to be `unsigned` (does not contain your "
+                            "name in the body of "
+                            "the email). This security check has been enabled to prevent illegal "
+                            "use of your Assistant "
+                            "by someone other than you.\n\rPlease note that the requested message "
+                            "content has NOT been "
+                            "delivered and ") +
+                 (ctx_.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
+                                                            : QStringLiteral("has been")) +
                  QStringLiteral(" deleted from the server.\n\r"),
-             QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
-             QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
+             QStringLiteral("Original message to me:"),
+             QStringLiteral("<Quote>"),
+             m.cmd_text,
+             QStringLiteral("<End Quote>"),
+             QStringLiteral("Regards,"),
+             a};
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
@@ -181,9 +195,10 @@ void SendRules::notice_problems(OutMsg& m) {
               QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
               QStringLiteral("Status: ") + out_status_word(status) + kNl,
               QString(),
-              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote + QStringLiteral("MsgSend ") +
-                  QString::number(m.msgID) + kQuote + QStringLiteral(" if okay, or ") + kQuote +
-                  QStringLiteral("MsgDel ") + QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
+              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote +
+                  QStringLiteral("MsgSend ") + QString::number(m.msgID) + kQuote +
+                  QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") +
+                  QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
               QStringLiteral("Regards,"),
               a};
     after_send_ = status == OutStatus::HoldNotice ? OutStatus::Hold : OutStatus::Delete;
@@ -210,9 +225,9 @@ void SendRules::notice_approval(OutMsg& m) {
     m.msgto = ctx_.notice_address();
     const QString id = QString::number(m.msgID);
     body_ = {QStringLiteral("Hi ") + owner_first_name() + u',',
-             m.errors.isEmpty()
-                 ? QStringLiteral("Is this okay?")
-                 : QStringLiteral("While creating this message I found some errors (see below), do you still want to send it?"),
+             m.errors.isEmpty() ? QStringLiteral("Is this okay?")
+                                : QStringLiteral("While creating this message I found some errors "
+                                                 "(see below), do you still want to send it?"),
              kDashes40,
              QStringLiteral("Header:"),
              QStringLiteral("To be sent to: ") + saved_msgto_ + kNl,
@@ -226,8 +241,9 @@ void SendRules::notice_approval(OutMsg& m) {
              QStringLiteral("Errors: \n\r") + m.errors + kNl,
              QStringLiteral("Status: \n\r") + out_status_word(status) + kNl,
              kDashes40,
-             QStringLiteral("Let me know what you want to do - Options: ") + kQuote + QStringLiteral("MsgSend ") + id +
-                 kQuote + QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") + id + kQuote,
+             QStringLiteral("Let me know what you want to do - Options: ") + kQuote +
+                 QStringLiteral("MsgSend ") + id + kQuote + QStringLiteral(" if okay, or ") +
+                 kQuote + QStringLiteral("MsgDel ") + id + kQuote,
              QStringLiteral("Regards,"),
              a};
     after_send_ = OutStatus::Hold;
@@ -267,7 +283,8 @@ void SendRules::cleanup(int index) {
     for (int i = 0; i < entries.size(); ++i)
         if (entries[i].status == OutStatus::Delete) ctx_.outbox.DRW(i);
     counter_.count_after_send(index);
-    for (QString& f : ctx_.core.ws.attach_files) f.clear();
+    for (QString& f : ctx_.core.ws.attach_files)
+        f.clear();
 }
 
 void SendRules::send_rules(int index) {
@@ -337,7 +354,8 @@ void SendRules::send_rules(int index) {
         m.status = OutStatus::Delete;
     }
     c.trace(QStringLiteral("sendmail --> ? set_notices"));
-    if (m.status == OutStatus::HoldNotice || m.status == OutStatus::NoticeDelete) notice_problems(m);
+    if (m.status == OutStatus::HoldNotice || m.status == OutStatus::NoticeDelete)
+        notice_problems(m);
     c.trace(QStringLiteral("sendmail --> ? set_holdpreview"));
     if (m.status == OutStatus::HoldPreview) notice_approval(m);
     c.trace(QStringLiteral("sendmail --> ? set_statusmsg"));
@@ -385,9 +403,10 @@ void SendRules::send_rules(int index) {
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
                 ctx_.fail(QStringLiteral("SF1"),
-                     QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-                     QStringLiteral("Warning: Failed SMTP connection [SF1]"),
-                     QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
+                          QStringLiteral("An attempt to send a message to SMTP server has failed - "
+                                         "please check your server settings."),
+                          QStringLiteral("Warning: Failed SMTP connection [SF1]"),
+                          QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
             }
         }
     } catch (...) {
@@ -403,9 +422,12 @@ void SendRules::send_rules(int index) {
     // Neither goes out for a reply that waits for the next pass: the status message would report
     // a send that did not happen, and the retry would send the SMS twice. Nor does the status
     // message for a reply that nobody took.
-    if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_) delivery_.send_status_message(index);
+    if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_)
+        delivery_.send_status_message(index);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
-    if (sent != Delivery::Sent::No && !ctx_.outbox.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) delivery_.deliver_sms(index);
+    if (sent != Delivery::Sent::No && !ctx_.outbox.entries()[index].sms_to.isEmpty() &&
+        !s.sms_gateway.isEmpty())
+        delivery_.deliver_sms(index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));

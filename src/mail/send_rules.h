@@ -14,9 +14,10 @@ namespace orv {
 
 class SendRules {
 public:
-    SendRules(MailContext& context, Delivery& delivery, SendCounter& counter, TranscriptPrinter& printer,
-              WizardState& wizard)
-        : ctx_(context), delivery_(delivery), counter_(counter), printer_(printer), wizard_(wizard) {}
+    SendRules(MailContext& context, Delivery& delivery, SendCounter& counter,
+              TranscriptPrinter& printer, WizardState& wizard)
+        : ctx_(context), delivery_(delivery), counter_(counter), printer_(printer),
+          wizard_(wizard) {}
 
     // The send step for outbox entry `index`; an index outside the outbox does nothing. What the
     // entry becomes (sent and removed, held, kept for a retry) is in its status; failures are

@@ -127,7 +127,8 @@ GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent),
                                             QStringLiteral("Text files (*.txt);;All files (*)"));
     };
 
-    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this, &GatewayPanels::show_state);
+    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
+            &GatewayPanels::show_state);
 }
 
 void GatewayPanels::load() {

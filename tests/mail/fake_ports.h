@@ -36,7 +36,11 @@ public:
     bool wizard_open() const override { return wizard; }
 
     MailPorts ports() {
-        return {.watch = *this, .counter = *this, .printer = *this, .self_test = *this, .wizard = *this};
+        return {.watch = *this,
+                .counter = *this,
+                .printer = *this,
+                .self_test = *this,
+                .wizard = *this};
     }
 };
 

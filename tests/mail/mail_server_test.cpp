@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 namespace orv {
-inline void PrintTo(Security s, std::ostream* os) { *os << security_name(s).toStdString(); }
+inline void PrintTo(Security s, std::ostream* os) {
+    *os << security_name(s).toStdString();
+}
 } // namespace orv
 
 using namespace orv;
@@ -22,10 +24,8 @@ TEST(ResolveServer, TakesTheStoredSecurityElseThePortsDefault) {
         Security resolved;
     };
     const Row rows[] = {
-        {"995", "", 995, Security::Tls},
-        {"465", "typo", 465, Security::Tls},
-        {" 110 ", "", 110, Security::StartTls},
-        {"995", " none ", 995, Security::None},
+        {"995", "", 995, Security::Tls},        {"465", "typo", 465, Security::Tls},
+        {" 110 ", "", 110, Security::StartTls}, {"995", " none ", 995, Security::None},
         {"25", "SSL/TLS", 25, Security::Tls},
     };
     for (const Row& r : rows) {
@@ -44,7 +44,8 @@ TEST(ResolveServer, RefusesAPortThatIsNoPortNumber) {
             resolve_server({"pop.example", port, "user", "pw", {}});
             ADD_FAILURE() << "no exception for '" << port << "'";
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(port) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(port) + "' is not a valid integer value");
         }
     }
 }
