@@ -113,10 +113,10 @@ int run_once(Engine& engine) {
     }
     int left = 0;
     for (const OutMsg& m : engine.outbox.entries()) {
-        if (m.status.isEmpty()) continue; // a removed entry
+        if (m.status == OutStatus::None) continue; // a removed entry
         ++left;
         std::fprintf(stderr, "orvane: left in the outbox: ID %d, status %s, to %s, subject %s\n", m.msgID,
-                     qPrintable(m.status), qPrintable(m.msgto), qPrintable(m.subj));
+                     qPrintable(out_status_word(m.status)), qPrintable(m.msgto), qPrintable(m.subj));
     }
     if (left > 0) std::fprintf(stderr, "orvane: %d message(s) left in the outbox\n", left);
     // Settings that the pass changed (counters, checking turned off) are kept.

@@ -23,7 +23,8 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
-      counters(core), mail(core, outbox, decoder), connections(std::move(c)),
+      counters(core), mail_wiring(self_test),
+      mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
       cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {

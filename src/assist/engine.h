@@ -10,6 +10,7 @@
 #include "assist/dialer.h"
 #include "assist/displays.h"
 #include "assist/mail_cycle.h"
+#include "assist/mail_wiring.h"
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
 #include "assist/schedule.h"
@@ -80,6 +81,7 @@ public:
     DataFile data_file;
     Roster roster;
     Counters counters;
+    MailWiring mail_wiring;
     MailEngine mail;
     Connections connections;
     Displays displays;

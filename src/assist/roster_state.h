@@ -2,6 +2,8 @@
 // parts of it.
 #pragma once
 
+#include "core/mail_account.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +12,8 @@ namespace orv {
 // The main Assistant's mail account, handed to every clone.
 struct magent {
     QString agent_monitoremail;
-    QString POP_host, pop_password, POP_port, POP_userID;
-    QString SMTP_host, SMTP_password, SMTP_port, SMTP_userID;
-    // The security of the main account's servers goes with them.
-    QString POP_security, SMTP_security;
+    // The security of the main account's servers goes with them; empty until a copy is taken.
+    MailAccount pop, smtp;
     int SMTP_AuthType = 0;
     int Server_connect = -1;
     int Server_DSL = 0; // -1 on, 0 off

@@ -20,12 +20,12 @@ int Outbox::GNID() {
     return next;
 }
 
-void Outbox::QMAIL(const QString& status) {
+void Outbox::QMAIL(OutStatus status) {
     WorkState& ws = core_.ws;
     core_.ui->set_status_text(QStringLiteral("formatting reply"));
 
-    QString st = status.isEmpty() ? QStringLiteral("send") : status;
-    if (ws.hold_flag) st = QStringLiteral("hold");
+    OutStatus st = status == OutStatus::None ? OutStatus::Send : status;
+    if (ws.hold_flag) st = OutStatus::Hold;
 
     const QDateTime now = clock::now();
     OutMsg m;
@@ -107,19 +107,20 @@ void Outbox::DRW(int index) {
         core_.warn(line);
         core_.trace(line);
     }
-    for (QString* f : {&m.status, &m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
+    m.status = OutStatus::None;
+    for (QString* f : {&m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
                        &m.attach, &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
         f->clear();
     if (index != entries_.size() - 1) return;
     entries_.removeLast();
     // Blanked entries that are now last go too: left in place, each pass would cut off only one
     // of them and the outbox would grow with every message ever sent.
-    while (!entries_.isEmpty() && entries_.last().status.isEmpty()) entries_.removeLast();
+    while (!entries_.isEmpty() && entries_.last().status == OutStatus::None) entries_.removeLast();
 }
 
 bool Outbox::keep(OutMsg& m, const char* code) {
     try {
-        if (m.status.isEmpty()) journal_.remove(m);
+        if (m.status == OutStatus::None) journal_.remove(m);
         else journal_.write(m);
         return true;
     } catch (const FileError& e) {
@@ -195,14 +196,14 @@ void Outbox::load_journal() {
 int Outbox::pending() const {
     int n = 0;
     for (const OutMsg& m : entries_)
-        if (!m.status.isEmpty() && m.status != QLatin1String("delete")) ++n;
+        if (m.status != OutStatus::None && m.status != OutStatus::Delete) ++n;
     return n;
 }
 
 int Outbox::unsaved() const {
     int n = 0;
     for (const OutMsg& m : entries_)
-        if (!m.status.isEmpty() && m.status != QLatin1String("delete") && m.journal_file.isEmpty()) ++n;
+        if (m.status != OutStatus::None && m.status != OutStatus::Delete && m.journal_file.isEmpty()) ++n;
     return n;
 }
 
@@ -214,7 +215,7 @@ void Outbox::DumpOutbox() {
         const OutMsg& m = entries_[i];
         logs.trace(QStringLiteral("-----Box# %1-----").arg(i));
         const std::pair<const char*, QString> rows[] = {
-            {"msgID: ", QString::number(m.msgID)}, {"status: ", m.status}, {"statusmsg: ", m.statusmsg},
+            {"msgID: ", QString::number(m.msgID)}, {"status: ", out_status_word(m.status)}, {"statusmsg: ", m.statusmsg},
             {"errors: ", m.errors},   {"sendwhen: ", m.sendwhen},  {"msgto: ", m.msgto},
             {"msgfrom: ", m.msgfrom}, {"cc: ", m.cc},              {"bcc: ", m.bcc},
             {"fwd: ", m.fwd},         {"subj: ", m.subj},          {"attach: ", m.attach},

@@ -16,10 +16,10 @@ public:
     // Next message ID: the file reference number plus one, saved at once so it survives a
     // restart. Throws std::invalid_argument when the stored number is not a whole number.
     int GNID();
-    // Appends one OutMsg built from the work state; an empty status means "send", and a held
-    // message is queued "hold" whatever the status. The entry is written to disk before this
-    // returns; when that fails it is reported [QM2] and the entry is not saved().
-    void QMAIL(const QString& status);
+    // Appends one OutMsg built from the work state; None means Send, and a held message is
+    // queued Hold whatever the status. The entry is written to disk before this returns; when
+    // that fails it is reported [QM2] and the entry is not saved().
+    void QMAIL(OutStatus status);
     // Index of the first entry with that ID, or -1.
     int FindOutMsg(const QString& id) const;
     // Blanks an entry; the last entry is removed. An index outside the outbox is reported.

@@ -28,18 +28,19 @@ struct Field {
     QString OutMsg::*member;
 };
 
-// The text fields in the order of the record; the two numbers are kept beside them.
+// The text fields in the order of the record, after the status; the two numbers are kept beside
+// them.
 const Field kFields[] = {
-    {"status", &OutMsg::status},       {"sendwhen", &OutMsg::sendwhen},
-    {"dated", &OutMsg::dated},         {"msgto", &OutMsg::msgto},
-    {"reject_addr", &OutMsg::reject_addr}, {"msgfrom", &OutMsg::msgfrom},
-    {"cc", &OutMsg::cc},               {"bcc", &OutMsg::bcc},
-    {"fwd", &OutMsg::fwd},             {"subj", &OutMsg::subj},
-    {"attach", &OutMsg::attach},       {"body", &OutMsg::body},
-    {"sms_to", &OutMsg::sms_to},       {"fax_to", &OutMsg::fax_to},
-    {"sms_text", &OutMsg::sms_text},   {"statusmsg", &OutMsg::statusmsg},
-    {"errors", &OutMsg::errors},       {"cmd_text", &OutMsg::cmd_text},
-    {"assistant", &OutMsg::assistant}, {"source", &OutMsg::source},
+    {"sendwhen", &OutMsg::sendwhen},   {"dated", &OutMsg::dated},
+    {"msgto", &OutMsg::msgto},         {"reject_addr", &OutMsg::reject_addr},
+    {"msgfrom", &OutMsg::msgfrom},     {"cc", &OutMsg::cc},
+    {"bcc", &OutMsg::bcc},             {"fwd", &OutMsg::fwd},
+    {"subj", &OutMsg::subj},           {"attach", &OutMsg::attach},
+    {"body", &OutMsg::body},           {"sms_to", &OutMsg::sms_to},
+    {"fax_to", &OutMsg::fax_to},       {"sms_text", &OutMsg::sms_text},
+    {"statusmsg", &OutMsg::statusmsg}, {"errors", &OutMsg::errors},
+    {"cmd_text", &OutMsg::cmd_text},   {"assistant", &OutMsg::assistant},
+    {"source", &OutMsg::source},
 };
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -114,6 +115,7 @@ QByteArray OutboxJournal::encode(const OutMsg& m) {
         }
         out += '\n';
     };
+    put("status", out_status_word(m.status));
     for (const Field& f : kFields) put(f.key, m.*f.member);
     put("print_flag", QString::number(m.print_flag));
     put("msgID", QString::number(m.msgID));
@@ -148,6 +150,11 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
         values.insert(line.left(eq), QString::fromUtf8(v));
     }
     OutMsg out;
+    const auto status = values.constFind(QByteArrayLiteral("status"));
+    if (status == values.constEnd()) {
+        why = QStringLiteral("the field status is missing");
+        return false;
+    }
     for (const Field& f : kFields) {
         const auto it = values.constFind(QByteArray(f.key));
         if (it == values.constEnd()) {
@@ -164,10 +171,17 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
             return false;
         }
     }
-    if (out.status.isEmpty()) {
+    if (status->isEmpty()) {
         why = QStringLiteral("it has no status");
         return false;
     }
+    // A word this program never writes: set aside rather than guessed at.
+    const std::optional<OutStatus> known = out_status_from_word(*status);
+    if (!known) {
+        why = QStringLiteral("the status \"%1\" is not known").arg(status->left(40));
+        return false;
+    }
+    out.status = *known;
     m = std::move(out);
     return true;
 }

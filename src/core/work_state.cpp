@@ -2,6 +2,42 @@
 
 namespace orv {
 
+namespace {
+
+struct StatusWord {
+    OutStatus status;
+    const char* word;
+};
+
+constexpr StatusWord kStatusWords[] = {
+    {OutStatus::None, ""},
+    {OutStatus::Send, "send"},
+    {OutStatus::Hold, "hold"},
+    {OutStatus::Release, "release"},
+    {OutStatus::Delete, "delete"},
+    {OutStatus::Ignored, "ignored"},
+    {OutStatus::IgnoredSec, "ignored_sec"},
+    {OutStatus::HoldNotice, "hold_notice"},
+    {OutStatus::NoticeDelete, "notice_delete"},
+    {OutStatus::HoldPreview, "hold_preview"},
+    {OutStatus::Status, "status"},
+    {OutStatus::OwnerNotice, "owner_notice"},
+};
+
+} // namespace
+
+QString out_status_word(OutStatus status) {
+    for (const StatusWord& s : kStatusWords)
+        if (s.status == status) return QString::fromLatin1(s.word);
+    return {};
+}
+
+std::optional<OutStatus> out_status_from_word(const QString& word) {
+    for (const StatusWord& s : kStatusWords)
+        if (word == QLatin1String(s.word)) return s.status;
+    return std::nullopt;
+}
+
 void WorkState::ResetWorkState() {
     msgto.clear();
     title.clear();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace orv {
 
@@ -51,8 +52,31 @@ struct WorkState {
     QString attach_text() const;
 };
 
+// What becomes of an OutMsg at the next send step. Kept in the outbox journal, the logs and the
+// texts as its word.
+enum class OutStatus {
+    None,         // "": a removed (blanked) entry
+    Send,         // "send"
+    Hold,         // "hold": waits until the owner releases or deletes it
+    Release,      // "release": a held entry the owner released
+    Delete,       // "delete": removed after the send step
+    Ignored,      // "ignored": its commands were not run
+    IgnoredSec,   // "ignored_sec": unsigned, the reply is not sent
+    HoldNotice,   // "hold_notice": the owner is told of its problems, then it is held
+    NoticeDelete, // "notice_delete": the owner is told of its problems, then it goes
+    HoldPreview,  // "hold_preview": the owner is asked to approve it
+    Status,       // "status": a reply that goes to the owner as a status message
+    OwnerNotice,  // "owner_notice": the program's own notice to the owner, sent as written
+};
+
+// The status's word ("send", "hold" ...; empty for None).
+QString out_status_word(OutStatus status);
+// The status a word names (untrusted: it may come from a file); nullopt for any other word. The
+// empty word is None.
+std::optional<OutStatus> out_status_from_word(const QString& word);
+
 struct OutMsg {
-    QString status;
+    OutStatus status = OutStatus::None;
     QString sendwhen;
     QString dated;
     QString msgto;

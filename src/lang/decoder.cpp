@@ -19,7 +19,7 @@ namespace {
 QString trimmed_light(const QString& s) { return StripLead(StripTail(s)); }
 } // namespace
 
-QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
+OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
     WorkState& ws = core_.ws;
     const bool plain_part = core_.settings.Ctrl_readplaintext && message.has_plain_alternative;
     const QStringList& lines = plain_part ? message.plain_alternative : message_lines;
@@ -33,7 +33,7 @@ QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& messag
     ws.useqty_list.clear();
     vars_.clear_variable_values();
     ws.end_seen = false;
-    QString status = QStringLiteral("hold");
+    OutStatus status = OutStatus::Hold;
 
     core_.ui->set_status_text(QStringLiteral("processing data"));
     ws.cmd_text = lines.join(QStringLiteral("\r\n"));
@@ -50,7 +50,7 @@ QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& messag
             ws.reject_addr = message.sender;
             report_problem(ws.errors, QStringLiteral("Warning"),
                            QStringLiteral("Message ignored as it contains HTML formatting"));
-            status = QStringLiteral("ignored");
+            status = OutStatus::Ignored;
             break;
         }
     }
@@ -79,13 +79,13 @@ QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& messag
                 i = code_at;
                 ws.ResetWorkState();
                 outbox_.GNID();
-                status = QStringLiteral("send");
+                status = OutStatus::Send;
                 continue;
             }
             core_.trace(QStringLiteral("DMC <-- GAL [false]"));
             report_problem(ws.errors, QStringLiteral("security"),
                            QStringLiteral("message ignored [no agent name/ code provided]"));
-            status = QStringLiteral("ignored");
+            status = OutStatus::Ignored;
             break;
         }
         if (!line.isEmpty()) {
@@ -141,7 +141,7 @@ QString Decoder::DMC(const QStringList& message_lines, const MessageInfo& messag
     if (!ws.system_msg && !signature_check(ws.test_reply)) {
         report_problem(ws.errors, QStringLiteral("security"),
                        QStringLiteral("message is unsigned [no sender name provided in message text]"));
-        status = QStringLiteral("ignored_sec");
+        status = OutStatus::IgnoredSec;
     }
 
     if (!ws.test_mode) {
@@ -242,9 +242,9 @@ Decoder::TestResult Decoder::test(const QString& text) {
     ws.test_reply.clear();
     ws.errors.clear();
     core_.trace(QStringLiteral("test.click --> DMC"));
-    const QString status = DMC(split_lines(text));
+    const OutStatus status = DMC(split_lines(text));
     core_.trace(QStringLiteral("test.click <-- DMC"));
-    TestResult r{ws.test_reply, status, ws.errors};
+    TestResult r{ws.test_reply, out_status_word(status), ws.errors};
     ws.test_mode = false;
     return r;
 }

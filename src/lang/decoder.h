@@ -34,10 +34,10 @@ public:
     std::function<bool(const QString& name, const QString& code)> IVA;
     std::function<void()> GAL;
 
-    // Decodes the CmdMsg lines; returns "send", "ignored" or "ignored_sec". Queues the OutMsg
-    // unless in test mode. With "Read the plain text of HTML mail" on, a message that has the
+    // Decodes the CmdMsg lines; returns Send, Ignored or IgnoredSec. Queues the OutMsg unless in
+    // test mode. With "Read the plain text of HTML mail" on, a message that has the
     // plain alternative is decoded from it and is not taken for HTML.
-    QString DMC(const QStringList& lines, const MessageInfo& message = {});
+    OutStatus DMC(const QStringList& lines, const MessageInfo& message = {});
     // One command line; false after a syntax error. The line is replaced when a key stands for it.
     bool CFA(QString& line);
     // The attachment note.
@@ -47,7 +47,7 @@ public:
     // The test panel's "Test": decodes without queueing.
     struct TestResult {
         QStringList reply;
-        QString status;
+        QString status; // the status's word
         QString errors;
     };
     TestResult test(const QString& text);

@@ -198,7 +198,7 @@ QString Listings::holds_listing() const {
     const QString as_of = QStringLiteral("As of ") + clock::time_now();
     QString held;
     for (const OutMsg& m : outbox_.entries()) {
-        if (m.status != QLatin1String("hold")) continue;
+        if (m.status != OutStatus::Hold) continue;
         held += QStringLiteral("Msg ID# ") + QString::number(m.msgID) + kNl + QStringLiteral("To: ") + m.msgto + kNl +
                 QStringLiteral("Dated: ") + m.dated + kNl + QStringLiteral("Subject: ") + m.subj + kNl +
                 QStringLiteral("Attachments: ") + m.attach + kNl + QStringLiteral("Status: ") + m.statusmsg + kNl + kNl;

@@ -130,7 +130,7 @@ void SystemCommands::release_or_delete(bool send, const QString& arg, OutputMode
         return;
     }
     OutMsg& m = outbox_.entries()[index];
-    m.status = send ? QStringLiteral("release") : QStringLiteral("delete");
+    m.status = send ? OutStatus::Release : OutStatus::Delete;
     m.sendwhen = clock::time_now();
     outbox_.save_entry(index);
     if (send && s.support_popupmsgs)

@@ -22,7 +22,10 @@ public:
     // Loads the memory of one mailbox (host, port and user name it). A missing or unreadable file
     // is an empty memory.
     void open(const DataHome& home, const QString& host, const QString& port, const QString& user);
+    // What was done with the message of this id (untrusted: from the server's UIDL); None when
+    // nothing is remembered of it.
     Mark mark(const QString& uid) const;
+    // Kept in memory until save(); None forgets the id, an empty id is ignored.
     void set(const QString& uid, Mark mark);
     // Forgets every id the server no longer lists, so the file stays as small as the mailbox.
     void keep_only(const QStringList& uids_on_server);

@@ -1,212 +1,88 @@
-// The mail engine: one visit to a POP3 mailbox, the message pass over the outbox, the send rules
-// with the owner's notices, and delivery over SMTP and to the SMS and fax gateways. It works on
-// the shared Core (settings, logs, work state) and the outbox, and never asks a person directly.
+// The mail engine: owns the steps of mail handling and what they share, and is what the layers
+// above call. Retrieval visits a mailbox, the message pass decodes and then hands the outbox to
+// the send rules, which deliver through Delivery. It works on the shared Core (settings, logs,
+// work state) and the outbox, and never asks a person directly.
 #pragma once
 
 #include "core/core.h"
 #include "core/outbox.h"
 #include "lang/decoder.h"
-#include "mail/left_mail.h"
-#include "mail/message.h"
-#include "mail/pop3.h"
-#include "mail/smtp.h"
+#include "mail/delivery.h"
+#include "mail/mail_context.h"
+#include "mail/mail_events.h"
+#include "mail/mail_ports.h"
+#include "mail/message_pass.h"
+#include "mail/retrieval.h"
+#include "mail/send_rules.h"
 #include "mail/stream.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <functional>
 #include <memory>
 
 namespace orv {
 
-// The content type of an attachment by its extension ("." included, any case).
-QString content_type_for(const QString& extension);
-
-// The two gateways of the support panel.
-enum class Gateway { Sms, Fax };
-
-// What the gateway state labels and the "properly configured" icons show.
-struct GatewayState {
-    QString sms_status = QStringLiteral("Error");
-    QString fax_status = QStringLiteral("Manual"); // until the first check
-    bool sms_configured = false;
-    bool fax_configured = false;
-};
-
-// Calls into the layers above mail; each may be left empty.
-struct MailHooks {
-    // The watch forwarder: true when the fetched message matched and was forwarded.
-    std::function<bool(MailMessage&)> watch_forwarder;
-    std::function<void(int index)> count_after_rules;
-    std::function<void(int index)> count_after_send;
-    std::function<void(int index)> print_transcript;
-    // The e-mail engine self-test row, completed at the end of a visit.
-    std::function<void()> self_test_done;
-    // True while the install wizard's panel is open.
-    std::function<bool()> wizard_open;
-    // The test panel's error lamp and error list after a CmdMsg was decoded.
-    std::function<void(const QString& errors)> show_pass_errors;
-    // The gateway labels changed.
-    std::function<void()> gateway_state_changed;
-};
-
 class MailEngine {
 public:
-    MailEngine(Core& core, Outbox& outbox, Decoder& decoder);
-    ~MailEngine();
+    MailEngine(Core& core, Outbox& outbox, Decoder& decoder, MailPorts ports);
+    MailEngine(const MailEngine&) = delete;
+    MailEngine& operator=(const MailEngine&) = delete;
 
-    MailHooks hooks;
-    // The message object: the mail just fetched, or the mail being built for sending.
-    MailMessage msg;
-    GatewayState gateways;
-    // Set by the watch enable check: the watch switch is on and its four settings are filled.
-    bool watch_ready = false;
-    // Forward every watch message once; lowered at the end of each visit.
-    bool watch_all = false;
+    // The signals of the mail pass.
+    MailEvents events;
 
-    // Streams for the two connections. By default real sockets with these time-outs; tests give
-    // scripted streams or add a trusted certificate.
-    using StreamFactory = std::function<std::unique_ptr<ByteStream>()>;
-    void set_stream_factory(StreamFactory factory);
-    StreamTimeouts timeouts;
-    QList<QSslCertificate> trusted_certificates;
+private:
+    MailContext context_;
+    Delivery delivery_;
+    SendRules rules_;
+    MessagePass pass_;
+    Retrieval retrieval_;
 
-    // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch").
-    // False tells the cycle driver not to go on. A port that is not a number throws
-    // std::invalid_argument before anything is connected (the global error handler's case).
-    bool get_mail(const QString& account = {});
-    // The message pass for the fetched message: its state for retrieval.
-    QString parse_message();
-    // Hands every OutMsg to the send rules, then ends the POP3 connection.
-    void process_outbox();
-    void do_lag(int index);
-
-    // The send step for one outbox entry.
-    void send_rules(int index);
-
-    // What became of the e-mail the send step built.
-    enum class Sent {
-        Yes,     // the server took it, for every recipient or for all it did not refuse for good
-        Refused, // every recipient refused for good: sent to nobody, and nothing to try again
-        No,      // not sent now (no connection, a refusal for now ...): the OutMsg goes again later
-    };
-    // Delivery of the e-mail the send step built. Recipients refused for good are named to the
-    // owner in a notice queued in the outbox.
-    Sent deliver_smtp(int index);
-    void deliver_fax(int index);
-    void send_status_message(int index);
-    void deliver_sms(int index);
-    // The subject for a gateway, or "error"; updates the gateway state.
-    QString expand_gateway_format(Gateway kind, const QString& data, const QString& number);
-    // Start-up: both gateways tested with the number "statustest".
-    void test_gateways();
-
+public:
+    // The steps' state that callers set or show.
+    GatewayState& gateways;
+    bool& watch_ready;
+    bool& watch_all;
     // The last coded failure of a visit or pass ("GM_e3", "SS2" ...), empty when none; the
-    // headless single pass reports it.
-    QString last_code;
-    // Why it failed, as the server log has it ("login refused: -ERR ...", "cannot connect to
-    // ...: Connection refused"); empty when not known.
-    QString last_reason;
+    // headless single pass reports it, with the reason as the server log has it.
+    QString& last_code;
+    QString& last_reason;
     void clear_last_code() {
         last_code.clear();
         last_reason.clear();
     }
 
-    bool pop_connected() const;
+    // Streams for the two connections: by default sockets with the time-outs and trusted
+    // certificates of socket_streams(); tests give scripted streams. Open connections are closed.
+    void set_stream_factory(std::unique_ptr<StreamFactory> factory) {
+        context_.connections.set_stream_factory(std::move(factory));
+    }
+    void use_socket_streams() { context_.connections.use_socket_streams(); }
+    SocketStreams& socket_streams() { return context_.connections.sockets; }
+
+    // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch"):
+    // see Retrieval::get_mail. False tells the cycle driver not to go on; a port that is not a
+    // number throws std::invalid_argument.
+    bool get_mail(const QString& account = {}) { return retrieval_.get_mail(account); }
+    // Hands every OutMsg to the send rules, then ends the POP3 connection: see
+    // MessagePass::process_outbox.
+    void process_outbox() { pass_.process_outbox(); }
+    // The send step for one outbox entry: see SendRules::send_rules.
+    void send_rules(int index) { rules_.send_rules(index); }
+    // The subject for a gateway, or "error"; updates the gateway state.
+    QString expand_gateway_format(Gateway kind, const QString& data, const QString& number) {
+        return delivery_.expand_gateway_format(kind, data, number);
+    }
+    // Start-up: both gateways tested with the number "statustest".
+    void test_gateways() { delivery_.test_gateways(); }
+
+    bool pop_connected() const { return context_.connections.pop_connected(); }
     // Ends the POP3 connection with QUIT, which commits the deletions; a connection already gone
     // counts as ended. False when the server did not take the QUIT.
-    bool disconnect_pop();
-    // Closes both connections without QUIT (the program is ending).
-    void close_connections();
+    bool disconnect_pop() { return retrieval_.disconnect_pop(); }
+    // Closes both connections without QUIT (the program is ending). Never fails.
+    void close_connections() { context_.connections.close(); }
 
     // The owner's notice address: the forward address, else the mobile address.
-    QString notice_address() const;
-
-private:
-    struct Account {
-        QString host, port, user, password, security;
-    };
-    // One visit's view of the mailbox, renewed when the visit has to connect again.
-    struct Visit {
-        enum class Outcome { Done, ConnectionLost };
-        bool watch = false;
-        MailServer server;
-        int count = 0;
-        QHash<int, QString> uid_of;
-        QHash<int, qint64> size_of;
-    };
-    static constexpr int kMaxReconnects = 3;
-    Visit::Outcome visit_messages(Visit& v);
-    // UIDL and LIST of the session; either may be missing on a simple server.
-    void list_mailbox(Visit& v);
-    bool reconnect_pop(Visit& v);
-    // A message that could not be fetched or read: logged, and with `notify` the owner gets a
-    // notice naming it.
-    void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify);
-    // The largest message fetched, in bytes.
-    qint64 size_limit() const;
-    void ensure_streams();
-    // A port as the settings hold it; anything but a number from 1 to 65535 throws
-    // std::invalid_argument.
-    static quint16 port_number(const QString& text);
-    // Empties the message object and starts a new mail: subject, sender, recipients, priority.
-    void compose(const QString& subject, const QString& from, const QString& to);
-    // Sends the message object to its own recipients over the open SMTP connection.
-    MailResult send_built();
-    // Keeps the header fields a notice replaces, to be put back once it is sent.
-    void save_header(const OutMsg& m);
-    MailServer server_for(const Account& a, quint16 port) const;
-    void proc(const QString& line);
-    void after_step();
-    bool quit_pop(); // false when the disconnect itself failed
-    void turn_checking_off();
-    void save_left_mail();
-    void fail(const QString& code, const QString& box, const QString& warning, const QString& trace,
-              const QString& reason = {});
-    // The owner's notice naming the recipients of entry index that the server refused for good.
-    void notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it);
-    // A MAIL FROM the server refused, in words the owner can act on.
-    QString sender_refused_text(const MailResult& r) const;
-
-    // send step pieces
-    void apply_rules(OutMsg& m);
-    void notice_no_recipient(OutMsg& m);
-    void notice_ignored(OutMsg& m);
-    void notice_security(OutMsg& m);
-    void notice_problems(OutMsg& m);
-    void notice_approval(OutMsg& m);
-    void notice_status(OutMsg& m);
-    void cleanup(int index);
-    void attach_files(OutMsg& m);
-    QString sms_route(const QString& address) const;
-    QString owner_first_name() const;
-    MailResult smtp_connect();
-    void master_log(const QString& label, const QString& phrase, const QString& to,
-                    const QString& subject);
-    static void bump(QString& counter);
-
-    Core& core_;
-    Outbox& outbox_;
-    Decoder& decoder_;
-    StreamFactory factory_;
-    std::unique_ptr<ByteStream> pop_stream_;
-    std::unique_ptr<Pop3Client> pop_;
-    std::unique_ptr<ByteStream> smtp_stream_;
-    std::unique_ptr<SmtpClient> smtp_;
-    LeftMail left_mail_;
-    // Messages ("mailbox id/uid") whose DELE the server refused: they are deleted at a later
-    // visit, and a notice must not say they are gone.
-    QSet<QString> undeleted_sources_;
-
-    // Working data of one send step.
-    QStringList body_;
-    QString after_send_;
-    bool header_saved_ = false;
-    QString saved_msgto_, saved_cc_, saved_msgfrom_, saved_subj_;
-    bool status_differs_ = false;
-    // The step turned the OutMsg into a notice: the mail is the program's own.
-    bool automatic_ = false;
+    QString notice_address() const { return context_.notice_address(); }
 };
 
 } // namespace orv

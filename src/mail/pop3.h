@@ -3,6 +3,7 @@
 // exception; a failure of the stream itself also closes the connection.
 #pragma once
 
+#include "mail/mail_server.h"
 #include "mail/stream.h"
 
 #include <QByteArray>

@@ -1,141 +1,82 @@
-// One visit to a POP3 mailbox, newest message first.
-#include "mail/mail_engine.h"
+#include "mail/retrieval.h"
 
 #include "core/clock.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace orv {
 
-MailEngine::MailEngine(Core& core, Outbox& outbox, Decoder& decoder)
-    : core_(core), outbox_(outbox), decoder_(decoder) {}
-
-MailEngine::~MailEngine() = default;
-
-void MailEngine::set_stream_factory(StreamFactory factory) {
-    close_connections();
-    factory_ = std::move(factory);
-    pop_.reset();
-    pop_stream_.reset();
-    smtp_.reset();
-    smtp_stream_.reset();
+void Retrieval::proc(const QString& line) {
+    if (ctx_.core.logs.sw.log_proc) ctx_.core.logs.comm_memo.add(line);
 }
 
-void MailEngine::ensure_streams() {
-    if (pop_ && smtp_) return;
-    auto make = [this]() -> std::unique_ptr<ByteStream> {
-        if (factory_) return factory_();
-        auto s = std::make_unique<SocketStream>(timeouts);
-        if (!trusted_certificates.isEmpty()) s->add_trusted_certificates(trusted_certificates);
-        return s;
-    };
-    if (!pop_) {
-        pop_stream_ = make();
-        pop_ = std::make_unique<Pop3Client>(*pop_stream_);
-    }
-    if (!smtp_) {
-        smtp_stream_ = make();
-        smtp_ = std::make_unique<SmtpClient>(*smtp_stream_);
-    }
-}
-
-bool MailEngine::pop_connected() const { return pop_ && pop_->connected(); }
-
-void MailEngine::close_connections() {
-    if (pop_) pop_->close();
-    if (smtp_) smtp_->close();
-}
-
-MailServer MailEngine::server_for(const Account& a, quint16 port) const {
-    MailServer s;
-    s.host = a.host.trimmed();
-    s.port = port;
-    s.user = a.user;
-    s.password = a.password;
-    s.security = security_from_name(a.security).value_or(default_security_for_port(port));
-    return s;
-}
-
-quint16 MailEngine::port_number(const QString& text) {
-    bool ok = false;
-    const uint n = text.trimmed().toUInt(&ok);
-    if (!ok || n == 0 || n > 65535)
-        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-    return quint16(n);
-}
-
-void MailEngine::proc(const QString& line) {
-    if (core_.logs.sw.log_proc) core_.logs.comm_memo.add(line);
-}
-
-void MailEngine::after_step() {
-    Logs& logs = core_.logs;
+void Retrieval::after_step() {
+    Logs& logs = ctx_.core.logs;
     if (logs.sw.log_raw) {
         logs.raw_memo.clear();
-        for (const QString& l : pop_->sent_lines()) logs.raw_memo.add(l);
+        for (const QString& l : ctx_.connections.pop().sent_lines())
+            logs.raw_memo.add(l);
     } else {
-        pop_->clear_sent_lines();
+        ctx_.connections.pop().clear_sent_lines();
     }
-    proc(QStringLiteral("Reply: ") + pop_->last_reply());
+    proc(QStringLiteral("Reply: ") + ctx_.connections.pop().last_reply());
 }
 
-void MailEngine::turn_checking_off() { core_.settings.Ctrl_monitor = false; }
-
-void MailEngine::fail(const QString& code, const QString& box, const QString& warning,
-                      const QString& trace, const QString& reason) {
-    last_code = code;
-    last_reason = reason;
-    core_.handled_failure(box, warning, trace);
+void Retrieval::turn_checking_off() {
+    ctx_.core.settings.Ctrl_monitor = false;
 }
 
 // Disconnects with QUIT. A connection that is already gone counts as closed.
-bool MailEngine::quit_pop() {
-    if (!pop_->connected()) {
-        pop_->close();
+bool Retrieval::quit_pop() {
+    if (!ctx_.connections.pop().connected()) {
+        ctx_.connections.pop().close();
         return true;
     }
-    const MailResult r = pop_->quit();
+    const MailResult r = ctx_.connections.pop().quit();
     return r.ok() || r.status == MailStatus::NotConnected;
 }
 
 // The memory of mail left on the server; a failure to keep it is reported, and costs at most an
 // answer given twice.
-void MailEngine::save_left_mail() {
+void Retrieval::save_left_mail() {
     // The memory may say "delete" only of messages whose answers are on disk.
-    outbox_.flush();
+    ctx_.outbox.flush();
     try {
         left_mail_.save();
     } catch (const FileError& e) {
         const QString line = QStringLiteral("Error: Could not save [%1] [GM_e9]").arg(e.path());
-        core_.warn(line);
-        core_.trace(line);
+        ctx_.core.warn(line);
+        ctx_.core.trace(line);
     }
 }
 
-bool MailEngine::get_mail(const QString& account) {
-    Core& c = core_;
+bool Retrieval::disconnect_pop() {
+    if (!ctx_.connections.pop_made()) return true;
+    return quit_pop();
+}
+
+bool Retrieval::get_mail(const QString& account) {
+    Core& c = ctx_.core;
     Logs& logs = c.logs;
     Settings& s = c.settings;
     const bool watch = account == QLatin1String("watch");
-    ensure_streams();
 
     c.trace(QStringLiteral("GM [begin]"));
     if (logs.sw.use_oneshot) {
-        pop_->clear_sent_lines();
+        ctx_.connections.pop().clear_sent_lines();
         logs.comm_memo.clear();
         logs.raw_memo.clear();
     }
     const QString attempt = QStringLiteral("---POP3 Attempt @") + clock::time_now() + QStringLiteral("---");
     proc(attempt);
-    if (logs.sw.log_raw) pop_->note_in_record(attempt);
+    if (logs.sw.log_raw) ctx_.connections.pop().note_in_record(attempt);
     proc(QStringLiteral("Begin"));
     c.last_module = QStringLiteral("Get Mail");
     const bool result = true;
 
-    Account a;
+    MailAccount a;
     if (watch) {
         if (!watch_ready) {
             logs.dial_text.add(QStringLiteral("Note: Watch disabled"));
@@ -143,21 +84,21 @@ bool MailEngine::get_mail(const QString& account) {
             c.trace(QStringLiteral("GM [exit] (no watch)"));
             return false;
         }
-        a = {s.watch_server, s.watch_port, s.watch_add1, s.watch_pass, {}};
-        if (a.host.isEmpty() || a.port.isEmpty() || a.user.isEmpty() || a.password.isEmpty()) {
+        a = mail_account(s, AccountOf::Watch);
+        if (a.incomplete()) {
             const QString line = QStringLiteral("Warning: missing Watch settings [GM_e1]");
             logs.dial_text.add(line);
             c.warn(line);
             c.trace(line);
             s.watch_enabled = false;
             watch_ready = false;
-            last_code = QStringLiteral("GM_e1");
+            ctx_.last_code = QStringLiteral("GM_e1");
             return false;
         }
     } else {
         if (!s.ctrl_agentmonitor) return true;
-        a = {s.POP_host, s.POP_port, s.POP_userID, s.pop_password, s.POP_security};
-        if (a.host.isEmpty() || a.port.isEmpty() || a.user.isEmpty() || a.password.isEmpty()) {
+        a = mail_account(s, AccountOf::Pop);
+        if (a.incomplete()) {
             const QString line = QStringLiteral("Warning: Missing POP server settings [GM_e2]");
             logs.dial_text.add(line);
             c.warn(line);
@@ -167,7 +108,7 @@ bool MailEngine::get_mail(const QString& account) {
                                QStringLiteral("Some or all of your POP server setup data has not been entered"));
             c.ui->open_panel(2);
             c.trace(QStringLiteral("GM [exit] (missing server settings)"));
-            last_code = QStringLiteral("GM_e2");
+            ctx_.last_code = QStringLiteral("GM_e2");
             return false;
         }
     }
@@ -175,8 +116,7 @@ bool MailEngine::get_mail(const QString& account) {
     c.ui->show_mail_icon(UiPort::MailIcon::Get);
     c.flags.busy = true;
     c.ui->set_status_note(QStringLiteral("downloading mail"));
-    const quint16 port = port_number(a.port);
-    const MailServer server = server_for(a, port);
+    const MailServer server = resolve_server(a);
     proc(QStringLiteral("Host: ") + a.host);
     proc(QStringLiteral("UserID: ") + a.user);
     proc(QStringLiteral("Port: ") + a.port);
@@ -185,18 +125,19 @@ bool MailEngine::get_mail(const QString& account) {
     c.trace(QStringLiteral("GM [begin] (popconn)"));
     proc(QStringLiteral("Action: Connect"));
     c.trace(QStringLiteral("GM [do] (pop.connect)"));
-    const MailResult connected = pop_->connect(server);
+    const MailResult connected = ctx_.connections.pop().connect(server);
     after_step();
     if (!connected.ok()) {
         proc(QStringLiteral("Exception: pop.onconnect"));
         logs.dial_text.add(QStringLiteral("Warning: Failed POP connection [GM_e3]"));
         // The reason goes to the server log only: it never holds the password.
         logs.dial_text.add(connected.error);
-        fail(QStringLiteral("GM_e3"),
-             QStringLiteral("An attempt to create a POP connection has failed - please check your "
-                            "assistant`s server settings."),
-             QStringLiteral("Warning: Failed POP connection [GM_e3]"),
-             QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"), connected.error);
+        ctx_.fail(
+            QStringLiteral("GM_e3"),
+            QStringLiteral("An attempt to create a POP connection has failed - please check your "
+                           "assistant`s server settings."),
+            QStringLiteral("Warning: Failed POP connection [GM_e3]"),
+            QStringLiteral("GM [exception] POP error1 (Connect) [Exit] [GM_e3]"), connected.error);
         turn_checking_off();
         proc(QStringLiteral("End [at connect exception]"));
         return true;
@@ -206,28 +147,30 @@ bool MailEngine::get_mail(const QString& account) {
     c.trace(QStringLiteral("GM [begin] (stat)"));
     proc(QStringLiteral("Action: send STAT msg"));
     int count = -1;
-    const MailResult stat = pop_->stat(count);
+    const MailResult stat = ctx_.connections.pop().stat(count);
     after_step();
     if (!stat.ok()) {
         const bool empty_reply = stat.status == MailStatus::BadReply;
         if (empty_reply) {
             proc(QStringLiteral("Error: pop.checkMessages [invalid reply] [GM_e4]"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"));
-            fail(QStringLiteral("GM_e4"),
-                 QStringLiteral("An attempt to check for message has failed [invalid reply] - please "
-                                "check your internet connection."),
-                 QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"),
-                 QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"), stat.error);
+            ctx_.fail(QStringLiteral("GM_e4"),
+                      QStringLiteral(
+                          "An attempt to check for message has failed [invalid reply] - please "
+                          "check your internet connection."),
+                      QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"),
+                      QStringLiteral("GM [error] checkmessages failed [Exit][GM_e4]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Error pop.disconnect [GM_e4]"));
         } else {
             proc(QStringLiteral("Exception: pop.checkMessages"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [GM_e5]"));
-            fail(QStringLiteral("GM_e5"),
-                 QStringLiteral("An attempt to check for message has failed [exception]- please "
-                                "check your internet connection."),
-                 QStringLiteral("Error: Failed POP Check [GM_e5]"),
-                 QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"), stat.error);
+            ctx_.fail(
+                QStringLiteral("GM_e5"),
+                QStringLiteral("An attempt to check for message has failed [exception]- please "
+                               "check your internet connection."),
+                QStringLiteral("Error: Failed POP Check [GM_e5]"),
+                QStringLiteral("Error: GM exception checkmessages[Exit] [GM_e5]"), stat.error);
             turn_checking_off();
             proc(QStringLiteral("Action: Exception pop.disconnect"));
         }
@@ -253,7 +196,7 @@ bool MailEngine::get_mail(const QString& account) {
         Outbox& box;
         explicit Batch(Outbox& b) : box(b) { box.begin_batch(); }
         ~Batch() { box.end_batch(); }
-    } batch(outbox_);
+    } batch(ctx_.outbox);
     Visit v;
     v.watch = watch;
     v.server = server;
@@ -267,7 +210,7 @@ bool MailEngine::get_mail(const QString& account) {
         if (v.uid_of.isEmpty() || ++reconnects > kMaxReconnects || !reconnect_pop(v)) {
             c.trace(QStringLiteral("GM exception on POP retrieve [Exit] [GM_e6]"));
             turn_checking_off();
-            pop_->close();
+            ctx_.connections.pop().close();
             proc(QStringLiteral("End [at exception disconnect2]"));
             return false;
         }
@@ -275,7 +218,7 @@ bool MailEngine::get_mail(const QString& account) {
     save_left_mail();
 
     c.trace(QStringLiteral("GM [end] (process)"));
-    if (hooks.self_test_done) hooks.self_test_done();
+    self_test_.self_test_done();
     watch_all = false;
     c.trace(QStringLiteral("GM [end]"));
     c.last_module = QStringLiteral("Get Mail [end]");
@@ -283,8 +226,8 @@ bool MailEngine::get_mail(const QString& account) {
     return result;
 }
 
-MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
-    Core& c = core_;
+Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
+    Core& c = ctx_.core;
     Logs& logs = c.logs;
     const Settings& s = c.settings;
     list_mailbox(v);
@@ -292,13 +235,13 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
     // The messages whose answers wait in the outbox (from a run that ended before its QUIT).
     QSet<QString> answered;
     if (!v.watch)
-        for (const OutMsg& m : outbox_.entries())
-            if (!m.source.isEmpty() && !m.status.isEmpty()) answered.insert(m.source);
+        for (const OutMsg& m : ctx_.outbox.entries())
+            if (!m.source.isEmpty() && m.status != OutStatus::None) answered.insert(m.source);
     const qint64 limit = size_limit();
 
     for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
-        msg.Clear();
+        ctx_.msg.Clear();
         c.ui->show_mail_icon(UiPort::MailIcon::Get);
         c.ui->set_status_note(QStringLiteral("downloading mail"));
         const QString uid = v.uid_of.value(n);
@@ -317,7 +260,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
             QByteArray header, raw;
             const qint64 size = v.size_of.value(n, -1);
             proc(QStringLiteral("Action: Retrieve msg header [%1]").arg(n));
-            MailResult r = pop_->top(n, header, limit);
+            MailResult r = ctx_.connections.pop().top(n, header, limit);
             after_step();
             if (r.ok() && uid.isEmpty()) {
                 // Without UIDL the message id is the only way to know an answer already waits.
@@ -336,9 +279,9 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                          .arg(limit >> 20)};
             } else if (r.ok()) {
                 proc(QStringLiteral("Action: Retrieve msg [%1]").arg(n));
-                r = pop_->retrieve(n, raw, limit);
+                r = ctx_.connections.pop().retrieve(n, raw, limit);
                 after_step();
-                if (r.ok() && !msg.parse(raw))
+                if (r.ok() && !ctx_.msg.parse(raw))
                     r = {MailStatus::BadReply, {}, QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
             }
             if (waiting) {
@@ -347,28 +290,28 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                 broken = true;
                 // Remembered, or deleted at once: either way it is dealt with once. A message lost
                 // with the connection on a server without UIDL stays for the next visit.
-                const bool dealt_with = remember || pop_->connected();
+                const bool dealt_with = remember || ctx_.connections.pop().connected();
                 broken_message(n, size, header, r, !v.watch && dealt_with);
                 del = !keep_ignored || !remember;
-                if (!pop_->connected()) {
+                if (!ctx_.connections.pop().connected()) {
                     if (remember) left_mail_.set(uid, LeftMail::Mark::Broken);
                     return Visit::Outcome::ConnectionLost;
                 }
             } else {
                 processed = true;
-                c.last_message.from = msg.from().text();
+                c.last_message.from = ctx_.msg.from().text();
                 c.ui->show_mail_icon(UiPort::MailIcon::Process);
                 if (!v.watch) {
                     c.last_module = QStringLiteral("Parlix Engine");
                     c.ui->set_status_note(QStringLiteral("processing msg"));
-                    const int queued_before = outbox_.entries().size();
-                    outbox_.set_source(source);
+                    const int queued_before = ctx_.outbox.entries().size();
+                    ctx_.outbox.set_source(source);
                     c.trace(QStringLiteral("GM --> PM"));
-                    state = parse_message();
+                    state = pass_.parse_message();
                     c.trace(QStringLiteral("GM <-- PM"));
-                    outbox_.set_source({});
+                    ctx_.outbox.set_source({});
                     c.last_module = QStringLiteral("Parlix Engine [end]: state:") + state;
-                    if (outbox_.drop_unsaved_from(queued_before) > 0) {
+                    if (ctx_.outbox.drop_unsaved_from(queued_before) > 0) {
                         // Its answer is not on disk: the CmdMsg stays where it is safe.
                         logs.dial_text.add(QStringLiteral("Note: message %1 stays on the server: its reply could "
                                                           "not be saved").arg(n));
@@ -377,7 +320,7 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
                 } else {
                     c.ui->set_status_note(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
-                    const bool matched = hooks.watch_forwarder ? hooks.watch_forwarder(msg) : false;
+                    const bool matched = watch_.forward_watch_message(ctx_.msg);
                     c.trace(QStringLiteral("GM <-- DW"));
                     del = s.watch_del1 && matched;
                 }
@@ -386,39 +329,41 @@ MailEngine::Visit::Outcome MailEngine::visit_messages(Visit& v) {
         }
         if (del) {
             proc(QStringLiteral("Action: Delete msg [%1]").arg(n));
-            const MailResult r = pop_->remove(n);
+            const MailResult r = ctx_.connections.pop().remove(n);
             after_step();
             if (!r.ok()) {
                 proc(QStringLiteral("Exception: pop.delete failed [GM_e8]"));
                 c.warn(QStringLiteral("Error: Failed POP Msg Delete [GM_e8]"));
                 c.trace(QStringLiteral("Error: exception POP msg delete [GM_e8]"));
-                last_code = QStringLiteral("GM_e8");
+                ctx_.last_code = QStringLiteral("GM_e8");
                 logs.save_debug_trace();
-                if (!source.isEmpty()) undeleted_sources_.insert(source);
+                if (!source.isEmpty()) ctx_.undeleted_sources.insert(source);
             } else {
-                undeleted_sources_.remove(source);
+                ctx_.undeleted_sources.remove(source);
             }
             // Until the server no longer lists it: a QUIT that never comes must not make the
             // next visit answer it again.
             if (remember) left_mail_.set(uid, LeftMail::Mark::DeletePending);
-            if (!r.ok() && !pop_->connected()) return Visit::Outcome::ConnectionLost;
+            if (!r.ok() && !ctx_.connections.pop().connected())
+                return Visit::Outcome::ConnectionLost;
         } else if (remember) {
             left_mail_.set(uid, broken ? LeftMail::Mark::Broken : LeftMail::Mark::Left);
         }
         if (processed || broken)
-            logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) + msg.sender().text() +
-                               QStringLiteral(" : ") + msg.subject() + QStringLiteral(" : ") +
+            logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) +
+                               ctx_.msg.sender().text() + QStringLiteral(" : ") +
+                               ctx_.msg.subject() + QStringLiteral(" : ") +
                                (broken ? QStringLiteral("broken") : state));
     }
     return Visit::Outcome::Done;
 }
 
-void MailEngine::list_mailbox(Visit& v) {
+void Retrieval::list_mailbox(Visit& v) {
     v.uid_of.clear();
     v.size_of.clear();
     if (v.count <= 0) return;
     QList<Pop3Uid> uids;
-    if (pop_->uidl_all(uids).ok()) {
+    if (ctx_.connections.pop().uidl_all(uids).ok()) {
         QStringList listed;
         for (const Pop3Uid& u : uids) {
             v.uid_of.insert(u.number, u.uid);
@@ -426,26 +371,26 @@ void MailEngine::list_mailbox(Visit& v) {
         }
         left_mail_.keep_only(listed);
     }
-    if (!pop_->connected()) return;
+    if (!ctx_.connections.pop().connected()) return;
     QList<Pop3Size> sizes;
-    if (pop_->list_all(sizes).ok())
+    if (ctx_.connections.pop().list_all(sizes).ok())
         for (const Pop3Size& z : sizes) v.size_of.insert(z.number, z.bytes);
 }
 
-qint64 MailEngine::size_limit() const {
+qint64 Retrieval::size_limit() const {
     bool ok = false;
-    const qint64 mb = core_.settings.POP_maxsize.trimmed().toLongLong(&ok);
+    const qint64 mb = ctx_.core.settings.POP_maxsize.trimmed().toLongLong(&ok);
     return (ok && mb > 0 ? std::min<qint64>(mb, 2000) : 50) << 20;
 }
 
-bool MailEngine::reconnect_pop(Visit& v) {
-    Logs& logs = core_.logs;
+bool Retrieval::reconnect_pop(Visit& v) {
+    Logs& logs = ctx_.core.logs;
     proc(QStringLiteral("Action: Reconnect"));
-    pop_->close();
-    MailResult r = pop_->connect(v.server);
+    ctx_.connections.pop().close();
+    MailResult r = ctx_.connections.pop().connect(v.server);
     after_step();
     if (r.ok()) {
-        r = pop_->stat(v.count);
+        r = ctx_.connections.pop().stat(v.count);
         after_step();
     }
     if (!r.ok()) {
@@ -457,47 +402,52 @@ bool MailEngine::reconnect_pop(Visit& v) {
     return true;
 }
 
-void MailEngine::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why, bool notify) {
-    Core& c = core_;
+void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why,
+                               bool notify) {
+    Core& c = ctx_.core;
     const Settings& s = c.settings;
     c.logs.dial_text.add(why.error);
     if (why.status == MailStatus::TooLarge) {
         proc(QStringLiteral("Error: message too large [GM_e10]"));
-        fail(QStringLiteral("GM_e10"),
-             QStringLiteral("A message in the mailbox is larger than the size limit on the server panel and was "
-                            "not fetched - see the server log."),
-             QStringLiteral("Error: Message too large to fetch [GM_e10]"),
-             QStringLiteral("GM message too large [GM_e10]"), why.error);
+        ctx_.fail(QStringLiteral("GM_e10"),
+                  QStringLiteral("A message in the mailbox is larger than the size limit on the "
+                                 "server panel and was "
+                                 "not fetched - see the server log."),
+                  QStringLiteral("Error: Message too large to fetch [GM_e10]"),
+                  QStringLiteral("GM message too large [GM_e10]"), why.error);
     } else {
         proc(QStringLiteral("Exception: pop.Retrieve [GM_e6]"));
-        fail(QStringLiteral("GM_e6"),
-             QStringLiteral("An attempt to retrieve a message has failed - please check your internet connections."),
-             QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
-             QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
+        ctx_.fail(QStringLiteral("GM_e6"),
+                  QStringLiteral("An attempt to retrieve a message has failed - please check your "
+                                 "internet connections."),
+                  QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
+                  QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
     }
     // What can be read of it tells the owner which message it was.
-    if (!header.isEmpty()) msg.parse(header);
+    if (!header.isEmpty()) ctx_.msg.parse(header);
     const QString size_text = size >= 0 ? QStringLiteral(" (%1 bytes)").arg(size) : QString();
-    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4").arg(n).arg(size_text, msg.from().text(), msg.subject()));
+    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4")
+                             .arg(n)
+                             .arg(size_text, ctx_.msg.from().text(), ctx_.msg.subject()));
     if (!notify) return;
     OutMsg m;
-    m.status = QStringLiteral("owner_notice");
+    m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
     m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
-    m.msgto = notice_address();
+    m.msgto = ctx_.notice_address();
     m.msgfrom = s.me_email;
     m.subj = u'<' + s.agent_name + QStringLiteral("> Could not read a message");
     m.attach = QString(8, u',');
     QStringList body = {QStringLiteral("Hello,"),
                         QStringLiteral("I could not read a message in my mailbox%1: %2.").arg(size_text, why.error)};
-    if (!msg.from().empty()) body << QStringLiteral("From: ") + msg.from().text();
-    if (!msg.subject().isEmpty()) body << QStringLiteral("Subject: ") + msg.subject();
+    if (!ctx_.msg.from().empty()) body << QStringLiteral("From: ") + ctx_.msg.from().text();
+    if (!ctx_.msg.subject().isEmpty()) body << QStringLiteral("Subject: ") + ctx_.msg.subject();
     body << (s.ctrl_leaveonserver ? QStringLiteral("The message has been left on the server; I will not try it again.")
                                   : QStringLiteral("The message will be deleted from the server. Please ask its sender to send it again."))
          << QStringLiteral("Regards,") << s.agent_name;
     m.body = body.join(QStringLiteral("\r\n"));
     m.assistant = s.agent_name;
-    outbox_.append(m);
+    ctx_.outbox.append(m);
 }
 
 } // namespace orv

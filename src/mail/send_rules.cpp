@@ -1,8 +1,10 @@
-// The send step: the owner's rules, the notices that replace a message, delivery, cleanup.
-#include "mail/mail_engine.h"
+#include "mail/send_rules.h"
 
 #include "core/text.h"
 #include "lang/names.h"
+#include "mail/content_types.h"
+
+#include <QFileInfo>
 
 namespace orv {
 
@@ -24,44 +26,41 @@ QString bare_lower(QString t) {
 
 } // namespace
 
-QString MailEngine::notice_address() const {
-    const Settings& s = core_.settings;
-    return s.me_fwd.isEmpty() ? s.me_mobile : s.me_fwd;
-}
-
-QString MailEngine::sms_route(const QString& address) const {
-    const Settings& s = core_.settings;
+QString SendRules::sms_route(const QString& address) const {
+    const Settings& s = ctx_.core.settings;
     return s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : address;
 }
 
-QString MailEngine::owner_first_name() const {
-    return NamePart(core_, core_.settings.me_name, QStringLiteral("first"));
+QString SendRules::owner_first_name() const {
+    return NamePart(ctx_.core, ctx_.core.settings.me_name, QStringLiteral("first"));
 }
 
-void MailEngine::apply_rules(OutMsg& m) {
-    const Settings& s = core_.settings;
-    if (m.status.isEmpty()) m.status = QStringLiteral("delete");
+void SendRules::apply_rules(OutMsg& m) {
+    const Settings& s = ctx_.core.settings;
+    if (m.status == OutStatus::None) m.status = OutStatus::Delete;
     if (s.Ctrl_rules) {
-        if (m.status == QLatin1String("release")) {
-            m.status = QStringLiteral("send");
+        if (m.status == OutStatus::Release) {
+            m.status = OutStatus::Send;
             return;
         }
         if (s.Ctrl_copysent) m.bcc = s.me_mobile;
-        if (s.Ctrl_fwdignored && m.status == QLatin1String("ignored")) m.msgto = s.me_mobile;
-        if (m.status != QLatin1String("ignored") && m.status != QLatin1String("ignored_sec") &&
+        if (s.Ctrl_fwdignored && m.status == OutStatus::Ignored) m.msgto = s.me_mobile;
+        if (m.status != OutStatus::Ignored && m.status != OutStatus::IgnoredSec &&
             !m.errors.isEmpty())
-            m.status = s.Ctrl_holderrormsgs ? QStringLiteral("hold_notice") : QStringLiteral("notice_delete");
+            m.status = s.Ctrl_holderrormsgs ? OutStatus::HoldNotice : OutStatus::NoticeDelete;
         if (s.ctrl_sendstatusonly)
-            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+            m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj +
+                          QStringLiteral(", status: ") + out_status_word(m.status);
     }
-    if (s.Ctrl_fcmode && m.status == QLatin1String("send") && m.msgto != s.me_mobile)
-        m.status = QStringLiteral("hold_preview");
-    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") + m.status;
+    if (s.Ctrl_fcmode && m.status == OutStatus::Send && m.msgto != s.me_mobile)
+        m.status = OutStatus::HoldPreview;
+    m.statusmsg = m.msgto + QStringLiteral(", about: ") + m.subj + QStringLiteral(", status: ") +
+                  out_status_word(m.status);
 }
 
-void MailEngine::notice_no_recipient(OutMsg& m) {
+void SendRules::notice_no_recipient(OutMsg& m) {
     if (!m.msgto.isEmpty()) return;
-    const Settings& s = core_.settings;
+    const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     if (!m.sms_to.isEmpty()) {
@@ -77,20 +76,20 @@ void MailEngine::notice_no_recipient(OutMsg& m) {
             body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to + QStringLiteral(" has been sent.")};
         }
     } else {
-        m.msgto = sms_route(notice_address());
+        m.msgto = sms_route(ctx_.notice_address());
         m.subj = u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
         body_ = {QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
                  QStringLiteral("Regards,"), a};
     }
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::notice_ignored(OutMsg& m) {
-    const Settings& s = core_.settings;
+void SendRules::notice_ignored(OutMsg& m) {
+    const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
-    m.msgto = notice_address();
+    m.msgto = ctx_.notice_address();
     m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
     if (!m.reject_addr.isEmpty()) {
         m.msgto = m.reject_addr;
@@ -119,35 +118,47 @@ void MailEngine::notice_ignored(OutMsg& m) {
         body_ = {QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
                  QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
     }
-    body_.append(s.ctrl_leaveonserver ? QStringLiteral("***Note: Original email message has been left on the server***")
-                 : undeleted_sources_.contains(m.source)
-                     ? QStringLiteral("***Note: Original email message will be deleted from the server***")
-                     : QStringLiteral("***Note: Original email message has been deleted from the server***"));
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    body_.append(
+        s.ctrl_leaveonserver
+            ? QStringLiteral("***Note: Original email message has been left on the server***")
+        : ctx_.undeleted_sources.contains(m.source)
+            ? QStringLiteral("***Note: Original email message will be deleted from the server***")
+            : QStringLiteral(
+                  "***Note: Original email message has been deleted from the server***"));
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::notice_security(OutMsg& m) {
-    const Settings& s = core_.settings;
+void SendRules::notice_security(OutMsg& m) {
+    const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     m.msgto = sms_route(s.me_mobile);
     m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
     m.msgfrom = s.me_email;
-    body_ = {QStringLiteral(
-                 "Sorry - I cannot deliver the requested message.\n\rThe message you requested could not be "
-                 "delivered because it appears to be `unsigned` (does not contain your name in the body of "
-                 "the email). This security check has been enabled to prevent illegal use of your Assistant "
-                 "by someone other than you.\n\rPlease note that the requested message content has NOT been "
-                 "delivered and ") + (undeleted_sources_.contains(m.source) ? QStringLiteral("will be") : QStringLiteral("has been")) +
+    body_ = {QStringLiteral("Sorry - I cannot deliver the requested message.\n\rThe message you "
+                            "requested could not be "
+                            "delivered because it appears to be `unsigned` (does not contain your "
+                            "name in the body of "
+                            "the email). This security check has been enabled to prevent illegal "
+                            "use of your Assistant "
+                            "by someone other than you.\n\rPlease note that the requested message "
+                            "content has NOT been "
+                            "delivered and ") +
+                 (ctx_.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
+                                                            : QStringLiteral("has been")) +
                  QStringLiteral(" deleted from the server.\n\r"),
-             QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
-             QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+             QStringLiteral("Original message to me:"),
+             QStringLiteral("<Quote>"),
+             m.cmd_text,
+             QStringLiteral("<End Quote>"),
+             QStringLiteral("Regards,"),
+             a};
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::save_header(const OutMsg& m) {
+void SendRules::save_header(const OutMsg& m) {
     saved_msgto_ = m.msgto;
     saved_cc_ = m.cc;
     saved_msgfrom_ = m.msgfrom;
@@ -155,17 +166,17 @@ void MailEngine::save_header(const OutMsg& m) {
     header_saved_ = true;
 }
 
-void MailEngine::notice_problems(OutMsg& m) {
-    const Settings& s = core_.settings;
+void SendRules::notice_problems(OutMsg& m) {
+    const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
-    const QString status = m.status;
+    const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
     m.msgfrom = s.agent_monitoremail;
     m.cc.clear();
-    m.msgto = notice_address();
+    m.msgto = ctx_.notice_address();
     body_ = {QStringLiteral("Sorry ") + owner_first_name() + u',',
              QStringLiteral("I had problems processing your messsage."),
              QStringLiteral("Here`s a list of the resulting errors:"),
@@ -182,14 +193,15 @@ void MailEngine::notice_problems(OutMsg& m) {
               QStringLiteral("Attachments: ") + m.attach + kNl,
               QStringLiteral("Body: ") + m.body + kNl,
               QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
-              QStringLiteral("Status: ") + status + kNl,
+              QStringLiteral("Status: ") + out_status_word(status) + kNl,
               QString(),
-              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote + QStringLiteral("MsgSend ") +
-                  QString::number(m.msgID) + kQuote + QStringLiteral(" if okay, or ") + kQuote +
-                  QStringLiteral("MsgDel ") + QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
+              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote +
+                  QStringLiteral("MsgSend ") + QString::number(m.msgID) + kQuote +
+                  QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") +
+                  QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
               QStringLiteral("Regards,"),
               a};
-    after_send_ = status == QLatin1String("hold_notice") ? QStringLiteral("hold") : QStringLiteral("delete");
+    after_send_ = status == OutStatus::HoldNotice ? OutStatus::Hold : OutStatus::Delete;
     if (s.Ctrl_sms) {
         // The short form keeps the full form's after-send status: a held message stays held.
         if (!s.me_sms.isEmpty()) m.msgto = s.me_sms;
@@ -197,25 +209,25 @@ void MailEngine::notice_problems(OutMsg& m) {
                  QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
         body_ = {m.subj};
     }
-    m.status = QStringLiteral("send");
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::notice_approval(OutMsg& m) {
-    const Settings& s = core_.settings;
+void SendRules::notice_approval(OutMsg& m) {
+    const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
-    const QString status = m.status;
+    const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + u' ';
     m.cc.clear();
     m.msgfrom = s.agent_monitoremail;
-    m.msgto = notice_address();
+    m.msgto = ctx_.notice_address();
     const QString id = QString::number(m.msgID);
     body_ = {QStringLiteral("Hi ") + owner_first_name() + u',',
-             m.errors.isEmpty()
-                 ? QStringLiteral("Is this okay?")
-                 : QStringLiteral("While creating this message I found some errors (see below), do you still want to send it?"),
+             m.errors.isEmpty() ? QStringLiteral("Is this okay?")
+                                : QStringLiteral("While creating this message I found some errors "
+                                                 "(see below), do you still want to send it?"),
              kDashes40,
              QStringLiteral("Header:"),
              QStringLiteral("To be sent to: ") + saved_msgto_ + kNl,
@@ -227,70 +239,91 @@ void MailEngine::notice_approval(OutMsg& m) {
              QStringLiteral("Message Processing:"),
              QStringLiteral("Msg ID#: \n\r") + id + kNl,
              QStringLiteral("Errors: \n\r") + m.errors + kNl,
-             QStringLiteral("Status: \n\r") + status + kNl,
+             QStringLiteral("Status: \n\r") + out_status_word(status) + kNl,
              kDashes40,
-             QStringLiteral("Let me know what you want to do - Options: ") + kQuote + QStringLiteral("MsgSend ") + id +
-                 kQuote + QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") + id + kQuote,
+             QStringLiteral("Let me know what you want to do - Options: ") + kQuote +
+                 QStringLiteral("MsgSend ") + id + kQuote + QStringLiteral(" if okay, or ") +
+                 kQuote + QStringLiteral("MsgDel ") + id + kQuote,
              QStringLiteral("Regards,"),
              a};
-    after_send_ = QStringLiteral("hold");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Hold;
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::notice_status(OutMsg& m) {
+void SendRules::notice_status(OutMsg& m) {
     automatic_ = true;
-    m.msgto = notice_address();
+    m.msgto = ctx_.notice_address();
     m.body = m.statusmsg;
-    after_send_ = QStringLiteral("delete");
-    m.status = QStringLiteral("send");
+    after_send_ = OutStatus::Delete;
+    m.status = OutStatus::Send;
 }
 
-void MailEngine::cleanup(int index) {
-    auto& entries = outbox_.entries();
+void SendRules::attach_files(OutMsg& m) {
+    if (m.status != OutStatus::Send) return;
+    m.statusmsg += QStringLiteral("Attachments:");
+    const QStringList slot_list = m.attach.split(u',');
+    for (int i = 0; i < slot_list.size() && i < 9; ++i) {
+        QString path = slot_list[i];
+        path.replace(u'^', u' ');
+        if (path.isEmpty()) continue;
+        const QString ext = QFileInfo(path).suffix();
+        const QString type = content_type_for(ext.isEmpty() ? QString() : u'.' + ext);
+        if (!ctx_.msg.add_attachment_file(path, type)) {
+            // The customer would get the mail without the file and nobody would know.
+            const QString line = QStringLiteral("Warning: Could not attach [%1] [SS3]").arg(path);
+            ctx_.core.warn(line);
+            ctx_.core.trace(line);
+        }
+        m.statusmsg += path;
+    }
+}
+
+void SendRules::cleanup(int index) {
+    auto& entries = ctx_.outbox.entries();
     for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].status == QLatin1String("delete")) outbox_.DRW(i);
-    if (hooks.count_after_send) hooks.count_after_send(index);
-    for (QString& f : core_.ws.attach_files) f.clear();
+        if (entries[i].status == OutStatus::Delete) ctx_.outbox.DRW(i);
+    counter_.count_after_send(index);
+    for (QString& f : ctx_.core.ws.attach_files)
+        f.clear();
 }
 
-void MailEngine::send_rules(int index) {
-    Core& c = core_;
+void SendRules::send_rules(int index) {
+    Core& c = ctx_.core;
     const Settings& s = c.settings;
     c.last_module = QStringLiteral("Send mail");
     c.trace(QStringLiteral("--> sendmail"));
     const QString spam = s.enable_spamkey ? s.support_spamkey : QString();
-    const bool wizard = hooks.wizard_open && hooks.wizard_open();
+    const bool wizard = wizard_.wizard_open();
     if (s.Ctrl_noprocessing && !wizard) {
         c.trace(QStringLiteral("--> exit (no processing set)"));
         return;
     }
-    if (index < 0 || index >= outbox_.entries().size()) return;
-    ensure_streams(); // also called on its own, before any visit made the connections
+    if (index < 0 || index >= ctx_.outbox.entries().size()) return;
     body_.clear();
-    after_send_.clear();
+    after_send_ = OutStatus::None;
     status_differs_ = false;
     automatic_ = false;
 
     c.trace(QStringLiteral("sendmail --> do_rules"));
     {
-        OutMsg& m = outbox_.entries()[index];
+        OutMsg& m = ctx_.outbox.entries()[index];
         // The program's own notices to the owner go out as written, whatever the rules say.
-        if (m.status != QLatin1String("hold") && m.status != QLatin1String("delete") &&
-            m.status != QLatin1String("owner_notice"))
+        if (m.status != OutStatus::Hold && m.status != OutStatus::Delete &&
+            m.status != OutStatus::OwnerNotice)
             apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
-    if (hooks.count_after_rules) hooks.count_after_rules(index);
+    counter_.count_after_rules(index);
 
-    // Entries are addressed by index from here: a hook may have changed the outbox.
-    if (index >= outbox_.entries().size()) return;
-    const QString first_status = outbox_.entries()[index].status;
-    if (first_status == QLatin1String("hold")) {
-        if (hooks.count_after_send) hooks.count_after_send(index);
+    // Entries are addressed by index from here: the counters may have changed the outbox.
+    if (index >= ctx_.outbox.entries().size()) return;
+    const OutStatus first_status = ctx_.outbox.entries()[index].status;
+    if (first_status == OutStatus::Hold) {
+        counter_.count_after_send(index);
         c.trace(QStringLiteral("--> exit (msg status is hold)"));
         return;
     }
-    if (first_status == QLatin1String("delete")) {
+    if (first_status == OutStatus::Delete) {
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
         cleanup(index);
         c.trace(QStringLiteral("do_replycleanup --> sendmail"));
@@ -298,34 +331,35 @@ void MailEngine::send_rules(int index) {
         return;
     }
 
-    OutMsg& m = outbox_.entries()[index];
+    OutMsg& m = ctx_.outbox.entries()[index];
     const QString idx = QString::number(index);
-    const QString retry_status =
-        first_status == QLatin1String("owner_notice") ? first_status : QStringLiteral("send");
-    if (first_status == QLatin1String("owner_notice")) automatic_ = true;
+    const OutStatus retry_status =
+        first_status == OutStatus::OwnerNotice ? first_status : OutStatus::Send;
+    if (first_status == OutStatus::OwnerNotice) automatic_ = true;
     c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
     if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
     c.trace(QStringLiteral("check_content --> sendmail"));
     c.trace(QStringLiteral("sendmail --> check_dumpignore (") + idx + u')');
-    if (m.status == QLatin1String("ignored") && !s.Ctrl_fwdignored) m.status = QStringLiteral("delete");
+    if (m.status == OutStatus::Ignored && !s.Ctrl_fwdignored) m.status = OutStatus::Delete;
     c.trace(QStringLiteral("check_dumpignore --> sendmail"));
     c.trace(QStringLiteral("sendmail --> bgn: email conditions"));
     header_saved_ = false;
     c.trace(QStringLiteral("sendmail --> ? set_defaultmsg"));
-    if (m.status != QLatin1String("ignored_sec")) notice_no_recipient(m);
+    if (m.status != OutStatus::IgnoredSec) notice_no_recipient(m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore"));
-    if (m.status == QLatin1String("ignored") && s.Ctrl_fwdignored) notice_ignored(m);
+    if (m.status == OutStatus::Ignored && s.Ctrl_fwdignored) notice_ignored(m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore_sec"));
-    if (m.status == QLatin1String("ignored_sec")) {
+    if (m.status == OutStatus::IgnoredSec) {
         notice_security(m);
-        m.status = QStringLiteral("delete");
+        m.status = OutStatus::Delete;
     }
     c.trace(QStringLiteral("sendmail --> ? set_notices"));
-    if (m.status == QLatin1String("hold_notice") || m.status == QLatin1String("notice_delete")) notice_problems(m);
+    if (m.status == OutStatus::HoldNotice || m.status == OutStatus::NoticeDelete)
+        notice_problems(m);
     c.trace(QStringLiteral("sendmail --> ? set_holdpreview"));
-    if (m.status == QLatin1String("hold_preview")) notice_approval(m);
+    if (m.status == OutStatus::HoldPreview) notice_approval(m);
     c.trace(QStringLiteral("sendmail --> ? set_statusmsg"));
-    if (m.status == QLatin1String("status")) {
+    if (m.status == OutStatus::Status) {
         notice_status(m);
         m.status = after_send_;
         status_differs_ = bare_lower(m.msgto) != s.me_mobile.toLower();
@@ -333,25 +367,25 @@ void MailEngine::send_rules(int index) {
     c.trace(QStringLiteral("sendmail --> end: email conditions"));
     if (body_.isEmpty()) body_ = QStringList{m.body};
 
-    compose(m.subj + spam, m.msgfrom, m.msgto);
-    msg.set_cc(MailMessage::parse_addresses(m.cc));
-    msg.set_bcc(MailMessage::parse_addresses(m.bcc));
-    msg.set_body(body_);
-    if (automatic_) msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    delivery_.compose(m.subj + spam, m.msgfrom, m.msgto);
+    ctx_.msg.set_cc(MailMessage::parse_addresses(m.cc));
+    ctx_.msg.set_bcc(MailMessage::parse_addresses(m.bcc));
+    ctx_.msg.set_body(body_);
+    if (automatic_) ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
 
     c.trace(QStringLiteral("sendmail --> set_msgattachments"));
     attach_files(m);
     c.trace(QStringLiteral("set_msgattachments --> sendmail"));
-    if (after_send_.isEmpty()) after_send_ = QStringLiteral("delete");
+    if (after_send_ == OutStatus::None) after_send_ = OutStatus::Delete;
     m.status = after_send_;
 
     c.trace(QStringLiteral("sendmail --> send_smtp"));
-    Sent sent = Sent::No;
+    Delivery::Sent sent = Delivery::Sent::No;
     try {
-        sent = deliver_smtp(index);
+        sent = delivery_.deliver_smtp(index);
         // Refused for good, the OutMsg is done as if sent: the owner has been told instead.
-        if (sent == Sent::No) outbox_.entries()[index].status = retry_status;
-        OutMsg& e = outbox_.entries()[index];
+        if (sent == Delivery::Sent::No) ctx_.outbox.entries()[index].status = retry_status;
+        OutMsg& e = ctx_.outbox.entries()[index];
         if (header_saved_) {
             header_saved_ = false;
             e.subj = saved_subj_;
@@ -360,36 +394,40 @@ void MailEngine::send_rules(int index) {
             e.msgto = saved_msgto_;
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
-        if (e.print_flag && hooks.print_transcript) hooks.print_transcript(index);
+        if (e.print_flag) printer_.print_transcript(index);
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.
-            if (sent != Sent::No) {
-                deliver_fax(index);
+            if (sent != Delivery::Sent::No) {
+                delivery_.deliver_fax(index);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
-                fail(QStringLiteral("SF1"),
-                     QStringLiteral("An attempt to send a message to SMTP server has failed - please check your server settings."),
-                     QStringLiteral("Warning: Failed SMTP connection [SF1]"),
-                     QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
+                ctx_.fail(QStringLiteral("SF1"),
+                          QStringLiteral("An attempt to send a message to SMTP server has failed - "
+                                         "please check your server settings."),
+                          QStringLiteral("Warning: Failed SMTP connection [SF1]"),
+                          QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
             }
         }
     } catch (...) {
-        smtp_->quit();
-        msg.Clear();
+        ctx_.connections.smtp().quit();
+        ctx_.msg.Clear();
         throw;
     }
-    smtp_->quit();
-    smtp_->close();
-    msg.Clear();
+    ctx_.connections.smtp().quit();
+    ctx_.connections.smtp().close();
+    ctx_.msg.Clear();
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));
     // Neither goes out for a reply that waits for the next pass: the status message would report
     // a send that did not happen, and the retry would send the SMS twice. Nor does the status
     // message for a reply that nobody took.
-    if (sent == Sent::Yes && s.ctrl_sendstatusonly && status_differs_) send_status_message(index);
+    if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_)
+        delivery_.send_status_message(index);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
-    if (sent != Sent::No && !outbox_.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty()) deliver_sms(index);
+    if (sent != Delivery::Sent::No && !ctx_.outbox.entries()[index].sms_to.isEmpty() &&
+        !s.sms_gateway.isEmpty())
+        delivery_.deliver_sms(index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));

@@ -3,6 +3,7 @@
 // decoded and are untrusted too. Failures come back as a MailResult, never as an exception.
 #pragma once
 
+#include "mail/mail_server.h"
 #include "mail/stream.h"
 
 #include <QByteArray>

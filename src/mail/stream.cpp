@@ -7,29 +7,6 @@
 
 namespace orv {
 
-QString security_name(Security security) {
-    switch (security) {
-    case Security::None:
-        return QStringLiteral("None");
-    case Security::StartTls:
-        return QStringLiteral("STARTTLS");
-    case Security::Tls:
-        return QStringLiteral("SSL/TLS");
-    }
-    return {};
-}
-
-std::optional<Security> security_from_name(const QString& name) {
-    const QString n = name.trimmed();
-    for (Security s : {Security::None, Security::StartTls, Security::Tls})
-        if (n.compare(security_name(s), Qt::CaseInsensitive) == 0) return s;
-    return std::nullopt;
-}
-
-Security default_security_for_port(int port) {
-    return port == 995 || port == 465 ? Security::Tls : Security::StartTls;
-}
-
 namespace {
 
 QString duration_text(int ms) {
@@ -282,42 +259,10 @@ bool SocketStream::is_encrypted() const { return is_open() && socket_->isEncrypt
 
 QHostAddress SocketStream::local_address() const { return is_open() ? socket_->localAddress() : QHostAddress(); }
 
-QString mail_status_name(MailStatus status) {
-    switch (status) {
-    case MailStatus::Ok:
-        return QStringLiteral("Ok");
-    case MailStatus::ConnectFailed:
-        return QStringLiteral("ConnectFailed");
-    case MailStatus::TlsFailed:
-        return QStringLiteral("TlsFailed");
-    case MailStatus::StartTlsMissing:
-        return QStringLiteral("StartTlsMissing");
-    case MailStatus::TimedOut:
-        return QStringLiteral("TimedOut");
-    case MailStatus::ConnectionLost:
-        return QStringLiteral("ConnectionLost");
-    case MailStatus::Rejected:
-        return QStringLiteral("Rejected");
-    case MailStatus::BadReply:
-        return QStringLiteral("BadReply");
-    case MailStatus::AuthFailed:
-        return QStringLiteral("AuthFailed");
-    case MailStatus::AuthUnsupported:
-        return QStringLiteral("AuthUnsupported");
-    case MailStatus::SenderRefused:
-        return QStringLiteral("SenderRefused");
-    case MailStatus::RecipientRefused:
-        return QStringLiteral("RecipientRefused");
-    case MailStatus::Unsupported:
-        return QStringLiteral("Unsupported");
-    case MailStatus::TooLarge:
-        return QStringLiteral("TooLarge");
-    case MailStatus::BadArgument:
-        return QStringLiteral("BadArgument");
-    case MailStatus::NotConnected:
-        return QStringLiteral("NotConnected");
-    }
-    return {};
+std::unique_ptr<ByteStream> SocketStreams::make_stream() {
+    auto s = std::make_unique<SocketStream>(timeouts);
+    if (!trusted_certificates.isEmpty()) s->add_trusted_certificates(trusted_certificates);
+    return s;
 }
 
 MailResult stream_failure(const ByteStream& stream, const QString& during) {

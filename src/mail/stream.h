@@ -1,6 +1,9 @@
-// The line stream the mail clients talk through, its socket implementation, and the result codes
-// the clients share. Clients never see a socket, so tests can drive them with scripted lines.
+// The line stream the mail clients talk through and its socket implementation. Clients never see a
+// socket, so tests can drive them with scripted lines.
 #pragma once
+
+#include "mail/mail_result.h"
+#include "mail/security.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -15,17 +18,6 @@ class QSslSocket;
 class QTimer;
 
 namespace orv {
-
-// How a mail connection is protected. Stored per server as "None", "STARTTLS" or "SSL/TLS".
-enum class Security { None, StartTls, Tls };
-
-// The stored name of a choice.
-QString security_name(Security security);
-// Reads a stored choice (untrusted: from the data file); case and surrounding blanks do not
-// matter. Returns nullopt for anything else, so a typo never silently means "None".
-std::optional<Security> security_from_name(const QString& name);
-// The choice a new installation makes: SSL/TLS on 995 and 465, STARTTLS elsewhere.
-Security default_security_for_port(int port);
 
 // Why a stream operation failed.
 enum class StreamFault {
@@ -139,47 +131,24 @@ private:
     QString error_;
 };
 
-// What a mail client call gave. Defined here because both clients share it.
-enum class MailStatus {
-    Ok,
-    ConnectFailed,   // no connection to the server
-    TlsFailed,       // handshake or certificate verification failed
-    StartTlsMissing, // STARTTLS chosen but the server does not offer it
-    TimedOut,        // no reply within the read time-out
-    ConnectionLost,  // the server closed the connection
-    Rejected,        // the server refused the command (-ERR, 4xx, 5xx)
-    BadReply,        // a reply that does not follow the protocol
-    AuthFailed,      // the server refused the user name or password
-    AuthUnsupported, // no authentication method both sides know
-    SenderRefused,    // the server refused the envelope sender (MAIL FROM)
-    RecipientRefused, // the message went to nobody: see SmtpClient::refused()
-    Unsupported, // the server lacks an optional command (POP3 UIDL)
-    TooLarge,    // a message beyond the size the caller accepts; nothing of it was kept
-    BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent
-    NotConnected,
-};
-
-QString mail_status_name(MailStatus status);
-
-struct MailResult {
-    MailStatus status = MailStatus::Ok;
-    QString reply; // the server's reply text, empty when none came
-    QString error; // one line for the logs, empty on success; never holds a password
-
-    bool ok() const { return status == MailStatus::Ok; }
-    static MailResult success(QString reply) { return {MailStatus::Ok, std::move(reply), {}}; }
-};
-
-// A mailbox or relay as the settings give it.
-struct MailServer {
-    QString host;
-    quint16 port = 0;
-    QString user;
-    QString password;
-    Security security = Security::StartTls;
-};
-
 // The result for a stream failure, with its fault mapped to a status.
 MailResult stream_failure(const ByteStream& stream, const QString& during);
+
+// Makes the streams of the mail connections: sockets in the program, scripted lines in tests.
+class StreamFactory {
+public:
+    virtual ~StreamFactory() = default;
+    // A new stream, not yet connected.
+    virtual std::unique_ptr<ByteStream> make_stream() = 0;
+};
+
+// Socket streams with these time-outs, trusting these certificates besides the system's.
+class SocketStreams final : public StreamFactory {
+public:
+    StreamTimeouts timeouts;
+    QList<QSslCertificate> trusted_certificates;
+
+    std::unique_ptr<ByteStream> make_stream() override;
+};
 
 } // namespace orv

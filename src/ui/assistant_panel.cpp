@@ -4,7 +4,6 @@
 #include "ui/widgets.h"
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -62,11 +61,8 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     fax_state_ = label(QStringLiteral("Fax Gateway"), "ctrl_fax");
     fax_ok_ = label(QStringLiteral("Fax Engine is properly configured"), "ctrl_faxok", "note");
     for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_}) v->addWidget(l);
-    auto previous = engine_.mail.hooks.gateway_state_changed;
-    engine_.mail.hooks.gateway_state_changed = [self = QPointer<AssistantPanel>(this), previous] {
-        if (previous) previous();
-        if (self) self->refresh_services();
-    };
+    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
+            &AssistantPanel::refresh_services);
 
     v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
     loaded_ = label(QString(), "subagentname");

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -128,13 +127,8 @@ GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent),
                                             QStringLiteral("Text files (*.txt);;All files (*)"));
     };
 
-    // Other windows may listen too; the guard keeps a closed window out of the chain.
-    QPointer<GatewayPanels> self(this);
-    const std::function<void()> previous = engine_.mail.hooks.gateway_state_changed;
-    engine_.mail.hooks.gateway_state_changed = [self, previous] {
-        if (previous) previous();
-        if (self) self->show_state();
-    };
+    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
+            &GatewayPanels::show_state);
 }
 
 void GatewayPanels::load() {

@@ -1,7 +1,7 @@
 #include "ui/server_panel.h"
 
 #include "assist/engine.h"
-#include "mail/stream.h"
+#include "mail/security.h"
 #include "ui/dial_panel.h"
 
 #include <QCheckBox>

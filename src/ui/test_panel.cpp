@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -43,11 +42,7 @@ TestPanel::TestPanel(Engine& engine, QWidget* parent)
     : PanelFrame(QStringLiteral("test"), QStringLiteral("Try a CmdMsg without mail"), parent),
       engine_(engine) {
     // A CmdMsg of the mail pass lights the lamp as a test does.
-    auto previous = engine_.mail.hooks.show_pass_errors;
-    engine_.mail.hooks.show_pass_errors = [self = QPointer<TestPanel>(this), previous](const QString& errors) {
-        if (previous) previous(errors);
-        if (self) self->show_pass_errors(errors);
-    };
+    connect(&engine_.mail.events, &MailEvents::cmdmsg_decoded, this, &TestPanel::show_pass_errors);
     auto [msg_card, msg_body] = card(QString());
 
     auto* tabs_row = new QHBoxLayout;

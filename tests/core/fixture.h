@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/core.h"
 #include "core/files.h"
+#include "out_status_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -36,7 +36,7 @@ protected:
 
 OutMsg tricky() {
     OutMsg m;
-    m.status = "hold";
+    m.status = OutStatus::Hold;
     m.sendwhen = "now";
     m.dated = "20/12/2026 @ 9:05:07 AM";
     m.msgto = "Ann Smith <ann@example.com>";
@@ -89,6 +89,40 @@ TEST_F(OutboxJournalTest, EveryFieldComesBackAsItWasWhateverItHolds) {
     EXPECT_EQ(OutboxJournal::encode(back[0]), OutboxJournal::encode(m));
 }
 
+// The words are the file format: a journal written by an earlier version must still load.
+TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
+    const std::pair<OutStatus, const char*> words[] = {
+        {OutStatus::Send, "send"},
+        {OutStatus::Hold, "hold"},
+        {OutStatus::Release, "release"},
+        {OutStatus::Delete, "delete"},
+        {OutStatus::Ignored, "ignored"},
+        {OutStatus::IgnoredSec, "ignored_sec"},
+        {OutStatus::HoldNotice, "hold_notice"},
+        {OutStatus::NoticeDelete, "notice_delete"},
+        {OutStatus::HoldPreview, "hold_preview"},
+        {OutStatus::Status, "status"},
+        {OutStatus::OwnerNotice, "owner_notice"},
+    };
+    for (const auto& [status, word] : words) {
+        OutMsg m = tricky();
+        m.status = status;
+        const QByteArray bytes = OutboxJournal::encode(m);
+        EXPECT_TRUE(bytes.contains("\nstatus=" + QByteArray(word) + "\nsendwhen=")) << word;
+        OutMsg back;
+        QString why;
+        ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << word << ": " << why.toStdString();
+        EXPECT_EQ(back.status, status) << word;
+    }
+    // A removed entry is never kept: it has no word to be read back as.
+    OutMsg removed = tricky();
+    removed.status = OutStatus::None;
+    OutMsg back;
+    QString why;
+    EXPECT_FALSE(OutboxJournal::decode(OutboxJournal::encode(removed), back, why));
+    EXPECT_EQ(why, "it has no status");
+}
+
 // The order of the queue, the statuses the send steps gave, and what DRW took away.
 TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
     for (int id : {5, 6, 7, 8}) {
@@ -96,7 +130,7 @@ TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
         core.ws.msgto = QStringLiteral("c%1@example.com").arg(id);
         box.QMAIL({});
     }
-    box.entries()[1].status = "hold";
+    box.entries()[1].status = OutStatus::Hold;
     box.save_entry(1);
     box.save_entry(2); // unchanged: nothing written
     const qsizetype before = journal().size();
@@ -108,9 +142,9 @@ TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
     const QVector<OutMsg> back = reloaded();
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0].msgID, 6);
-    EXPECT_EQ(back[0].status, "hold");
+    EXPECT_EQ(back[0].status, OutStatus::Hold);
     EXPECT_EQ(back[1].msgID, 7);
-    EXPECT_EQ(back[1].status, "send");
+    EXPECT_EQ(back[1].status, OutStatus::Send);
     EXPECT_EQ(back[1].msgto, "c7@example.com");
 }
 
@@ -127,6 +161,8 @@ TEST_F(OutboxJournalTest, ADamagedRecordIsReportedAndSetAsideAndTheOthersLoad) {
     ASSERT_GT(next, at);
     QByteArray bad_field = good;
     bad_field.replace(good.indexOf("msgID=2", at), 7, "msgID=x");
+    QByteArray bad_status = good;
+    bad_status.replace(good.indexOf("status=send", at), 11, "status=frob");
     QByteArray bad_frame = good;
     bad_frame.replace(at, 3, "Q 2");
     struct Case {
@@ -135,6 +171,7 @@ TEST_F(OutboxJournalTest, ADamagedRecordIsReportedAndSetAsideAndTheOthersLoad) {
         QList<int> kept;
         const char* why;
     } cases[] = {{"field", bad_field, {1, 3}, "is not a whole number"},
+                 {"status", bad_status, {1, 3}, "the status \"frob\" is not known"},
                  {"frame", bad_frame, {1, 3}, "not a record"},
                  {"cut off", good.left(next + 10), {1, 2}, "cut off"}};
     for (const Case& c : cases) {
@@ -175,7 +212,7 @@ TEST_F(OutboxJournalTest, TheJournalStaysAsSmallAsTheOutbox) {
         core.ws.msg_id = round;
         core.ws.test_reply = {QString(2000, u'x')};
         box.QMAIL({});
-        box.entries().last().status = "delete";
+        box.entries().last().status = OutStatus::Delete;
         box.save_entry(box.entries().size() - 1);
         box.DRW(box.entries().size() - 1);
     }

@@ -19,7 +19,7 @@ protected:
     OutboxTest() : box(core) { core.store = &store; }
 
     // Queues one OutMsg with the given ID and status.
-    void queue(int id, const QString& status = QString()) {
+    void queue(int id, OutStatus status = OutStatus::None) {
         core.ws.msg_id = id;
         box.QMAIL(status);
     }
@@ -32,15 +32,18 @@ protected:
 
 TEST_F(OutboxTest, StatusRules) {
     struct Row {
-        const char* given;
+        OutStatus given;
         bool hold;
-        const char* queued;
-    } rows[] = {{"", false, "send"}, {"ignored", true, "hold"}, {"ignored", false, "ignored"},
-                {"", true, "hold"},  {"ignored_sec", false, "ignored_sec"}};
+        OutStatus queued;
+    } rows[] = {{OutStatus::None, false, OutStatus::Send},
+                {OutStatus::Ignored, true, OutStatus::Hold},
+                {OutStatus::Ignored, false, OutStatus::Ignored},
+                {OutStatus::None, true, OutStatus::Hold},
+                {OutStatus::IgnoredSec, false, OutStatus::IgnoredSec}};
     for (const Row& r : rows) {
         core.ws.hold_flag = r.hold;
-        box.QMAIL(QString::fromLatin1(r.given));
-        EXPECT_EQ(box.entries().last().status, QLatin1String(r.queued)) << r.given << r.hold;
+        box.QMAIL(r.given);
+        EXPECT_EQ(box.entries().last().status, r.queued) << out_status_word(r.given).toStdString() << r.hold;
     }
 }
 
@@ -61,7 +64,7 @@ TEST_F(OutboxTest, QueuedEntryCopiesTheWorkStateAndEmptiesErrors) {
     ASSERT_EQ(box.entries().size(), 1);
     const OutMsg& m = box.entries()[0];
     EXPECT_EQ(m.msgID, 7);
-    EXPECT_EQ(m.status, "send");
+    EXPECT_EQ(m.status, OutStatus::Send);
     EXPECT_EQ(m.sendwhen, "now");
     EXPECT_EQ(m.dated, "12/20/26 @ 9:05:07 AM");
     EXPECT_EQ(m.msgto, "cust@example.com");
@@ -131,7 +134,7 @@ TEST_F(OutboxTest, DrwRemovesTheLastAndBlanksOthers) {
     ASSERT_EQ(box.entries().size(), 2);
     const OutMsg& m = box.entries()[0];
     EXPECT_EQ(m.msgID, 1);
-    EXPECT_TRUE(m.status.isEmpty());
+    EXPECT_TRUE(m.status == OutStatus::None);
     EXPECT_TRUE(m.msgto.isEmpty());
     EXPECT_TRUE(m.attach.isEmpty());
     EXPECT_TRUE(m.body.isEmpty());
@@ -155,14 +158,14 @@ TEST_F(OutboxTest, DrwOutsideTheOutboxIsReportedAndChangesNothing) {
                   QStringLiteral("System Error: Array bounds [%1] [DRW_e1]").arg(bad));
     }
     EXPECT_EQ(box.entries().size(), 1);
-    EXPECT_EQ(box.entries()[0].status, "send");
+    EXPECT_EQ(box.entries()[0].status, OutStatus::Send);
 }
 
 TEST_F(OutboxTest, DumpOutbox) {
     core.logs.trace("old line");
     core.settings.me_email = "me@x.y";
     core.ws.subj = "Hi";
-    queue(4, "hold");
+    queue(4, OutStatus::Hold);
     box.DumpOutbox();
     EXPECT_EQ(core.logs.testmemo.lines(),
               QStringList({"Boxes: 1", "-----Box# 0-----", "msgID: 4", "status: hold", "statusmsg: ",
@@ -178,7 +181,7 @@ TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
 
     core.settings.support_archive = true;
     core.ws.msgto = "c@d.e";
-    queue(12, "ignored");
+    queue(12, OutStatus::Ignored);
     EXPECT_EQ(file_bytes("create/12_messagetext.txt"),
               "Hello\r\nBye\r\nSent to: c@d.e\r\nOn: 12/20/26\r\nAt: 9:05:07 AM\r\n"
               "attachements: ,,,,,,,,\r\n\r\n");

@@ -96,11 +96,11 @@ TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
 TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
     MessageInfo html{"ann@example.com", "multipart/alternative", {"text/plain", "text/html"}, false, {}};
     core.ws.test_mode = true;
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), "send");
+    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), OutStatus::Send);
     EXPECT_EQ(core.ws.reject_addr, "ann@example.com");
     EXPECT_EQ(core.ws.errors, "\r\n\"Warning : Message ignored as it contains HTML formatting\",");
     core.ws.errors.clear();
-    EXPECT_EQ(decoder.DMC(split_lines("Nobody\n0\nmsg Jane here\n"), html), "ignored_sec");
+    EXPECT_EQ(decoder.DMC(split_lines("Nobody\n0\nmsg Jane here\n"), html), OutStatus::IgnoredSec);
 }
 
 // "Read the plain text of HTML mail": the plain part of a top-level alternative is the CmdMsg,
@@ -128,7 +128,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
         SCOPED_TRACE(qPrintable(r.message->content_type + (r.setting ? " on" : " off")));
         core.settings.Ctrl_readplaintext = r.setting;
         core.ws.errors.clear();
-        EXPECT_EQ(decoder.DMC(html_lines, *r.message), QLatin1String(r.status));
+        EXPECT_EQ(out_status_word(decoder.DMC(html_lines, *r.message)), QLatin1String(r.status));
         EXPECT_EQ(core.ws.errors.startsWith(html_warning), r.warned) << qPrintable(core.ws.errors);
         EXPECT_EQ(core.ws.reject_addr.isEmpty(), !r.warned);
     }
@@ -142,7 +142,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
     core.settings.file_val = "41";
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")), "send");
+    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")), OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
     const OutMsg& m = outbox.entries()[0];
     EXPECT_EQ(m.msgID, 42);

@@ -7,7 +7,7 @@ namespace {
 class ListingsTest : public orv::test::LangFixture {
 protected:
     static QStringList lines(const QString& text) { return text.split("\r\n"); }
-    void queue(int id, const char* status) {
+    void queue(int id, OutStatus status) {
         OutMsg m;
         m.msgID = id;
         m.status = status;
@@ -33,10 +33,10 @@ protected:
 TEST_F(ListingsTest, HoldsListsOnlyTheHeldMessages) {
     const QString as_of = "As of " + clock::time_now();
     EXPECT_EQ(listings.holds_listing(), "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
-    queue(4, "send");
+    queue(4, OutStatus::Send);
     // Queued replies only: nothing is held either.
     EXPECT_EQ(listings.holds_listing(), "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
-    queue(5, "hold");
+    queue(5, OutStatus::Hold);
     EXPECT_EQ(listings.holds_listing(),
               "Hi Jane,\n\r" + as_of +
                   " I have the following messages on hold:\n\rMsg ID# 5\n\rTo: ann@one.example\n\r"

@@ -23,7 +23,7 @@ protected:
     QString out(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::Output); }
     QString text(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::CmdText); }
     // An outbox entry as QMAIL leaves it.
-    void queue(int id, const char* status, const char* to = "ann@one.example") {
+    void queue(int id, OutStatus status, const char* to = "ann@one.example") {
         OutMsg m;
         m.msgID = id;
         m.status = status;
@@ -32,7 +32,7 @@ protected:
         m.body = "Dear Ann";
         m.dated = "20/12/2026 @ 09:00:00";
         m.attach = ",,,,,,,,";
-        m.statusmsg = QString(to) + ", about: Your quote, status: " + status;
+        m.statusmsg = QString(to) + ", about: Your quote, status: " + out_status_word(status);
         outbox.entries().append(m);
     }
     QStringList traces_with(const QString& part) const {
@@ -179,9 +179,9 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
 }
 
 TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
-    queue(5, "hold");
-    queue(6, "send");
-    queue(7, "hold");
+    queue(5, OutStatus::Hold);
+    queue(6, OutStatus::Send);
+    queue(7, OutStatus::Hold);
     outbox.DRW(1); // 6 is blanked, not removed: it is not the last
     core.settings.support_popupmsgs = true;
     clock::set_fixed(QDateTime(QDate(2026, 12, 20), QTime(14, 30, 0)));
@@ -199,7 +199,7 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
         SCOPED_TRACE(r.line);
         const auto result = run(QString("Sally\n1234\nemail ann@one.example\n") + r.line + "\nend\n");
         const OutMsg& m = outbox.entries()[r.index];
-        EXPECT_EQ(m.status, r.status);
+        EXPECT_EQ(out_status_word(m.status), r.status);
         EXPECT_EQ(m.sendwhen, clock::time_now());
         EXPECT_EQ(result.status, "send"); // a system message needs no signature
         EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors);
@@ -213,21 +213,21 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
 // An ID no entry has: the problem, nothing changed. The owner named the Assistant with its code,
 // so the reply is no unsigned mail: it tells the owner what went wrong.
 TEST_F(SystemCommandsTest, AnUnknownIdIsReportedAndChangesNothing) {
-    queue(5, "hold");
+    queue(5, OutStatus::Hold);
     for (const char* arg : {"99", "abc", "5x", ""}) {
         SCOPED_TRACE(arg);
         const auto result = run(QString("Sally\n1234\nmsgsend ") + arg + "\n");
         const QString problem = QString("email message not found [") + arg + "]";
         EXPECT_EQ(result.errors, "\r\n\"command : " + problem + "\",");
         EXPECT_EQ(result.status, "send");
-        EXPECT_EQ(outbox.entries()[0].status, "hold");
+        EXPECT_EQ(outbox.entries()[0].status, OutStatus::Hold);
         EXPECT_EQ(body(result.reply), QStringList{problem});
         EXPECT_TRUE(result.reply.contains("To: jane.mobile@example.com"));
         EXPECT_TRUE(result.reply.contains("Subject: <Sally> System Message"));
     }
     const auto del = run("Sally\n1234\nmsgdel 42\n");
     EXPECT_EQ(del.errors, "\r\n\"command : email message not found [42]\",");
-    EXPECT_EQ(outbox.entries()[0].status, "hold");
+    EXPECT_EQ(outbox.entries()[0].status, OutStatus::Hold);
 }
 
 TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
@@ -275,9 +275,9 @@ TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
 // name in it.
 TEST_F(SystemCommandsTest, AListingAloneIsSentWithoutSignature) {
     core.settings.file_val = "10";
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nkeys\n")), "send");
+    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nkeys\n")), OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
-    EXPECT_EQ(outbox.entries()[0].status, "send");
+    EXPECT_EQ(outbox.entries()[0].status, OutStatus::Send);
     EXPECT_EQ(outbox.entries()[0].msgto, kOwner);
     EXPECT_EQ(outbox.entries()[0].subj, " Keys Help |");
     EXPECT_TRUE(outbox.entries()[0].body.contains("Parlix KEYS"));

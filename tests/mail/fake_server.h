@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace orv {
 inline void PrintTo(MailStatus s, std::ostream* os) { *os << mail_status_name(s).toStdString(); }
@@ -161,6 +163,22 @@ private:
     bool encrypted_ = false;
     StreamFault fault_ = StreamFault::None;
     QString error_;
+};
+
+// Hands out the given streams in order, the POP3 one first, then nothing.
+class ScriptedStreams final : public StreamFactory {
+public:
+    explicit ScriptedStreams(std::unique_ptr<ByteStream> pop, std::unique_ptr<ByteStream> smtp) {
+        streams_.push_back(std::move(pop));
+        streams_.push_back(std::move(smtp));
+    }
+    std::unique_ptr<ByteStream> make_stream() override {
+        return next_ < streams_.size() ? std::move(streams_[next_++]) : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<ByteStream>> streams_;
+    std::size_t next_ = 0;
 };
 
 #define EXPECT_SCRIPT_DONE(stream) EXPECT_TRUE((stream).done()) << (stream).report().toStdString()

@@ -1,6 +1,7 @@
 // The mailbox visit and the pass against scripted servers, for the faults a real server will not
 // produce on demand. Every case also checks that no CmdMsg is lost: each one got its reply
 // accepted, or is still in the mailbox (no committed DELE), or waits in the outbox.
+#include "fake_ports.h"
 #include "fake_server.h"
 #include "mail_fixture.h"
 
@@ -140,13 +141,7 @@ protected:
         auto s = std::make_unique<SmtpScript>(smtp_rows);
         pop = p.get();
         smtp = s.get();
-        auto streams = std::make_shared<std::vector<std::unique_ptr<ByteStream>>>();
-        streams->push_back(std::move(p));
-        streams->push_back(std::move(s));
-        home.mail().set_stream_factory(
-            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-            });
+        home.mail().set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::move(s)));
     }
     void clear_logs() {
         Logs& l = home.engine->core.logs;
@@ -292,11 +287,11 @@ TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     EXPECT_EQ(home.mail().pop_connected(), f.connected_after);
     ASSERT_EQ(outbox().size(), f.owner_told ? 2 : 1);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_TRUE(home.engine->outbox.saved(0));
     if (f.owner_told) {
         const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
         EXPECT_EQ(n.subj, "<Sally> Could not read a message");
         EXPECT_TRUE(n.body.contains("Subject: one")) << qPrintable(n.body);
@@ -344,7 +339,7 @@ TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     EXPECT_EQ(pop->connects, 2);
     ASSERT_EQ(outbox().size(), 3) << logs();
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
-    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
     EXPECT_TRUE(outbox()[1].body.contains("From: Ann <ann@example.com>")) << qPrintable(outbox()[1].body);
     EXPECT_TRUE(outbox()[1].body.contains("Subject: two"));
     EXPECT_EQ(outbox()[2].msgto, "ann@example.com");
@@ -375,7 +370,7 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     EXPECT_TRUE(home.server_log().contains("RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
         << logs();
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_EQ(outbox()[0].status, "owner_notice");
+    EXPECT_EQ(outbox()[0].status, OutStatus::OwnerNotice);
     EXPECT_TRUE(outbox()[0].body.contains("Subject: the big one"));
     EXPECT_TRUE(outbox()[0].body.contains("left on the server")) << qPrintable(outbox()[0].body);
     EXPECT_TRUE(settings().Ctrl_monitor);
@@ -404,7 +399,7 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     EXPECT_SCRIPT_DONE(*pop);
     EXPECT_EQ(home.mail().last_code, "GM_e10");
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_EQ(outbox()[1].status, "owner_notice");
+    EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
     home.mail().close_connections();
 }
 
@@ -494,7 +489,7 @@ TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     EXPECT_TRUE(home.trace().contains(f.trace)) << logs();
     EXPECT_EQ(home.ui.boxes, QStringList{f.box});
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
     EXPECT_TRUE(smtp->messages.isEmpty());
     EXPECT_TRUE(home.trace().contains("MF [End]"));
@@ -573,7 +568,7 @@ TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
     EXPECT_EQ(home.mail().last_code, "SS4");
     EXPECT_EQ(home.mail().last_reason, why);
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_TRUE(home.engine->outbox.saved(0));
     EXPECT_TRUE(smtp->messages.isEmpty());
 }
@@ -596,7 +591,7 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     settings().Ctrl_rules = false;
     settings().Ctrl_fcmode = false;
     OutMsg m;
-    m.status = "send";
+    m.status = OutStatus::Send;
     m.msgto = "ann@example.com, bob@example.com";
     m.cc = "carl@example.com";
     m.msgfrom = "jane@doe.example";
@@ -632,16 +627,16 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
         EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
         EXPECT_TRUE(home.server_log().join('\n').contains("recipient refused for now: ")) << logs();
         ASSERT_EQ(outbox().size(), 1);
-        EXPECT_EQ(outbox()[0].status, "send");
+        EXPECT_EQ(outbox()[0].status, OutStatus::Send);
         EXPECT_TRUE(home.engine->outbox.saved(0));
     } else {
         EXPECT_TRUE(home.mail().last_code.isEmpty()) << logs();
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
         for (const QString& w : home.warnings()) EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
         ASSERT_EQ(outbox().size(), 2);
-        EXPECT_TRUE(outbox()[0].status.isEmpty()) << "done: " << qPrintable(outbox()[0].status);
+        EXPECT_TRUE(outbox()[0].status == OutStatus::None) << "done: " << qPrintable(out_status_word(outbox()[0].status));
         const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, "owner_notice");
+        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
         EXPECT_TRUE(home.engine->outbox.saved(1));
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
         EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote" : "<Sally> Reply not delivered: Your quote");
@@ -656,7 +651,7 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
     const QByteArray& last = smtp->messages.last();
     EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty()) << last.constData();
-    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status.isEmpty(); }));
+    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status == OutStatus::None; }));
     EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
 }
 
@@ -701,8 +696,8 @@ TEST_P(StallTest, EndsWithItsCodeAndKeepsTheEventLoopRunning) {
     };
     home.pop_server(QStringLiteral("127.0.0.1"), server.serverPort(), QStringLiteral("sally"),
                     QStringLiteral("pop-pw"));
-    home.mail().timeouts = {2000, 300};
-    home.mail().set_stream_factory({});
+    home.mail().socket_streams().timeouts = {2000, 300};
+    home.mail().use_socket_streams();
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -811,6 +806,39 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(home.trace(), (QStringList{"GM [begin]", "GM [exit] (no watch)"}));
     EXPECT_EQ(proc_log().value(proc_log().size() - 1), "End [**no watch defined**]");
     EXPECT_EQ(pop->connects, 0);
+}
+
+// What the watch forwarder answers decides what the visit deletes; the self-test row is completed
+// once the messages are done.
+TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
+    Settings& s = settings();
+    s.watch_server = QStringLiteral("watch.test");
+    s.watch_port = QStringLiteral("995");
+    s.watch_add1 = QStringLiteral("jane");
+    s.watch_pass = QStringLiteral("watch-pw");
+    s.watch_del1 = true;
+    FakeMailPorts ports;
+    ports.forwards = [](const MailMessage& m) { return m.subject() == "quote 2"; };
+    MailEngine watch(home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports());
+    watch.watch_ready = true;
+    watch.watch_all = true;
+    auto p = std::make_unique<ScriptedStream>(
+        QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw", "S: +OK logged in",
+                    "C: STAT", "S: +OK 2 600"} +
+        kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" + "S: +OK bye");
+    pop = p.get();
+    watch.set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::make_unique<ScriptedStream>(QStringList{})));
+
+    EXPECT_TRUE(watch.get_mail(QStringLiteral("watch"))) << logs();
+    EXPECT_EQ(pop->security, Security::Tls);
+    EXPECT_EQ(ports.self_tests_done, 1);
+    EXPECT_FALSE(watch.watch_all);
+    EXPECT_TRUE(outbox().isEmpty()); // watch mail is never decoded
+    EXPECT_TRUE(watch.disconnect_pop());
+    EXPECT_SCRIPT_DONE(*pop);
+    const QStringList& t = home.trace();
+    EXPECT_EQ(t.count("GM --> DW"), 2) << logs();
+    EXPECT_EQ(t.count("GM <-- DW"), 2) << logs();
 }
 
 // ---- The cycle driver's handling of one Assistant ----

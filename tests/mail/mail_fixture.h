@@ -54,7 +54,7 @@ public:
         s.me_email = QStringLiteral("jane@doe.example");
         s.me_mobile = QStringLiteral("jane.mobile@doe.example");
         s.agent_monitoremail = QStringLiteral("sally@doe.example");
-        engine->mail.timeouts = {5000, 5000};
+        engine->mail.socket_streams().timeouts = {5000, 5000};
         save();
     }
 

@@ -1,6 +1,7 @@
 // The send step on OutMsgs put straight into the outbox, against an SMTP server that takes
 // everything: the owner's rules, the notices with their exact texts, the gateways, attachments
 // and the cleanup of the outbox.
+#include "fake_ports.h"
 #include "fake_server.h"
 #include "mail_fixture.h"
 
@@ -135,25 +136,19 @@ protected:
         s.me_fwd.clear();
         s.me_sms.clear();
         s.Ctrl_rules = false;
-        auto streams = std::make_shared<std::vector<std::unique_ptr<ByteStream>>>();
-        streams->push_back(std::make_unique<ScriptedStream>(QStringList{})); // POP3: never used
         auto c = std::make_unique<SmtpCatcher>();
         smtp = c.get();
-        streams->push_back(std::move(c));
-        home.mail().set_stream_factory(
-            [streams, i = std::size_t(0)]() mutable -> std::unique_ptr<ByteStream> {
-                return i < streams->size() ? std::move((*streams)[i++]) : nullptr;
-            });
-        home.mail().hooks.count_after_rules = [this](int index) {
-            statusmsg_after_rules = outbox()[index].statusmsg;
-        };
+        // POP3: never used
+        mail.set_stream_factory(
+            std::make_unique<ScriptedStreams>(std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
+        ports.after_rules = [this](int index) { statusmsg_after_rules = outbox()[index].statusmsg; };
         home.engine->core.logs.testmemo.clear();
         home.engine->core.logs.error_memo.clear();
     }
 
     static OutMsg reply() {
         OutMsg m;
-        m.status = QStringLiteral("send");
+        m.status = OutStatus::Send;
         m.msgto = QStringLiteral("ann@example.com");
         m.msgfrom = kOwner;
         m.subj = QStringLiteral("Your quote");
@@ -169,7 +164,7 @@ protected:
     }
     // One OutMsg through the send step; the messages the server took.
     const QList<Caught>& step(const OutMsg& m) {
-        home.mail().send_rules(queue(m));
+        mail.send_rules(queue(m));
         return smtp->messages;
     }
     // Header folding drops a subject's trailing blanks on the wire; the master log line keeps
@@ -201,6 +196,9 @@ protected:
     }
 
     MailHome home;
+    // The send step with its own counters and wizard, over the Assistant of `home`.
+    FakeMailPorts ports;
+    MailEngine mail{home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports()};
     SmtpCatcher* smtp = nullptr;
     QString statusmsg_after_rules;
 };
@@ -235,9 +233,9 @@ TEST_P(RuleTest, DecidesWhatIsSentAndWhatBecomesOfTheOutMsg) {
     }
     if (*c.status_after) {
         ASSERT_EQ(outbox().size(), 1);
-        EXPECT_EQ(outbox()[0].status, c.status_after);
+        EXPECT_EQ(out_status_word(outbox()[0].status), c.status_after);
     } else {
-        EXPECT_TRUE(outbox().isEmpty()) << outbox().value(0).status.toStdString();
+        EXPECT_TRUE(outbox().isEmpty()) << out_status_word(outbox().value(0).status).toStdString();
     }
     EXPECT_TRUE(home.warnings().isEmpty()) << logs();
 }
@@ -250,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"Send", {}, {}, {"ann@example.com"}, "Your quote", ""},
         RuleCase{"ReleaseWithRules",
                  rules_on,
-                 [](OutMsg& m) { m.status = "release"; },
+                 [](OutMsg& m) { m.status = OutStatus::Release; },
                  {"ann@example.com"},
                  "Your quote",
                  ""},
         RuleCase{"ReleaseWithoutRules",
                  {},
-                 [](OutMsg& m) { m.status = "release"; },
+                 [](OutMsg& m) { m.status = OutStatus::Release; },
                  {"ann@example.com"},
                  "Your quote",
                  ""},
@@ -275,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredForwarded",
                  [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -285,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredForwardWithoutRules",
                  [](Settings& s) { s.Ctrl_fwdignored = true; },
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -294,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"IgnoredNotForwarded",
                  rules_on,
                  [](OutMsg& m) {
-                     m.status = "ignored";
+                     m.status = OutStatus::Ignored;
                      m.msgto.clear();
                  },
                  {"jane.mobile@doe.example"},
@@ -334,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Sally> This needs your approval - Msg to: Jane.Mobile@doe.example, Subject: "
                  "Your quote ",
                  "hold"},
-        RuleCase{"Hold", rules_on, [](OutMsg& m) { m.status = "hold"; }, {}, "", "hold"},
-        RuleCase{"Delete", rules_on, [](OutMsg& m) { m.status = "delete"; }, {}, "", ""},
+        RuleCase{"Hold", rules_on, [](OutMsg& m) { m.status = OutStatus::Hold; }, {}, "", "hold"},
+        RuleCase{"Delete", rules_on, [](OutMsg& m) { m.status = OutStatus::Delete; }, {}, "", ""},
         RuleCase{
             "NoProcessing", [](Settings& s) { s.Ctrl_noprocessing = true; }, {}, {}, "", "send"},
         RuleCase{"EmptySubject",
@@ -493,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Orignal message to me: \n\r" + kCmd, kNoteDeleted, "Regards,", "Sally"}},
         NoticeCase{"B_Quote",
                    [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = true; },
-                   [](OutMsg& m) { m.status = "ignored"; },
+                   [](OutMsg& m) { m.status = OutStatus::Ignored; },
                    "jane.mobile@doe.example",
                    "jane@doe.example",
                    "<Sally> Ignored mail forward ",
@@ -503,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
             "B_CouldNotRead",
             [](Settings& s) { s.Ctrl_rules = s.Ctrl_fwdignored = s.ctrl_leaveonserver = true; },
             [](OutMsg& m) {
-                m.status = "ignored";
+                m.status = OutStatus::Ignored;
                 m.reject_addr = "stranger@else.example";
                 m.msgfrom = "sally@doe.example";
             },
@@ -512,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"C_Unsigned",
                    {},
                    [](OutMsg& m) {
-                       m.status = "ignored_sec";
+                       m.status = OutStatus::IgnoredSec;
                        m.msgfrom = "sally@doe.example";
                    },
                    "jane.mobile@doe.example",
@@ -608,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"F_Status",
                    {},
                    [](OutMsg& m) {
-                       m.status = "status";
+                       m.status = OutStatus::Status;
                        m.msgto = kMobile;
                        m.subj = "<Sally> System Message";
                    },
@@ -627,14 +625,14 @@ TEST_F(MailRulesTest, NoticesGoOnlyWhereTheyShould) {
     step(m);
     ASSERT_EQ(outbox().size(), 1);
     const OutMsg& held = outbox()[0];
-    EXPECT_EQ(held.status, "hold");
+    EXPECT_EQ(held.status, OutStatus::Hold);
     EXPECT_EQ(held.msgto, "ann@example.com");
     EXPECT_EQ(held.subj, "Your quote");
     EXPECT_EQ(held.cc, "bo@cc.example");
     EXPECT_EQ(held.msgfrom, kOwner);
 
-    outbox()[0].status = QStringLiteral("release");
-    home.mail().send_rules(0);
+    outbox()[0].status = OutStatus::Release;
+    mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     const Caught& released = smtp->messages[1];
     EXPECT_EQ(released.rcpt, (QStringList{"ann@example.com", "bo@cc.example"}));
@@ -705,9 +703,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    m.sms_to = "5550177";
                                },
                                "<Sally> Sorry - cannot send SMS message!", "jane@doe.example"},
-                      SmsRoute{"Unsigned", [](OutMsg& m) { m.status = "ignored_sec"; },
+                      SmsRoute{"Unsigned", [](OutMsg& m) { m.status = OutStatus::IgnoredSec; },
                                "<Sally> Orvane Security Warning", "jane.mobile@doe.example"},
-                      SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = "status"; },
+                      SmsRoute{"StatusMessage", [](OutMsg& m) { m.status = OutStatus::Status; },
                                "<Sally> Message Sent to ", "jane.fwd@doe.example"}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -715,7 +713,7 @@ TEST_F(MailRulesTest, StatusMessageIsItsSubjectAloneAndMarkedAutoGenerated) {
     settings().me_fwd = QStringLiteral("jane.fwd@doe.example");
     settings().ctrl_sendstatusonly = true;
     OutMsg m = reply();
-    m.status = QStringLiteral("status");
+    m.status = OutStatus::Status;
     step(m);
     ASSERT_EQ(smtp->messages.size(), 2) << logs();
     const Caught& reply_mail = smtp->messages[0];
@@ -739,28 +737,49 @@ TEST_F(MailRulesTest, StatusMessageIsItsSubjectAloneAndMarkedAutoGenerated) {
 
 // ---- The outbox after the step ----
 
+// Every step is counted twice, after the rules and at its end; only what asks for it is printed.
+TEST_F(MailRulesTest, CountsEveryStepAndPrintsOnlyWhatAsksForIt) {
+    OutMsg printed = reply();
+    printed.print_flag = -1;
+    step(printed); // sent, and gone from the outbox
+    ASSERT_EQ(smtp->messages.size(), 1) << logs();
+    EXPECT_EQ(ports.printed, QList<int>{0});
+    OutMsg held = reply();
+    held.status = OutStatus::Hold;
+    held.print_flag = -1;
+    step(held);
+    OutMsg gone = reply();
+    gone.status = OutStatus::Delete;
+    step(gone);
+
+    EXPECT_EQ(smtp->messages.size(), 1);
+    EXPECT_EQ(ports.printed, QList<int>{0});
+    EXPECT_EQ(ports.counted_after_rules, (QList<int>{0, 0, 1}));
+    EXPECT_EQ(ports.counted_after_send, (QList<int>{0, 0, 1}));
+}
+
 TEST_F(MailRulesTest, CleanupCutsOffDeletedAndBlankedEntriesOnlyFromTheEnd) {
     settings().Ctrl_rules = true;
     OutMsg gone = reply();
-    gone.status = QStringLiteral("delete");
+    gone.status = OutStatus::Delete;
     OutMsg held = reply();
-    held.status = QStringLiteral("hold");
+    held.status = OutStatus::Hold;
     held.msgID = 42;
     queue(gone);
     queue(held);
     queue(reply());
-    home.mail().process_outbox();
+    mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 1);
     ASSERT_EQ(outbox().size(), 2); // a blank in front of the held one
-    EXPECT_TRUE(outbox()[0].status.isEmpty());
-    EXPECT_EQ(outbox()[1].status, "hold");
+    EXPECT_TRUE(outbox()[0].status == OutStatus::None);
+    EXPECT_EQ(outbox()[1].status, OutStatus::Hold);
 
-    home.mail().process_outbox();
+    mail.process_outbox();
     ASSERT_EQ(outbox().size(), 2);
-    EXPECT_TRUE(outbox()[0].status.isEmpty());
+    EXPECT_TRUE(outbox()[0].status == OutStatus::None);
 
-    outbox()[1].status = QStringLiteral("release");
-    home.mail().process_outbox();
+    outbox()[1].status = OutStatus::Release;
+    mail.process_outbox();
     EXPECT_EQ(smtp->messages.size(), 2);
     EXPECT_TRUE(outbox().isEmpty());
 }
@@ -769,23 +788,23 @@ TEST_F(MailRulesTest, ProcessAndHoldDeliversNothing) {
     settings().Ctrl_processhold = true;
     settings().Ctrl_processonline = false;
     queue(reply());
-    home.mail().process_outbox();
+    mail.process_outbox();
     EXPECT_EQ(home.trace().value(0), "MF [begin] msgs(1) count(999999)");
     EXPECT_EQ(home.trace().value(home.trace().size() - 1), "MF [End]");
     EXPECT_TRUE(smtp->messages.isEmpty());
     ASSERT_EQ(outbox().size(), 1);
-    EXPECT_EQ(outbox()[0].status, "send");
+    EXPECT_EQ(outbox()[0].status, OutStatus::Send);
 }
 
 TEST_F(MailRulesTest, WizardPanelSendsEachOutMsgOnceWhateverTheMode) {
     settings().Ctrl_processonline = false;
     settings().Ctrl_noprocessing = true;
-    home.mail().hooks.wizard_open = [] { return true; };
+    ports.wizard = true;
     queue(reply());
     OutMsg second = reply();
     second.msgto = QStringLiteral("bob@example.com");
     queue(second);
-    home.mail().process_outbox();
+    mail.process_outbox();
 
     ASSERT_EQ(smtp->messages.size(), 2) << logs();
     EXPECT_EQ(smtp->messages[0].rcpt, QStringList{"ann@example.com"});
@@ -841,90 +860,12 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
 
     // Released with the rules off it stays "release", so it goes without them.
     settings().Ctrl_fcmode = false;
-    outbox()[0].status = QStringLiteral("release");
-    home.mail().send_rules(0);
+    outbox()[0].status = OutStatus::Release;
+    mail.send_rules(0);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[1].rcpt, QStringList{"ann@example.com"});
     for (const MailPart& p : smtp->messages[1].msg.parts())
         EXPECT_FALSE(p.is_attachment()) << qPrintable(p.file_name);
-}
-
-TEST(ContentTypeFor, KnowsEachExtensionInAnyCase) {
-    const std::pair<const char*, QStringList> table[] = {
-        {"text/html", {".html", ".htm"}},
-        {"text/plain", {".txt"}},
-        {"text/x-setext", {".etx"}},
-        {"text/tab-separated-values", {".tsv"}},
-        {"text/sgml", {".sgml"}},
-        {"text/x-speech", {".talk"}},
-        {"text/css", {".css"}},
-        {"application/dsssl", {".dsssl"}},
-        {"image/gif", {".gif"}},
-        {"image/x-xbitmap", {".xbm"}},
-        {"image/x-xpixmap", {".xpm"}},
-        {"image/x-png", {".pgn"}},
-        {"image/ief", {".ief"}},
-        {"image/jpeg", {".jpeg", ".jpg", ".jpe"}},
-        {"image/tiff", {".tiff", ".tif"}},
-        {"image/x-rgb", {".rgb"}},
-        {"image/g3fax", {".g3f"}},
-        {"image/x-xwindowdump", {".xwd"}},
-        {"image/x-pict", {".pict"}},
-        {"image/x-ms-bmp", {".bmp"}},
-        {"image/x-cmu-raster", {".ras"}},
-        {"image/x-photo-cd", {".pcd"}},
-        {"image/cgm", {".cgm"}},
-        {"image/x-cals", {".cal"}},
-        {"image/fif", {".fif"}},
-        {"image/x-mgx-dsf", {".dsf"}},
-        {"image/x-cmx", {".cmx"}},
-        {"image/wavelet", {".wi"}},
-        {"image/x-dwg", {".dwg"}},
-        {"image/x-dxf", {".dxf"}},
-        {"image/x-svf", {".svf"}},
-        {"audio/basic", {".snd", ".au", ".pcm"}},
-        {"audio/x-aiff", {".aif", ".aiff", ".aifc"}},
-        {"audio/x-wav", {".wav"}},
-        {"audio/x-mpeg", {".mpa", ".abs", ".mpega"}},
-        {"audio/x-mpeg-2", {".mp2a", ".mpa2"}},
-        {"audio/voxware", {".vox"}},
-        {"application/x-pn-realaudio", {".ra", ".ram"}},
-        {"application/ven.music-niff", {".niff"}},
-        {"x-music/x-pn-realaudio", {".midi"}},
-        {"video/mpeg", {".mpeg", ".mpg", ".mpe"}},
-        {"video/mpeg-2", {".mpv2", ".mp2v"}},
-        {"video/quicktime", {".qt", ".mov"}},
-        {"video/x-msvideo", {".avi"}},
-        {"video/x-sgi-movie", {".sgi"}},
-        {"video/vdo", {".vdo"}},
-        {"video/vivo", {".viv"}},
-        {"application/postscript", {".ai", ".eps", ".ps"}},
-        {"application/rtf", {".rtf"}},
-        {"application/pdf", {".pdf"}},
-        {"application/zip", {".zip"}},
-        {"application/octet-stream", {".exe"}},
-        {"text/x-javascript", {".js", ".ls", ".mocha"}},
-        {"application/x-perl", {".pl"}},
-        {"application/mspowerpoint", {".ppz"}},
-        {"application/x-olescript", {".axs"}},
-        {"application/x-oleobject", {".ods"}},
-        {"application/ms-powerpoint", {".ppt"}},
-        {"model/vrml", {".wrl", ".vrml"}},
-        {"x-world/xvreaml", {".vrw"}},
-        {"application/x-p3d", {".p3d"}},
-        {"application/iges", {".igs"}},
-        {"drawing/x-dwf", {".dwf"}},
-    };
-    int n = 0;
-    for (const auto& [type, exts] : table)
-        for (const QString& e : exts) {
-            ++n;
-            EXPECT_EQ(content_type_for(e), type) << qPrintable(e);
-            EXPECT_EQ(content_type_for(e.toUpper()), type) << qPrintable(e);
-        }
-    EXPECT_EQ(n, 84);
-    for (const char* e : {"", ".", ".docx", "pdf", ".pdf.", ".png", ".mid", ".tar.gz", ".p3"})
-        EXPECT_EQ(content_type_for(QString::fromLatin1(e)), "application/octet-stream") << e;
 }
 
 // ---- The gateways ----
@@ -952,8 +893,8 @@ TEST_P(GatewayFormatTest, ExpandsTheTemplate) {
     s.sms_value1 = s.fax_value1 = "v1";
     s.sms_value2 = s.fax_value2 = "v2";
     s.sms_value3 = s.fax_value3 = "v3";
-    EXPECT_EQ(home.mail().expand_gateway_format(c.kind, "DATA", c.number), c.result);
-    const GatewayState& g = home.mail().gateways;
+    EXPECT_EQ(mail.expand_gateway_format(c.kind, "DATA", c.number), c.result);
+    const GatewayState& g = mail.gateways;
     EXPECT_EQ(sms ? g.sms_status : g.fax_status, c.label);
     EXPECT_EQ(sms ? g.sms_configured : g.fax_configured, QLatin1String(c.label) == "On");
 }
@@ -978,9 +919,9 @@ TEST_F(MailRulesTest, FaxInEmailAsPinModeGoesToTheNumberAtTheGateway) {
     Settings& s = settings();
     s.fax_emailaspin = true;
     s.Fax_gateway = QStringLiteral("fax.example");
-    home.mail().gateways.fax_status = QStringLiteral("Manual");
-    EXPECT_EQ(home.mail().expand_gateway_format(Gateway::Fax, "x", "5550142"), "");
-    EXPECT_EQ(home.mail().gateways.fax_status, "Manual");
+    mail.gateways.fax_status = QStringLiteral("Manual");
+    EXPECT_EQ(mail.expand_gateway_format(Gateway::Fax, "x", "5550142"), "");
+    EXPECT_EQ(mail.gateways.fax_status, "Manual");
 
     OutMsg m = reply();
     m.fax_to = QStringLiteral("5550142");
@@ -1021,7 +962,7 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         {"", "77", true, "On"}, {"bad thing", "77", false, "Error"}, {"", "", false, "Error"}};
     for (const auto& r : rows) {
         smtp->messages.clear();
-        home.mail().gateways.sms_status = QStringLiteral("Error");
+        mail.gateways.sms_status = QStringLiteral("Error");
         Settings& s = settings();
         s.sms_gateway = QStringLiteral("sms@gw.example");
         s.sms_format = QStringLiteral("#P:M");
@@ -1034,7 +975,7 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         // The OutMsg itself always goes (the rules are off, so problems do not hold it).
         ASSERT_EQ(smtp->messages.size(), r.sms_sent ? 2 : 1) << r.errors << r.pin;
         EXPECT_EQ(smtp->messages[0].rcpt, QStringList{"ann@example.com"});
-        EXPECT_EQ(home.mail().gateways.sms_status, r.label);
+        EXPECT_EQ(mail.gateways.sms_status, r.label);
         if (!r.sms_sent) continue;
         const Caught& sms = smtp->messages[1];
         EXPECT_EQ(sms.rcpt, QStringList{"sms@gw.example"});

@@ -60,7 +60,7 @@ protected:
     QList<OutMsg> live_outbox() const {
         QList<OutMsg> live;
         for (const OutMsg& m : home.engine->outbox.entries())
-            if (!m.status.isEmpty()) live.append(m);
+            if (m.status != OutStatus::None) live.append(m);
         return live;
     }
     // Mails accepted by the SMTP server, plus mails still in the mailbox, plus OutMsgs still
@@ -291,13 +291,13 @@ TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutO
     EXPECT_TRUE(pass());
     EXPECT_TRUE(pass());
     ASSERT_EQ(live_outbox().size(), 1) << qPrintable(logs());
-    EXPECT_EQ(live_outbox()[0].status, "hold");
+    EXPECT_EQ(live_outbox()[0].status, OutStatus::Hold);
     EXPECT_TRUE(smtp->messages().isEmpty());
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
     EXPECT_EQ(accounted(), 1);
 
     // What the owner's "msgsend <id>" does to the entry.
-    home.engine->outbox.entries()[0].status = QStringLiteral("release");
+    home.engine->outbox.entries()[0].status = OutStatus::Release;
     EXPECT_TRUE(pass());
     EXPECT_TRUE(pass());
 
@@ -349,7 +349,7 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     const QList<OutMsg> waiting = live_outbox();
     ASSERT_EQ(waiting.size(), 1) << qPrintable(logs());
     EXPECT_EQ(waiting[0].msgto, "busy@three.example");
-    EXPECT_EQ(waiting[0].status, "send");
+    EXPECT_EQ(waiting[0].status, OutStatus::Send);
     EXPECT_EQ(home.mail().last_code, "SS2");
     EXPECT_EQ(server_log_count("recipient refused for now: busy@three.example"), 1) << qPrintable(logs());
 
@@ -589,7 +589,7 @@ TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
     home.smtp_server(QStringLiteral("localhost"), smtp->port(), smtp->user(), smtp->password(), QStringLiteral("STARTTLS"));
     home.save();
     for (const TestCertificate* cert : {&pop->certificate(), &smtp->certificate()})
-        if (cert->valid()) home.mail().trusted_certificates.append(cert->certificate());
+        if (cert->valid()) home.mail().socket_streams().trusted_certificates.append(cert->certificate());
     deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
 
     EXPECT_TRUE(pass());
@@ -599,7 +599,7 @@ TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
     EXPECT_EQ(pop->mailbox_count("sally"), c.in_mailbox);
     ASSERT_EQ(live_outbox().size(), c.in_outbox);
     if (c.in_outbox > 0) {
-        EXPECT_EQ(live_outbox()[0].status, "send");
+        EXPECT_EQ(live_outbox()[0].status, OutStatus::Send);
     }
     if (c.sent > 0) {
         EXPECT_EQ(smtp->messages()[0].login, smtp->user());

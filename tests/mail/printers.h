@@ -2,6 +2,8 @@
 // every test file that compares texts includes this one.
 #pragma once
 
+#include "../core/out_status_printer.h"
+
 #include <QByteArray>
 #include <QString>
 

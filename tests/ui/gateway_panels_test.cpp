@@ -123,9 +123,9 @@ TEST_F(GatewayPanels, LoadSmsFileReadsTheWordListAndKeepsItOnFailure) {
     EXPECT_EQ(state("sms_file"), path);
 }
 
-TEST_F(GatewayPanels, StateHookIsChainedAndOutlivesAClosedPanel) {
+TEST_F(GatewayPanels, StateSignalReachesEveryListenerAndOutlivesAClosedPanel) {
     int earlier = 0;
-    engine.mail.hooks.gateway_state_changed = [&] { ++earlier; };
+    QObject::connect(&engine.mail.events, &MailEvents::gateway_state_changed, [&] { ++earlier; });
     engine.core.settings.sms_gateway = QStringLiteral("sms@gw.example");
     engine.core.settings.sms_format = QStringLiteral("#M");
     engine.core.settings.sms_pin = QStringLiteral("1");
@@ -137,7 +137,7 @@ TEST_F(GatewayPanels, StateHookIsChainedAndOutlivesAClosedPanel) {
         EXPECT_EQ(extra.findChild<QLabel*>(QStringLiteral("sms_status"))->text(),
                   QStringLiteral("On"));
     }
-    engine.mail.test_gateways(); // the closed panel is skipped, the earlier hook still runs
+    engine.mail.test_gateways(); // the closed panel is skipped, the earlier listener still runs
     EXPECT_EQ(earlier, 4);
 }
 

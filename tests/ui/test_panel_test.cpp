@@ -108,12 +108,11 @@ TEST_F(TestPanelTest, BadCommandLightsTheLightAndTheErrorsTabShowsIt) {
 }
 
 TEST_F(TestPanelTest, ACmdMsgOfTheMailPassLightsTheLampAndShowsTheReplyTab) {
-    ASSERT_TRUE(engine.mail.hooks.show_pass_errors);
-    engine.mail.hooks.show_pass_errors(QStringLiteral("Item: no such item W-9"));
+    emit engine.mail.events.cmdmsg_decoded(QStringLiteral("Item: no such item W-9"));
     EXPECT_TRUE(panel->error_light());
     EXPECT_EQ(panel->test_errors(), "Item: no such item W-9");
     EXPECT_EQ(panel->shown_tab(), TestPanel::Reply);
-    engine.mail.hooks.show_pass_errors(QString());
+    emit engine.mail.events.cmdmsg_decoded(QString());
     EXPECT_FALSE(panel->error_light());
 }
 
