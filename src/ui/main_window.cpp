@@ -12,6 +12,7 @@
 #include "ui/log_view.h"
 #include "ui/me_panel.h"
 #include "ui/server_panel.h"
+#include "ui/style_sheet.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
 #include "ui/widgets.h"
@@ -62,131 +63,6 @@ const std::array<PanelDef, Tagentpnl::kTabCount> kPanels = {{
     {"company", "Company details"},
 }};
 
-const char* const kStyle = R"(
-QMainWindow, #panel_area { background: #f3f5f8; }
-QWidget { font-size: 10pt; }
-QStatusBar { background: #eef1f5; color: #52606d; border-top: 1px solid #dde3ea; }
-QStatusBar[docked="true"] { background: #1d2733; color: #8fa1b3; border-top: 1px solid #263342; }
-QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
-QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
-QScrollBar::handle { background: #c9d1db; border-radius: 3px; }
-QScrollBar::handle:vertical { min-height: 24px; }
-QScrollBar::handle:horizontal { min-width: 24px; }
-QScrollBar::handle:hover { background: #aab5c2; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
-QScrollBar::add-page, QScrollBar::sub-page { background: none; }
-#sidebar QScrollBar::handle { background: #3b5068; }
-
-#sidebar { background: #1d2733; }
-#sidebar QLabel { color: #dfe6ee; background: transparent; }
-#sidebar QCheckBox { color: #dfe6ee; }
-#sidebar QLabel#brand { font-size: 13pt; font-weight: 600; color: #ffffff; }
-#sidebar QLabel#brand_sub { color: #8696a7; font-size: 8pt; }
-
-#status_area, #ctrl_panel, #matrix_pnl {
-  background: #263342; border: 1px solid #314255; border-radius: 8px;
-}
-#sidebar QLabel#clk_statenote { color: #6ee7a8; font-weight: 600; font-size: 11pt; }
-#sidebar QLabel#clk_stateerr { color: #ff8a80; font-weight: 600; }
-#sidebar QLabel#clk_dialstate, #sidebar QLabel#clk_count { color: #f5b942; }
-#sidebar QLabel#clk_note, #sidebar QLabel#dock_status_caption { color: #8fa1b3; }
-#sidebar QLabel#Sys_scroll {
-  color: #c5d1dd; background: #1d2733; border-radius: 4px; padding: 4px 8px;
-}
-#sidebar QLabel#dock_status { color: #6ee7a8; font-weight: 600; }
-
-#Wait_panel { background: #f5b942; border-radius: 8px; }
-#sidebar #Wait_panel QLabel { color: #2b2100; font-weight: 600; }
-
-#sidebar QLabel[role="group"] {
-  color: #8696a7; font-size: 8.5pt; font-weight: 600; padding-top: 4px;
-}
-#sidebar QLabel[role="note"] { color: #f5b942; font-size: 8.5pt; }
-#sidebar QLabel#main_name { color: #ffffff; font-size: 11pt; font-weight: 600; }
-#sidebar QLabel#main_address, #sidebar QLabel#main_owner { color: #a9b8c7; }
-
-#sidebar QPushButton {
-  background: #314255; color: #e9eff5; border: none; border-radius: 5px; padding: 6px 8px;
-  text-align: left;
-}
-#sidebar QPushButton:hover { background: #3b5068; }
-#sidebar QPushButton:pressed { background: #3b82f6; }
-#sidebar QPushButton[role="danger"] { background: #4a2f35; color: #ffc9c9; text-align: center; }
-#sidebar QPushButton[role="danger"]:hover { background: #6a3540; }
-#sidebar QPushButton[role="primary"] { background: #3b82f6; color: #ffffff; text-align: center; }
-#sidebar QPushButton[role="primary"]:hover { background: #2f6fde; }
-
-#sidebar QToolButton {
-  background: transparent; color: #c5d1dd; border: 1px solid #314255; border-radius: 5px;
-  padding: 4px 8px;
-}
-#sidebar QToolButton:hover { background: #314255; }
-#sidebar QToolButton:checked { background: #3b82f6; color: #ffffff; border-color: #3b82f6; }
-#sidebar QToolButton#appexit:hover { background: #c0392b; border-color: #c0392b; color: #ffffff; }
-#sidebar QToolButton#error_icon { color: #ff8a80; border-color: #ff8a80; font-weight: 700; }
-
-#ctrl_panel QScrollArea, #ctrl_content { background: transparent; }
-#sidebar QListWidget {
-  background: #1d2733; color: #dfe6ee; border: 1px solid #314255; border-radius: 4px;
-}
-
-#panel_header { background: #ffffff; border-bottom: 1px solid #dde3ea; }
-#sys_pnlname { font-size: 14pt; font-weight: 600; color: #1d2733; }
-#hide_panel {
-  background: transparent; border: 1px solid transparent; border-radius: 5px; padding: 3px 8px;
-  color: #52606d;
-}
-#hide_panel:hover { background: #eef1f5; border-color: #d9dfe7; }
-
-QFrame[role="card"] { background: #ffffff; border: 1px solid #dde3ea; border-radius: 8px; }
-QFrame[role="card"] QLabel { background: transparent; }
-QLabel[role="card_title"] { font-weight: 600; color: #1d2733; }
-QLabel[role="panel_title"] { color: #52606d; font-size: 10.5pt; }
-QLabel[role="stat_caption"] { color: #7b8794; font-size: 8.5pt; }
-QLabel[role="stat_value"] { color: #1d2733; font-size: 14pt; font-weight: 600; }
-QLabel[role="empty_brand"] { color: #c3ccd6; font-size: 20pt; font-weight: 600; }
-QLabel[role="empty_hint"] { color: #9aa5b1; }
-QLabel[role="lock_sign"] { color: #b4232a; font-weight: 600; }
-
-#panel_area QPushButton {
-  background: #ffffff; border: 1px solid #cfd6df; border-radius: 5px; padding: 5px 12px;
-  color: #1d2733;
-}
-#panel_area QPushButton:hover { background: #eef3fb; border-color: #3b82f6; }
-#panel_area QPushButton:pressed { background: #dbe7fb; }
-
-#panel_area QPushButton[role="primary"] {
-  background: #3b82f6; color: #ffffff; border-color: #3b82f6; font-weight: 600;
-}
-#panel_area QPushButton[role="primary"]:hover { background: #2f6fde; }
-#panel_area QPushButton:checked { background: #1d2733; color: #ffffff; border-color: #1d2733; }
-#panel_area QPushButton:disabled { color: #9aa5b1; border-color: #e1e6ec; }
-#panel_area QLineEdit {
-  background: #ffffff; border: 1px solid #cfd6df; border-radius: 4px; padding: 4px 6px;
-  color: #1d2733; selection-background-color: #3b82f6;
-}
-#panel_area QLineEdit:focus { border-color: #3b82f6; }
-#panel_area QPushButton[role="choice"] { padding: 5px 4px; }
-#panel_area QLineEdit:disabled, #panel_area QLineEdit:read-only { background: #eef1f5; color: #7b8794; }
-#panel_area QListWidget {
-  background: #fbfcfd; border: 1px solid #dde3ea; border-radius: 4px; color: #25313d;
-  selection-background-color: #3b82f6; selection-color: #ffffff;
-}
-#panel_area QLabel:disabled { color: #a9b3be; }
-#sidebar QCheckBox:disabled { color: #5f7286; }
-#sidebar QPushButton:disabled { background: #263342; color: #5f7286; }
-QPlainTextEdit {
-  background: #fbfcfd; border: 1px solid #dde3ea; border-radius: 4px; color: #25313d;
-  font-family: "DejaVu Sans Mono", monospace; font-size: 9pt;
-  selection-background-color: #3b82f6;
-}
-QTabBar::tab {
-  background: #eef1f5; color: #52606d; border: 1px solid #dde3ea; border-bottom: none;
-  border-top-left-radius: 5px; border-top-right-radius: 5px; padding: 4px 12px; margin-right: 2px;
-}
-QTabBar::tab:selected { background: #ffffff; color: #1d2733; font-weight: 600; }
-)";
-
 QToolButton* tool_button(const QString& text, const char* name, const QString& hint) {
     auto* b = new QToolButton;
     b->setText(text);
@@ -210,7 +86,7 @@ QScreen* screen_of(const QWidget* w) {
 Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine) {
     setObjectName(QStringLiteral("Tagentpnl"));
     setWindowTitle(QStringLiteral("Orvane Assist"));
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(window_style_sheet());
 
     auto* central = new QWidget;
     auto* h = new QHBoxLayout(central);
