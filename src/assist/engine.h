@@ -108,9 +108,6 @@ public:
     QTimer task_timer;
     bool first_run() const { return data_file.first_run; }
 
-    // The panel tab index the window opens at start and saves.
-    static constexpr int kNoPanel = 9;
-
     static QString installation_id(const DataHome& home);
     // The passphrase of protected files: the owner's file in the per-user settings folder, else
     // the empty passphrase that every installation shares.

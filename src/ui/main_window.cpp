@@ -107,7 +107,7 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     refresh_assistant();
     show_log_tabs({});
     show_sidebar_panel(matrix_pnl_);
-    open_panel(kNoPanel);
+    open_panel(Panel::None);
     resize(kSidebarWidth + kPanelWidth, kHeight);
 
     log_timer_.setInterval(250);
@@ -270,7 +270,7 @@ QFrame* Tagentpnl::build_matrix_pnl() {
         std::function<void()> open;
         bool by_index;
     };
-    auto by_index = [this](int i) { return [this, i] { open_panel(i); }; };
+    auto by_index = [this](Panel p) { return [this, p] { open_panel(p); }; };
     auto group = [this, v](const char* title, const std::vector<Nav>& buttons) {
         auto* box = new QWidget;
         auto* bv = new QVBoxLayout(box);
@@ -293,10 +293,10 @@ QFrame* Tagentpnl::build_matrix_pnl() {
     };
 
     group("Processing", {
-                            {"Control", by_index(6), true},
+                            {"Control", by_index(Panel::Controls), true},
                             {"OutMsg", [this] { open_support(true); }, false},
                             {"Runtime", [this] { open_support(false); }, false},
-                            {"Watch", by_index(10), true},
+                            {"Watch", by_index(Panel::Watch), true},
                             {"Logs", [this] { open_log_panel(); }, false},
                         });
     checking_note_ = label(QStringLiteral("Checking is enabled: disable checking on the Assistant "
@@ -306,16 +306,16 @@ QFrame* Tagentpnl::build_matrix_pnl() {
     checking_note_->hide();
     v->addWidget(checking_note_);
     setup_group_ = group("Setup", {
-                                      {"Personal", by_index(0), true},
-                                      {"Assistant", by_index(1), true},
-                                      {"Server", by_index(2), true},
-                                      {"Company", by_index(11), true},
-                                      {"Cmds", by_index(3), true},
+                                      {"Personal", by_index(Panel::Me), true},
+                                      {"Assistant", by_index(Panel::Agent), true},
+                                      {"Server", by_index(Panel::Server), true},
+                                      {"Company", by_index(Panel::Company), true},
+                                      {"Cmds", by_index(Panel::Commands), true},
                                   });
     data_group_ = group("Data", {
-                                    {"Tasks", by_index(4), true},
-                                    {"Items", by_index(5), true},
-                                    {"Test", by_index(7), true},
+                                    {"Tasks", by_index(Panel::Tasks), true},
+                                    {"Items", by_index(Panel::Item), true},
+                                    {"Test", by_index(Panel::Test), true},
                                 });
     v->addSpacing(4);
     auto* reset = button(QStringLiteral("Manual Reset"), "danger");
@@ -390,7 +390,7 @@ QWidget* Tagentpnl::build_panel_area() {
 
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = nullptr;
-        if (i == kNoPanel) {
+        if (Panel(i) == Panel::None) {
             auto* empty = new QWidget;
             empty->setObjectName(QStringLiteral("no_panel"));
             auto* ev = new QVBoxLayout(empty);
@@ -405,7 +405,7 @@ QWidget* Tagentpnl::build_panel_area() {
             ev->addStretch(3);
             page = empty;
         } else {
-            PanelFrame* p = make_panel(i);
+            PanelFrame* p = make_panel(Panel(i));
             connect(p, &PanelFrame::saved, this, &Tagentpnl::refresh_assistant);
             page = p;
         }
@@ -420,33 +420,35 @@ QWidget* Tagentpnl::build_panel_area() {
     return area;
 }
 
-PanelFrame* Tagentpnl::make_panel(int tab_index) {
-    switch (tab_index) {
-    case 0:
+PanelFrame* Tagentpnl::make_panel(Panel which) {
+    switch (which) {
+    case Panel::Me:
         return new MePanel(engine_);
-    case 1:
+    case Panel::Agent:
         return new AgentPanel(engine_);
-    case 2:
+    case Panel::Server:
         return new ServerPanel(engine_);
-    case 3:
+    case Panel::Commands:
         return new CommandsPanel(engine_);
-    case 4:
+    case Panel::Tasks:
         return new TaskPanel(engine_);
-    case 5:
+    case Panel::Item:
         return new ItemPanel(engine_);
-    case 6:
+    case Panel::Controls:
         return new ControlPanel(engine_);
-    case 7:
+    case Panel::Test:
         return new TestPanel(engine_);
-    case 8:
+    case Panel::Support:
         support_ = new SupportPanel(engine_);
         return support_;
-    case 11:
+    case Panel::Company:
         return new CompanyPanel(engine_);
-    default:
-        return new PanelFrame(QLatin1String(kPanels[tab_index].name),
-                              QLatin1String(kPanels[tab_index].title));
+    case Panel::None:
+    case Panel::Watch:
+        break;
     }
+    return new PanelFrame(QLatin1String(kPanels[int(which)].name),
+                          QLatin1String(kPanels[int(which)].title));
 }
 
 LogView* Tagentpnl::add_view(const LogList& log, const QString& name) {
@@ -605,19 +607,20 @@ QWidget* Tagentpnl::build_testpnl() {
 
 // --- panels ----------------------------------------------------------------------------------
 
-void Tagentpnl::show_page(QWidget* page, const QString& caption, int tab_index) {
-    if (docked_ && page != tab_pages_[kNoPanel]) set_docked(false);
-    tab_index_ = tab_index;
+void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
+    if (docked_ && page != tab_pages_[int(Panel::None)]) set_docked(false);
+    open_tab_ = tab;
     stack_->setCurrentWidget(page);
     sys_pnlname_->setText(caption);
     // With no panel open the empty page speaks for itself; an empty title bar would not.
-    panel_header_->setVisible(page != tab_pages_[kNoPanel]);
+    panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
 }
 
-void Tagentpnl::open_panel(int tab_index) {
-    if (tab_index < 0 || tab_index >= kTabCount) return;
-    if (PanelFrame* p = panel(tab_index)) p->load();
-    show_page(tab_pages_[tab_index], QLatin1String(kCaptions[tab_index]), tab_index);
+void Tagentpnl::open_panel(Panel which) {
+    const int i = int(which);
+    if (i < 0 || i >= kTabCount) return;
+    if (PanelFrame* p = panel(which)) p->load();
+    show_page(tab_pages_[i], QLatin1String(kCaptions[i]), which);
 }
 
 QString Tagentpnl::panel_caption() const {
@@ -626,28 +629,29 @@ QString Tagentpnl::panel_caption() const {
 
 QWidget* Tagentpnl::current_panel() const {
     QWidget* w = stack_->currentWidget();
-    return w == tab_pages_[kNoPanel] ? nullptr : w;
+    return w == tab_pages_[int(Panel::None)] ? nullptr : w;
 }
 
-PanelFrame* Tagentpnl::panel(int tab_index) const {
-    if (tab_index < 0 || tab_index >= kTabCount) return nullptr;
-    return qobject_cast<PanelFrame*>(tab_pages_[tab_index]);
+PanelFrame* Tagentpnl::panel(Panel which) const {
+    const int i = int(which);
+    if (i < 0 || i >= kTabCount) return nullptr;
+    return qobject_cast<PanelFrame*>(tab_pages_[i]);
 }
 
 void Tagentpnl::open_support(bool user_options) {
     support_->show_user_options(user_options);
-    open_panel(8);
+    open_panel(Panel::Support);
 }
 
 // The log, communication and debug panels are outside the main tab set: no tab is chosen.
 void Tagentpnl::open_log_panel() {
-    show_page(log_panel_, QStringLiteral("Logs"), kNoPanel);
+    show_page(log_panel_, QStringLiteral("Logs"), Panel::None);
 }
 void Tagentpnl::open_comm_logs() {
-    show_page(comm_panel_, QStringLiteral("Communication Logs"), kNoPanel);
+    show_page(comm_panel_, QStringLiteral("Communication Logs"), Panel::None);
 }
 void Tagentpnl::open_debug_panel() {
-    show_page(testpnl_, QStringLiteral("Debug"), kNoPanel);
+    show_page(testpnl_, QStringLiteral("Debug"), Panel::None);
 }
 
 // --- modes -----------------------------------------------------------------------------------
@@ -688,7 +692,7 @@ void Tagentpnl::dock_clicked() {
 
 void Tagentpnl::set_docked(bool docked) {
     docked_ = docked;
-    open_panel(kNoPanel);
+    open_panel(Panel::None);
     panel_area_->setVisible(!docked);
     if (QWidget* row = sidebar_->findChild<QWidget*>(QStringLiteral("dock_status_row")))
         row->setVisible(docked);

@@ -43,7 +43,6 @@ public:
     static constexpr int kPanelWidth = 708;
     static constexpr int kHeight = 660;
     static constexpr int kTabCount = 12;
-    static constexpr int kNoPanel = 9;
     static constexpr int kDockMargin = 5;
 
     Engine& engine() { return engine_; }
@@ -51,15 +50,16 @@ public:
     // "Orvane [working...]" while a mail pass runs, "Orvane Assist" otherwise.
     void set_working(bool running);
 
-    // Opens the panel of a main tab index (0..11); 9 hides whatever is open. Other values are
-    // ignored.
-    void open_panel(int tab_index);
-    void hide_panel() { open_panel(kNoPanel); }
-    int tab_index() const { return tab_index_; }
+    // Opens a panel of the main tab set; Panel::None hides whatever is open. A value outside
+    // the set is ignored.
+    void open_panel(Panel panel);
+    void hide_panel() { open_panel(Panel::None); }
+    // The main tab chosen; the log, communication and debug panels choose none.
+    Panel open_tab() const { return open_tab_; }
     QString panel_caption() const;
     // The panel in front of the panel area, or nullptr when none is open.
     QWidget* current_panel() const;
-    PanelFrame* panel(int tab_index) const;
+    PanelFrame* panel(Panel which) const;
     SupportPanel* support_panel() const { return support_; }
 
     // The support panel with or without its user-options page ("OutMsg" and "Runtime").
@@ -110,7 +110,7 @@ private:
     QWidget* build_status_area();
     QFrame* build_matrix_pnl();
     QWidget* build_panel_area();
-    PanelFrame* make_panel(int tab_index);
+    PanelFrame* make_panel(Panel which);
     QWidget* build_log_panel();
     QWidget* build_comm_panel();
     QWidget* build_testpnl();
@@ -119,7 +119,7 @@ private:
     // Every navigation button first hides the Assistant and navigation panels.
     void navigate(const std::function<void()>& open, bool by_index);
     void show_sidebar_panel(QWidget* which);
-    void show_page(QWidget* page, const QString& caption, int tab_index);
+    void show_page(QWidget* page, const QString& caption, Panel tab);
     void apply_checking(bool on);
     void manual_reset();
     void dock_clicked();
@@ -168,7 +168,7 @@ private:
     quint64 active_log_revision_ = 0;
     QTimer log_timer_;
 
-    int tab_index_ = kNoPanel;
+    Panel open_tab_ = Panel::None;
     bool docked_ = false;
     bool wizard_visible_ = false;
 };

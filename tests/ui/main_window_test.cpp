@@ -19,7 +19,7 @@ using MainWindow = WindowFixture;
 
 TEST_F(MainWindow, StartsIdleWithNoPanel) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane Assist"));
-    EXPECT_EQ(window.tab_index(), Tagentpnl::kNoPanel);
+    EXPECT_EQ(window.open_tab(), Panel::None);
     EXPECT_EQ(window.current_panel(), nullptr);
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), QStringLiteral("Idle"));
     EXPECT_EQ(child<QLabel>("clk_statenote")->text(), QStringLiteral("Ready"));
@@ -40,34 +40,35 @@ TEST_F(MainWindow, StyleSheetIsLoadedFromItsResource) {
 
 TEST_F(MainWindow, OpenPanelWritesEachCaption) {
     const struct {
-        int index;
+        Panel index;
         const char* caption;
         const char* panel; // object name of the panel in front; empty for none
     } cases[] = {
-        {0, "Me", "me"},
-        {1, "Agent", "Agent"},
-        {2, "Server", "server"},
-        {3, "Cmds/Vars", "commands"},
-        {4, "Tasks", "task"},
-        {5, "Item", "item"},
-        {6, "Controls", "Control"},
-        {7, "Test", "test"},
-        {8, "Settings", "support"},
-        {9, "", ""},
-        {10, "Watch", "watch"},
-        {11, "Company", "company"},
+        {Panel::Me, "Me", "me"},
+        {Panel::Agent, "Agent", "Agent"},
+        {Panel::Server, "Server", "server"},
+        {Panel::Commands, "Cmds/Vars", "commands"},
+        {Panel::Tasks, "Tasks", "task"},
+        {Panel::Item, "Item", "item"},
+        {Panel::Controls, "Controls", "Control"},
+        {Panel::Test, "Test", "test"},
+        {Panel::Support, "Settings", "support"},
+        {Panel::None, "", ""},
+        {Panel::Watch, "Watch", "watch"},
+        {Panel::Company, "Company", "company"},
     };
     for (const auto& c : cases) {
         window.open_panel(c.index);
-        EXPECT_EQ(window.tab_index(), c.index);
-        EXPECT_EQ(window.panel_caption(), QLatin1String(c.caption)) << c.index;
+        EXPECT_EQ(window.open_tab(), c.index);
+        EXPECT_EQ(window.panel_caption(), QLatin1String(c.caption)) << int(c.index);
         QWidget* front = window.current_panel();
-        EXPECT_EQ(front ? front->objectName() : QString(), QLatin1String(c.panel)) << c.index;
+        EXPECT_EQ(front ? front->objectName() : QString(), QLatin1String(c.panel)) << int(c.index);
     }
-    window.open_panel(3);
-    window.open_panel(12);
-    window.open_panel(-1);
-    EXPECT_EQ(window.tab_index(), 3);
+    window.open_panel(Panel::Commands);
+    // Only a stored number can be outside the set.
+    window.open_panel(static_cast<Panel>(12));
+    window.open_panel(static_cast<Panel>(-1));
+    EXPECT_EQ(window.open_tab(), Panel::Commands);
     EXPECT_EQ(window.panel_caption(), QStringLiteral("Cmds/Vars"));
 }
 
@@ -106,7 +107,7 @@ TEST_F(MainWindow, WizardBlocksIndexButtonsAndDockingOnly) {
     window.show();
     window.set_wizard_visible(true);
     button(QStringLiteral("Server"))->click();
-    EXPECT_EQ(window.tab_index(), Tagentpnl::kNoPanel);
+    EXPECT_EQ(window.open_tab(), Panel::None);
     EXPECT_TRUE(child("matrix_pnl")->isVisible()); // the blocked button did nothing at all
     child<QAbstractButton>("dock")->click();
     EXPECT_FALSE(window.docked());
@@ -134,13 +135,13 @@ TEST_F(MainWindow, EnableCheckingHidesSetupAndData) {
 
 TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
     const struct {
-        int tab;
+        Panel tab;
         const char* field;
         QString Settings::*setting;
     } cases[] = {
-        {0, "me_sms", &Settings::me_sms},
-        {1, "agent_code", &Settings::agent_code},
-        {11, "co_zip", &Settings::co_zip},
+        {Panel::Me, "me_sms", &Settings::me_sms},
+        {Panel::Agent, "agent_code", &Settings::agent_code},
+        {Panel::Company, "co_zip", &Settings::co_zip},
     };
     for (const auto& c : cases) {
         engine.core.settings.*c.setting = QStringLiteral("stored");
@@ -190,10 +191,10 @@ TEST_F(MainWindow, DockingShrinksToTheSidebarAtTheTopRightAndBack) {
     EXPECT_GT(undocked_width, Tagentpnl::kSidebarWidth + 400);
     EXPECT_EQ(window.frameGeometry().center().x(), avail.center().x());
 
-    window.open_panel(2);
+    window.open_panel(Panel::Server);
     child<QAbstractButton>("dock")->click();
     EXPECT_TRUE(window.docked());
-    EXPECT_EQ(window.tab_index(), Tagentpnl::kNoPanel);
+    EXPECT_EQ(window.open_tab(), Panel::None);
     EXPECT_EQ(window.width(), Tagentpnl::kSidebarWidth);
     EXPECT_FALSE(child("panel_area")->isVisible());
     EXPECT_EQ(window.frameGeometry().right(), avail.right() - Tagentpnl::kDockMargin);
@@ -206,7 +207,7 @@ TEST_F(MainWindow, DockingShrinksToTheSidebarAtTheTopRightAndBack) {
     child<QAbstractButton>("dock")->click();
     child<QAbstractButton>("dock")->click();
     EXPECT_FALSE(window.docked());
-    EXPECT_EQ(window.tab_index(), Tagentpnl::kNoPanel);
+    EXPECT_EQ(window.open_tab(), Panel::None);
     EXPECT_EQ(window.current_panel(), nullptr);
     EXPECT_EQ(window.width(), undocked_width);
     EXPECT_TRUE(child("panel_area")->isVisible());
@@ -218,7 +219,7 @@ TEST_F(MainWindow, DockingShrinksToTheSidebarAtTheTopRightAndBack) {
 TEST_F(MainWindow, OpeningAPanelWhileDockedUndocksFirst) {
     window.show();
     window.set_docked(true);
-    window.open_panel(11);
+    window.open_panel(Panel::Company);
     EXPECT_FALSE(window.docked());
     EXPECT_EQ(window.panel_caption(), QStringLiteral("Company"));
     EXPECT_TRUE(window.current_panel()->isVisible());
