@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "ui/clock_face.h"
+#include "ui/docking.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -197,8 +198,8 @@ TEST_F(MainWindow, DockingShrinksToTheSidebarAtTheTopRightAndBack) {
     EXPECT_EQ(window.open_tab(), Panel::None);
     EXPECT_EQ(window.width(), Tagentpnl::kSidebarWidth);
     EXPECT_FALSE(child("panel_area")->isVisible());
-    EXPECT_EQ(window.frameGeometry().right(), avail.right() - Tagentpnl::kDockMargin);
-    EXPECT_EQ(window.frameGeometry().top(), avail.top() + Tagentpnl::kDockMargin);
+    EXPECT_EQ(window.frameGeometry().right(), avail.right() - kDockMargin);
+    EXPECT_EQ(window.frameGeometry().top(), avail.top() + kDockMargin);
     EXPECT_TRUE(child("dock_status")->isVisible());
     EXPECT_EQ(child<QLabel>("dock_status")->text(), QStringLiteral("Ready"));
     EXPECT_EQ(child("dock")->toolTip(), QStringLiteral("Undock Orvane"));
