@@ -13,6 +13,7 @@
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
 #include "assist/schedule.h"
+#include "assist/settings_edit.h"
 #include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
@@ -87,6 +88,8 @@ public:
     Schedule schedule;
     Connectivity connectivity;
     MailCycle cycle;
+    // Every change the window makes to the settings goes through here.
+    SettingsEdit settings_edit{core, cycle};
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;

@@ -116,7 +116,7 @@ void Tagentpnl::connect_sidebar() {
 }
 
 void Tagentpnl::refresh_assistant() {
-    sidebar_->refresh_assistant(engine_.core.settings.Ctrl_monitor);
+    sidebar_->refresh_assistant(engine_.settings_edit.settings().Ctrl_monitor);
 }
 
 void Tagentpnl::reload_panel() {
@@ -276,7 +276,7 @@ void Tagentpnl::open_debug_panel() {
 
 void Tagentpnl::show_displays() {
     const Displays& d = engine_.displays;
-    sidebar_->status_area()->show_displays(d, engine_.core.settings.dialup_mode);
+    sidebar_->status_area()->show_displays(d, engine_.settings_edit.settings().dialup_mode);
     set_working(d.working);
 }
 
