@@ -9,8 +9,8 @@ bool SettingsEdit::pass_running() const {
 }
 
 const QString& SettingsEdit::refusal_text() {
-    static const QString text = QStringLiteral(
-        "Orvane is processing mail - your changes were not saved; try again when the pass has ended.");
+    static const QString text = QStringLiteral("Orvane is processing mail - your changes were not "
+                                               "saved; try again when the pass has ended.");
     return text;
 }
 

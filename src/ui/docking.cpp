@@ -34,8 +34,9 @@ void dock_window(QMainWindow& window, bool docked, const WindowSize& size) {
     } else {
         window.setMinimumSize(size.sidebar_width + 420, 480);
         window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        const QSize client(qMin(size.sidebar_width + size.panel_width, avail.width() - frame.width()),
-                           qMin(size.height, avail.height() - frame.height()));
+        const QSize client(
+            qMin(size.sidebar_width + size.panel_width, avail.width() - frame.width()),
+            qMin(size.height, avail.height() - frame.height()));
         window.resize(client);
         QRect r(QPoint(0, 0), client + frame);
         r.moveCenter(avail.center());

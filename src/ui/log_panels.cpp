@@ -90,8 +90,9 @@ LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log
     master_body->addWidget(master_stack_, 1);
     auto* mb = new QHBoxLayout;
     auto* save_master = button(QStringLiteral("Save Master Log"));
-    connect(save_master, &QPushButton::clicked, this,
-            [this] { guarded(engine_, [this] { engine_.core.logs.save_master_log(*engine_.core.ui); }); });
+    connect(save_master, &QPushButton::clicked, this, [this] {
+        guarded(engine_, [this] { engine_.core.logs.save_master_log(*engine_.core.ui); });
+    });
     auto* clear_master = button(QStringLiteral("Clear Master Log"));
     connect(clear_master, &QPushButton::clicked, this, [this] {
         guarded(engine_, [this] { engine_.core.logs.clear_master_log(*engine_.core.ui); });
@@ -190,9 +191,11 @@ DebugPanel::DebugPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, 
     });
     auto* trace_lists = new QCheckBox(QStringLiteral("Enable Trace"));
     trace_lists->setObjectName(QStringLiteral("support_trace"));
-    trace_lists->setToolTip(QStringLiteral("The checking timer also checks the command lists every second"));
+    trace_lists->setToolTip(
+        QStringLiteral("The checking timer also checks the command lists every second"));
     trace_lists->setChecked(logs.sw.support_trace);
-    connect(trace_lists, &QCheckBox::clicked, this, [this](bool on) { engine_.core.logs.sw.support_trace = on; });
+    connect(trace_lists, &QCheckBox::clicked, this,
+            [this](bool on) { engine_.core.logs.sw.support_trace = on; });
     tools->addWidget(testclear);
     tools->addWidget(trace_lists);
     tools->addStretch(1);

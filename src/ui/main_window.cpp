@@ -336,7 +336,8 @@ void Tagentpnl::show_log_tabs(const QStringList& roster_names) {
 }
 
 void Tagentpnl::refresh_logs() {
-    for (LogViewsPanel* p : std::initializer_list<LogViewsPanel*>{log_panel_, comm_panel_, testpnl_})
+    for (LogViewsPanel* p :
+         std::initializer_list<LogViewsPanel*>{log_panel_, comm_panel_, testpnl_})
         p->refresh();
 }
 

@@ -125,8 +125,9 @@ QFrame* Sidebar::build_matrix_pnl() {
         int n = 0;
         for (const Nav& nav : buttons) {
             auto* b = button(QLatin1String(nav.caption));
-            connect(b, &QPushButton::clicked, this,
-                    [this, open = nav.open, opens_tab = nav.opens_tab] { navigate(open, opens_tab); });
+            connect(
+                b, &QPushButton::clicked, this,
+                [this, open = nav.open, opens_tab = nav.opens_tab] { navigate(open, opens_tab); });
             grid->addWidget(b, n / 2, n % 2);
             ++n;
         }

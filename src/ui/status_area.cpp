@@ -28,7 +28,8 @@ StatusArea::StatusArea(QWidget* parent) : QFrame(parent) {
     clk_dialstate_->setToolTip(QStringLiteral("The dial-up entry's state"));
     clk_dialstate_->hide();
     clk_count_ = label(QString(), "clk_count");
-    clk_count_->setToolTip(QStringLiteral("Seconds counted while waiting for the dial-up connection"));
+    clk_count_->setToolTip(
+        QStringLiteral("Seconds counted while waiting for the dial-up connection"));
     clk_count_->hide();
     clk_note_ = label(QString(), "clk_note");
     clk_note_->setWordWrap(true);
@@ -76,10 +77,18 @@ void StatusArea::set_status_note(const QString& text) {
 void StatusArea::show_mail_activity(UiPort::MailIcon icon) {
     // The connection picture of the clock area, as a word.
     switch (icon) {
-    case UiPort::MailIcon::Get: clk_statenote_->setText(QStringLiteral("Receiving")); break;
-    case UiPort::MailIcon::Process: clk_statenote_->setText(QStringLiteral("Processing")); break;
-    case UiPort::MailIcon::Send: clk_statenote_->setText(QStringLiteral("Sending")); break;
-    case UiPort::MailIcon::NotConnected: clk_statenote_->setText(QStringLiteral("Ready")); break;
+    case UiPort::MailIcon::Get:
+        clk_statenote_->setText(QStringLiteral("Receiving"));
+        break;
+    case UiPort::MailIcon::Process:
+        clk_statenote_->setText(QStringLiteral("Processing"));
+        break;
+    case UiPort::MailIcon::Send:
+        clk_statenote_->setText(QStringLiteral("Sending"));
+        break;
+    case UiPort::MailIcon::NotConnected:
+        clk_statenote_->setText(QStringLiteral("Ready"));
+        break;
     }
 }
 
