@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <vector>
 
 namespace orv::ui {
 
@@ -125,9 +127,10 @@ QFrame* Sidebar::build_matrix_pnl() {
         int n = 0;
         for (const Nav& nav : buttons) {
             auto* b = button(QLatin1String(nav.caption));
-            connect(
-                b, &QPushButton::clicked, this,
-                [this, open = nav.open, opens_tab = nav.opens_tab] { navigate(open, opens_tab); });
+            connect(b, &QPushButton::clicked, this,
+                    [this, open = nav.open, opens_tab = nav.opens_tab] {
+                        if (begin_navigation(opens_tab)) open();
+                    });
             grid->addWidget(b, n / 2, n % 2);
             ++n;
         }
@@ -164,8 +167,9 @@ QFrame* Sidebar::build_matrix_pnl() {
     v->addSpacing(4);
     auto* reset = button(QStringLiteral("Manual Reset"), "danger");
     reset->setObjectName(QStringLiteral("reset"));
-    connect(reset, &QPushButton::clicked, this,
-            [this] { navigate([this] { emit reset_requested(); }, false); });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (begin_navigation(false)) emit reset_requested();
+    });
     v->addWidget(reset);
     return f;
 }
@@ -182,10 +186,10 @@ void Sidebar::show_sidebar_panel(Shown which) {
     menu_toggle_->setChecked(which == Shown::Menu);
 }
 
-void Sidebar::navigate(const std::function<void()>& open, bool opens_tab) {
-    if (opens_tab && wizard_visible_) return;
+bool Sidebar::begin_navigation(bool opens_tab) {
+    if (opens_tab && wizard_visible_) return false;
     show_sidebar_panel(Shown::Neither);
-    open();
+    return true;
 }
 
 void Sidebar::apply_checking(bool on) {

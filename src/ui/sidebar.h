@@ -6,8 +6,6 @@
 #include "core/ui_port.h"
 
 #include <QFrame>
-#include <functional>
-#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -65,8 +63,9 @@ private:
 
     QFrame* build_matrix_pnl();
     void show_sidebar_panel(Shown which);
-    // Every navigation button first hides the Assistant and navigation panels.
-    void navigate(const std::function<void()>& open, bool opens_tab);
+    // Every navigation button first hides the Assistant and navigation panels; false when the
+    // wizard blocks a button that opens a main tab, and nothing changes.
+    bool begin_navigation(bool opens_tab);
 
     StatusArea* status_area_ = nullptr;
     AssistantPanel* ctrl_panel_ = nullptr;
