@@ -61,7 +61,7 @@ int run_window(const Options& o, int argc, char** argv) {
     if (!o.screenshots.isEmpty()) {
         QTimer::singleShot(1500, &window, [&] {
             QDir().mkpath(o.screenshots);
-            window.open_panel(Engine::kNoPanel);
+            window.open_panel(Panel::None);
             ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-undocked.png"));
             port.set_docked(true);
             QTimer::singleShot(500, &window, [&] {

@@ -118,7 +118,7 @@ bool Connectivity::DDUP() {
     core_.ui->show_message(UiPort::Box::Warning,
                            QStringLiteral("Warning! No dial-up account information set, Checking has been disabled!"));
     reactions_.set_monitor(false);
-    core_.ui->open_panel(2);
+    core_.ui->open_panel(Panel::Server);
     core_.trace(QStringLiteral("#<-- DDUP [exit] at [DDU X])"));
     online = false;
     return false;

@@ -14,6 +14,7 @@
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
 #include "assist/schedule.h"
+#include "assist/settings_edit.h"
 #include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
@@ -89,6 +90,8 @@ public:
     Schedule schedule;
     Connectivity connectivity;
     MailCycle cycle;
+    // Every change the window makes to the settings goes through here.
+    SettingsEdit settings_edit{core, cycle};
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;
@@ -109,9 +112,6 @@ public:
 
     QTimer task_timer;
     bool first_run() const { return data_file.first_run; }
-
-    // The panel tab index the window opens at start and saves.
-    static constexpr int kNoPanel = 9;
 
     static QString installation_id(const DataHome& home);
     // The passphrase of protected files: the owner's file in the per-user settings folder, else

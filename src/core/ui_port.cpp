@@ -41,7 +41,7 @@ QString RecordingUi::choose_save_file(const QString& suggested_name) {
 }
 void RecordingUi::progress_step() { progress += 2; }
 void RecordingUi::raise_window() { note(QStringLiteral("raise window")); }
-void RecordingUi::open_panel(int tab_index) { note(QStringLiteral("open panel %1").arg(tab_index)); }
+void RecordingUi::open_panel(Panel panel) { note(QStringLiteral("open panel %1").arg(int(panel))); }
 void RecordingUi::set_docked(bool docked) {
     note(docked ? QStringLiteral("docked") : QStringLiteral("undocked"));
 }

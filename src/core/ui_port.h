@@ -8,6 +8,23 @@
 
 namespace orv {
 
+// The panels of the window's main tab set. The values are the tab indexes, the number the
+// `Starttab` setting stores; None is the empty panel area.
+enum class Panel {
+    Me = 0,
+    Agent = 1,
+    Server = 2,
+    Commands = 3,
+    Tasks = 4,
+    Item = 5,
+    Controls = 6,
+    Test = 7,
+    Support = 8,
+    None = 9,
+    Watch = 10,
+    Company = 11,
+};
+
 class UiPort {
 public:
     enum class Box { Info, Warning, Error };
@@ -38,7 +55,7 @@ public:
     // Window steps of the start-up and the close; a port without a window ignores them.
     virtual void progress_step() {}
     virtual void raise_window() {}
-    virtual void open_panel(int /*tab_index*/) {}
+    virtual void open_panel(Panel /*panel*/) {}
     virtual void layout_main_window() {}
     virtual void set_docked(bool /*docked*/) {}
     virtual void hide_splash() {}
@@ -72,7 +89,7 @@ public:
     QString choose_save_file(const QString& suggested_name) override;
     void progress_step() override;
     void raise_window() override;
-    void open_panel(int tab_index) override;
+    void open_panel(Panel panel) override;
     void set_docked(bool docked) override;
     void hide_splash() override;
 

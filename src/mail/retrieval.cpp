@@ -106,7 +106,7 @@ bool Retrieval::get_mail(const QString& account) {
             turn_checking_off();
             c.ui->show_message(UiPort::Box::Warning,
                                QStringLiteral("Some or all of your POP server setup data has not been entered"));
-            c.ui->open_panel(2);
+            c.ui->open_panel(Panel::Server);
             c.trace(QStringLiteral("GM [exit] (missing server settings)"));
             ctx_.last_code = QStringLiteral("GM_e2");
             return false;

@@ -40,7 +40,7 @@ AgentPanel::AgentPanel(Engine& engine, QWidget* parent)
 
 void AgentPanel::load() {
     const RosterState& st = engine_.roster_state;
-    fields_.load(engine_.core.settings);
+    fields_.load(engine_.settings_edit.settings());
     // A clone reads its mailbox through the main Assistant's account: nothing to edit here.
     address_->setEnabled(st.account_fields_enabled);
     loaded_->setText(st.sub_loaded ? QStringLiteral("Sub-assistant ") + st.subagentname
@@ -49,9 +49,12 @@ void AgentPanel::load() {
 
 void AgentPanel::save() {
     guarded(engine_, [this] {
-        fields_.store(engine_.core.settings);
-        save_task_files(engine_);
-        save_between(engine_, QStringLiteral("SA --> SCFG"), QStringLiteral("sa <-- SCFG"));
+        const bool done = engine_.settings_edit.apply([this](Settings& s) {
+            fields_.store(s);
+            save_task_files(engine_);
+            save_between(engine_, QStringLiteral("SA --> SCFG"), QStringLiteral("sa <-- SCFG"));
+        });
+        if (!done) return;
         load();
         Q_EMIT saved();
     });

@@ -45,12 +45,19 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     Ctrl_monitor_ = new QCheckBox(QStringLiteral("Enable Checking"));
     Ctrl_monitor_->setObjectName(QStringLiteral("Ctrl_monitor"));
     // The switch reaction shows or hides the editing parts, as it does when a read changes it.
-    connect(Ctrl_monitor_, &QCheckBox::clicked, this,
-            [this](bool on) { engine_.reactions.set_monitor(on); });
+    connect(Ctrl_monitor_, &QCheckBox::clicked, this, [this](bool on) {
+        // Refused, the box goes back to what the settings hold.
+        if (!engine_.settings_edit.apply(
+                [this, on](Settings&) { engine_.reactions.set_monitor(on); }))
+            show_checking(engine_.settings_edit.settings().Ctrl_monitor);
+    });
     v->addWidget(Ctrl_monitor_);
     auto* subsave = named_button(QStringLiteral("Save Settings"), "subsave", "primary");
     connect(subsave, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.core.save_settings(QStringLiteral("SUB")); });
+        guarded(engine_, [this] {
+            engine_.settings_edit.apply(
+                [this](Settings&) { engine_.core.save_settings(QStringLiteral("SUB")); });
+        });
         refresh();
     });
     v->addWidget(subsave);
@@ -91,8 +98,10 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     for (const auto& f : flags) {
         auto* c = new QCheckBox(QLatin1String(f.caption));
         c->setObjectName(QLatin1String(f.name));
-        connect(c, &QCheckBox::clicked, this,
-                [this, field = f.field](bool on) { engine_.core.settings.*field = on; });
+        connect(c, &QCheckBox::clicked, this, [this, c, field = f.field](bool on) {
+            if (!engine_.settings_edit.apply([field, on](Settings& s) { s.*field = on; }))
+                c->setChecked(!on);
+        });
         v->addWidget(c);
         *f.box = c;
     }
@@ -122,13 +131,16 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
 }
 
 void AssistantPanel::roster_action(const std::function<void()>& action) {
-    guarded(engine_, action);
+    // Each loads or saves an Assistant's settings.
+    bool refused = false;
+    guarded(engine_,
+            [&] { refused = !engine_.settings_edit.apply([&action](Settings&) { action(); }); });
     refresh();
-    Q_EMIT assistant_changed();
+    if (!refused) Q_EMIT assistant_changed();
 }
 
 void AssistantPanel::refresh_services() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     const GatewayState& g = engine_.mail.gateways;
     // Orange when the gateway is switched on, silver when off.
     auto show = [](QLabel* l, bool on, const QString& on_hint, const QString& off_hint) {
@@ -145,7 +157,7 @@ void AssistantPanel::refresh_services() {
 
 void AssistantPanel::refresh() {
     refresh_services();
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     const RosterState& st = engine_.roster_state;
     // These lines describe the main Assistant: only its own file's settings may change them.
     if (engine_.data_file.is_main()) {

@@ -53,13 +53,16 @@ CompanyPanel::CompanyPanel(Engine& engine, QWidget* parent)
 }
 
 void CompanyPanel::load() {
-    fields_.load(engine_.core.settings);
+    fields_.load(engine_.settings_edit.settings());
 }
 
 void CompanyPanel::save() {
     guarded(engine_, [this] {
-        fields_.store(engine_.core.settings);
-        save_between(engine_, QStringLiteral("SCO --> SCFG"), QStringLiteral("SCO <-- SCFG"));
+        const bool done = engine_.settings_edit.apply([this](Settings& s) {
+            fields_.store(s);
+            save_between(engine_, QStringLiteral("SCO --> SCFG"), QStringLiteral("SCO <-- SCFG"));
+        });
+        if (!done) return;
         load();
         Q_EMIT saved();
     });

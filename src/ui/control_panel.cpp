@@ -24,7 +24,11 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     interval_->setObjectName(QStringLiteral("Ctrl_combo"));
     for (const Interval& i : interval_table()) interval_->addItem(QLatin1String(i.shown));
     connect(interval_, &QComboBox::activated, this, [this](int index) {
-        guarded(engine_, [this, index] { engine_.schedule.choose_interval(index); });
+        guarded(engine_, [this, index] {
+            const bool done = engine_.settings_edit.apply(
+                [this, index](Settings&) { engine_.schedule.choose_interval(index); });
+            if (!done) load();
+        });
     });
     form->addRow(QStringLiteral("Check every"), interval_);
     checking_body->addLayout(form);
@@ -129,18 +133,21 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
 QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name, bool Settings::*field) {
     auto* c = new QCheckBox(caption);
     c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this, field](bool on) { engine_.core.settings.*field = on; });
+    connect(c, &QCheckBox::clicked, this, [this, field](bool on) {
+        // A refused click must not leave the box showing what the settings do not hold.
+        if (!engine_.settings_edit.apply([field, on](Settings& s) { s.*field = on; })) load();
+    });
     flags_.emplace_back(c, field);
     return c;
 }
 
 void ControlPanel::react(void (*reaction)(Engine&, bool), bool on) {
-    reaction(engine_, on);
+    engine_.settings_edit.apply([this, reaction, on](Settings&) { reaction(engine_, on); });
     load();
 }
 
 void ControlPanel::load() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     interval_->setCurrentIndex(engine_.schedule.shown_interval);
     for (const auto& [box, field] : flags_) box->setChecked(s.*field);
     online_->setChecked(s.Ctrl_processonline);
@@ -170,8 +177,11 @@ void ControlPanel::load() {
 
 void ControlPanel::save() {
     guarded(engine_, [this] {
-        engine_.core.settings.Ctrl_readplaintext = readplaintext_->isChecked();
-        save_between(engine_, QStringLiteral("CTLR --> SCFG"), QStringLiteral("CTLR <-- SCFG"));
+        const bool done = engine_.settings_edit.apply([this](Settings& s) {
+            s.Ctrl_readplaintext = readplaintext_->isChecked();
+            save_between(engine_, QStringLiteral("CTLR --> SCFG"), QStringLiteral("CTLR <-- SCFG"));
+        });
+        if (!done) return;
         load();
         Q_EMIT saved();
     });

@@ -132,7 +132,7 @@ GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent),
 }
 
 void GatewayPanels::load() {
-    fields_.load(engine_.core.settings);
+    fields_.load(engine_.settings_edit.settings());
     apply_emailaspin(emailaspin_->isChecked());
     show_sms_file();
     show_state();
@@ -157,7 +157,7 @@ void GatewayPanels::show_state() {
 
 void GatewayPanels::apply_emailaspin(bool on) {
     if (on) {
-        fax_pin_->setText(engine_.core.settings.me_mobile);
+        fax_pin_->setText(engine_.settings_edit.settings().me_mobile);
         fax_format_->setText(QStringLiteral("N/A"));
     }
     fax_pin_->setReadOnly(on);
@@ -165,6 +165,8 @@ void GatewayPanels::apply_emailaspin(bool on) {
 }
 
 void GatewayPanels::load_sms_file() {
+    // Refused before the file dialog, not after the owner has chosen a file.
+    if (!engine_.settings_edit.allowed()) return;
     const QString path = choose_sms_file ? choose_sms_file() : QString();
     if (path.isEmpty()) return;
     QStringList lines;
@@ -174,14 +176,15 @@ void GatewayPanels::load_sms_file() {
                                       QStringLiteral("Could not read the SMS file ") + path);
         return;
     }
-    Settings& s = engine_.core.settings;
-    s.support_smsfile = path;
-    s.sms_list = lines;
+    engine_.settings_edit.apply([&path, &lines](Settings& s) {
+        s.support_smsfile = path;
+        s.sms_list = lines;
+    });
     show_sms_file();
 }
 
 void GatewayPanels::show_sms_file() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     sms_file_->setText(s.support_smsfile.isEmpty() ? QStringLiteral("Empty") : s.support_smsfile);
     sms_file_->setToolTip(QStringLiteral("%1 words").arg(s.sms_list.size()));
 }

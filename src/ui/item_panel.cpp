@@ -130,6 +130,8 @@ QWidget* ItemPanel::build_import() {
     auto* open_row = new QHBoxLayout;
     auto* open = named_button(QStringLiteral("Open"), "import_open");
     connect(open, &QPushButton::clicked, this, [this] {
+        // Refused before the file dialog, not after the owner has chosen a file.
+        if (!engine_.settings_edit.allowed()) return;
         const QString path = QFileDialog::getOpenFileName(
             this, QStringLiteral("Open"), QString(),
             QStringLiteral("Text files (*.txt *.TXT);;Data file (*.csv *.CSV);;Other files (*)"));
@@ -145,7 +147,7 @@ QWidget* ItemPanel::build_import() {
             import_.import_withquotes = withquotes_->isChecked();
             import_.import_fixcomma = fixcomma_->isChecked();
             if (import_.file_name.isEmpty()) return;
-            store_layout();
+            if (!store_layout()) return;
             import_.prepare();
             show_fields();
             show_import_state();
@@ -162,7 +164,7 @@ QWidget* ItemPanel::build_import() {
     fields_ = list("importlist");
     fields_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(fields_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        store_layout();
+        if (!store_layout()) return;
         import_.pick(fields_->row(item), int(fields_->selectedItems().size()));
         show_import_state();
     });
@@ -172,7 +174,7 @@ QWidget* ItemPanel::build_import() {
     rec_col->addWidget(record_label_);
     record_ = list("reclist");
     connect(record_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        store_layout();
+        if (!store_layout()) return;
         import_.pick(record_->row(item));
         show_import_state();
     });
@@ -224,7 +226,7 @@ QWidget* ItemPanel::build_import() {
     for (QLineEdit* e : {length_, header_, footer_, itemidx_, priceidx_, urlidx_, desidx_}) {
         e->setMaximumWidth(90);
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            store_layout();
+            if (!store_layout()) return;
             if (!import_.file_name.isEmpty()) import_.typical_record();
             show_import_state();
         });
@@ -252,7 +254,7 @@ QWidget* ItemPanel::build_import() {
 }
 
 void ItemPanel::load() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     usealturl_->setChecked(s.item_usealturl);
     alturl_->setText(s.item_alturl);
     del_->setText(s.item_del);
@@ -301,16 +303,19 @@ void ItemPanel::pick_item(int combo_index) {
 
 void ItemPanel::save_item() {
     Items& items = engine_.items;
-    Settings& s = engine_.core.settings;
-    s.item_usealturl = usealturl_->isChecked();
-    s.item_alturl = alturl_->text();
-    s.item_del = del_->text();
-    items.editor.code = code_->text();
-    items.editor.price = price_->text();
-    items.editor.url = url_->text();
-    items.editor.description = split_lines(descript_->toPlainText());
     bool saved = false;
-    guarded(engine_, [&] { saved = items.save_item(); });
+    const bool done = engine_.settings_edit.apply([&](Settings& s) {
+        s.item_usealturl = usealturl_->isChecked();
+        s.item_alturl = alturl_->text();
+        s.item_del = del_->text();
+        items.editor.code = code_->text();
+        items.editor.price = price_->text();
+        items.editor.url = url_->text();
+        items.editor.description = split_lines(descript_->toPlainText());
+        guarded(engine_, [&] { saved = items.save_item(); });
+    });
+    // Refused, the owner's edits stay in the fields to be saved after the pass.
+    if (!done) return;
     show_editor();
     if (saved) Q_EMIT this->saved();
 }
@@ -327,7 +332,7 @@ void ItemPanel::show_import(bool shown) {
 
 void ItemPanel::open_import_file(const QString& path) {
     show_import(true);
-    store_layout();
+    if (!store_layout()) return;
     import_.import_withquotes = withquotes_->isChecked();
     import_.import_fixcomma = fixcomma_->isChecked();
     guarded(engine_, [&] { import_.open_file(path); });
@@ -336,7 +341,7 @@ void ItemPanel::open_import_file(const QString& path) {
 }
 
 void ItemPanel::show_import_state() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     file_->setText(import_.file_name);
     fixed_->setText(QStringLiteral("fixed: ") + QString::number(import_.fixed_count));
     count_->setText(QStringLiteral("Items: ") + QString::number(import_.items_count));
@@ -366,8 +371,11 @@ void ItemPanel::show_fields() {
         fields_->addItem(shown_field(f));
 }
 
-void ItemPanel::store_layout() {
-    Settings& s = engine_.core.settings;
+bool ItemPanel::store_layout() {
+    return engine_.settings_edit.apply([this](Settings& s) { write_layout(s); });
+}
+
+void ItemPanel::write_layout(Settings& s) const {
     s.import_length = length_->text();
     s.import_header = header_on_->isChecked() ? header_->text() : QStringLiteral("0");
     s.import_footer = footer_on_->isChecked() ? footer_->text() : QStringLiteral("0");
@@ -378,13 +386,23 @@ void ItemPanel::store_layout() {
 }
 
 void ItemPanel::mark(ItemImport::Mark m) {
-    store_layout();
+    if (!store_layout()) return;
     import_.set_mark(m);
     show_import_state();
 }
 
 void ItemPanel::toggle_part(ItemImport::Mark m, bool on) {
-    store_layout();
+    const bool done = engine_.settings_edit.apply([&](Settings& s) { toggle_part_in(s, m, on); });
+    if (!done) {
+        // The header and footer boxes say whether there is one: back to what the settings hold.
+        if (m == ItemImport::Mark::Header) header_on_->setChecked(!on);
+        if (m == ItemImport::Mark::Footer) footer_on_->setChecked(!on);
+    }
+    show_import_state();
+}
+
+void ItemPanel::toggle_part_in(Settings& s, ItemImport::Mark m, bool on) {
+    write_layout(s);
     switch (m) {
     case ItemImport::Mark::Item:
         import_.use_item = on;
@@ -400,19 +418,17 @@ void ItemPanel::toggle_part(ItemImport::Mark m, bool on) {
         break;
     default: // header, footer: unticked means there is none
         if (!on) {
-            (m == ItemImport::Mark::Header ? engine_.core.settings.import_header
-                                           : engine_.core.settings.import_footer) =
+            (m == ItemImport::Mark::Header ? s.import_header : s.import_footer) =
                 QStringLiteral("0");
             if (!import_.file_name.isEmpty()) import_.typical_record();
         }
         break;
     }
     import_.set_mark(on ? m : ItemImport::Mark::None);
-    show_import_state();
 }
 
 void ItemPanel::run_import() {
-    store_layout();
+    if (!store_layout()) return;
     if (!import_.importlist.isEmpty()) {
         // Shown before the work starts: a long file takes a while.
         hint_->setText(ItemImport::kImportingHint);

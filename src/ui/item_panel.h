@@ -45,9 +45,12 @@ private:
     // The import's state on screen, and the owner's layout entries into the settings.
     void show_import_state();
     void show_fields();
-    void store_layout();
+    // The record layout into the settings; false when a mail pass refuses the change.
+    bool store_layout();
+    void write_layout(Settings& s) const;
     void mark(ItemImport::Mark m);
     void toggle_part(ItemImport::Mark m, bool on);
+    void toggle_part_in(Settings& s, ItemImport::Mark m, bool on);
     void run_import();
     void restore();
 

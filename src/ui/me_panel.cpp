@@ -64,19 +64,24 @@ MePanel::MePanel(Engine& engine, QWidget* parent)
 }
 
 void MePanel::load() {
-    fields_.load(engine_.core.settings);
+    fields_.load(engine_.settings_edit.settings());
 }
 
 void MePanel::save() {
     guarded(engine_, [this] {
-        // A name every text could contain would let the signature check pass any reply.
-        if (!NameCheck(engine_.core, me_name_->text())) {
-            me_name_->clear();
-            return;
-        }
-        fields_.store(engine_.core.settings);
-        save_task_files(engine_);
-        save_between(engine_, QStringLiteral("SM --> SCFG"), QStringLiteral("SM <-- SCFG"));
+        bool stored = false;
+        engine_.settings_edit.apply([this, &stored](Settings& s) {
+            // A name every text could contain would let the signature check pass any reply.
+            if (!NameCheck(engine_.core, me_name_->text())) {
+                me_name_->clear();
+                return;
+            }
+            fields_.store(s);
+            save_task_files(engine_);
+            save_between(engine_, QStringLiteral("SM --> SCFG"), QStringLiteral("SM <-- SCFG"));
+            stored = true;
+        });
+        if (!stored) return;
         // The read that ends every save applies the read rules; show what is now in force.
         load();
         Q_EMIT saved();

@@ -98,8 +98,8 @@ void QtUiPort::raise_window() {
     window_->activateWindow();
 }
 
-void QtUiPort::open_panel(int tab_index) {
-    if (window_) window_->open_panel(tab_index);
+void QtUiPort::open_panel(Panel panel) {
+    if (window_) window_->open_panel(panel);
 }
 
 void QtUiPort::layout_main_window() {

@@ -34,7 +34,7 @@ public:
 
     void progress_step() override;
     void raise_window() override;
-    void open_panel(int tab_index) override;
+    void open_panel(Panel panel) override;
     void layout_main_window() override;
     void set_docked(bool docked) override;
     void hide_splash() override;

@@ -134,7 +134,7 @@ void ServerPanel::show_dsl(bool on) {
 }
 
 void ServerPanel::load() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     fields_.load(s);
     for (SecurityChoice* c : {&pop_security_, &smtp_security_}) {
         const std::optional<Security> stored = security_from_name(s.*c->field);
@@ -157,14 +157,16 @@ void ServerPanel::load() {
 
 void ServerPanel::save() {
     guarded(engine_, [this] {
-        Settings& s = engine_.core.settings;
-        fields_.store(s);
-        s.POP_security = pop_security_.combo->currentText();
-        s.SMTP_security = smtp_security_.combo->currentText();
-        s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
-        s.Server_connect = connect_->currentIndex();
-        s.Server_DSL = dsl_->isChecked();
-        save_between(engine_, QStringLiteral("SS --> SCFG"), QStringLiteral("SS <-- SCFG"));
+        const bool done = engine_.settings_edit.apply([this](Settings& s) {
+            fields_.store(s);
+            s.POP_security = pop_security_.combo->currentText();
+            s.SMTP_security = smtp_security_.combo->currentText();
+            s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
+            s.Server_connect = connect_->currentIndex();
+            s.Server_DSL = dsl_->isChecked();
+            save_between(engine_, QStringLiteral("SS --> SCFG"), QStringLiteral("SS <-- SCFG"));
+        });
+        if (!done) return;
         load();
         Q_EMIT saved();
     });

@@ -71,7 +71,8 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
         b->setText(QString::fromUtf8(text));
         b->setObjectName(QLatin1String(name));
         connect(b, &QToolButton::clicked, this, [this, is_up = up] {
-            engine_.counters.arrows_click(is_up);
+            engine_.settings_edit.apply(
+                [this, is_up](Settings&) { engine_.counters.arrows_click(is_up); });
             load_counters();
         });
         arrows->addWidget(b);
@@ -79,7 +80,9 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     counters->addWidget(counter_updn_, 0, 3);
     auto* counter_reset = named_button(QStringLiteral("Reset Counter"), "Counter_reset");
     connect(counter_reset, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.counters.counter_reset(); });
+        guarded(engine_, [this] {
+            engine_.settings_edit.apply([this](Settings&) { engine_.counters.counter_reset(); });
+        });
         load_counters();
     });
     counters->addWidget(counter_reset, 0, 4);
@@ -88,7 +91,9 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     counters->addWidget(file_val_, 1, 1);
     auto* fileref_reset = named_button(QStringLiteral("Reset File Reference"), "fileref_reset");
     connect(fileref_reset, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.counters.fileref_reset(); });
+        guarded(engine_, [this] {
+            engine_.settings_edit.apply([this](Settings&) { engine_.counters.fileref_reset(); });
+        });
         load_counters();
     });
     counters->addWidget(fileref_reset, 1, 4);
@@ -127,7 +132,7 @@ bool SupportPanel::user_options_shown() const {
 }
 
 void SupportPanel::load() {
-    fields_.load(engine_.core.settings);
+    fields_.load(engine_.settings_edit.settings());
     gateways_->load();
     load_counters();
 }
@@ -135,23 +140,25 @@ void SupportPanel::load() {
 void SupportPanel::load_counters() {
     const Counters& c = engine_.counters;
     counter_val_->setText(c.counter_val());
-    counter_1_->setText(engine_.core.settings.counter_1);
+    counter_1_->setText(engine_.settings_edit.settings().counter_1);
     // The letter is the owner's to choose only after a reset.
     counter_1_->setReadOnly(!c.letter_editable);
     counter_updn_->setEnabled(c.arrows_enabled);
-    file_val_->setText(engine_.core.settings.file_val);
+    file_val_->setText(engine_.settings_edit.settings().file_val);
 }
 
 void SupportPanel::save() {
     guarded(engine_, [this] {
-        Settings& s = engine_.core.settings;
-        fields_.store(s);
-        gateways_->store(s);
-        if (engine_.counters.letter_editable) s.counter_1 = counter_1_->text();
-        save_between(engine_, QStringLiteral("SUPS --> SCFG"), QStringLiteral("SUPS <-- SCFG"));
-        engine_.core.trace(QStringLiteral("SUPS --> RCFG"));
-        engine_.data_file.RCFG();
-        engine_.core.trace(QStringLiteral("SUPS <-- RCFG"));
+        const bool done = engine_.settings_edit.apply([this](Settings& s) {
+            fields_.store(s);
+            gateways_->store(s);
+            if (engine_.counters.letter_editable) s.counter_1 = counter_1_->text();
+            save_between(engine_, QStringLiteral("SUPS --> SCFG"), QStringLiteral("SUPS <-- SCFG"));
+            engine_.core.trace(QStringLiteral("SUPS --> RCFG"));
+            engine_.data_file.RCFG();
+            engine_.core.trace(QStringLiteral("SUPS <-- RCFG"));
+        });
+        if (!done) return;
         gateways_->saved();
         load();
         Q_EMIT saved();

@@ -302,7 +302,7 @@ EnterprisePaths::EnterprisePaths(Engine& engine, QWidget* parent)
 }
 
 void EnterprisePaths::load() {
-    const Settings& s = engine_.core.settings;
+    const Settings& s = engine_.settings_edit.settings();
     dirs_->clear();
     dirs_->addItems(s.attach_path);
     task_path_->setText(s.task_path);
@@ -310,8 +310,7 @@ void EnterprisePaths::load() {
     show_sign();
 }
 
-void EnterprisePaths::store() {
-    Settings& s = engine_.core.settings;
+void EnterprisePaths::store(Settings& s) const {
     s.attach_path.clear();
     for (int i = 0; i < dirs_->count(); ++i)
         s.attach_path << dirs_->item(i)->text();
@@ -356,25 +355,30 @@ void EnterprisePaths::use_local() {
 
 void EnterprisePaths::update_all() {
     guarded(engine_, [this] {
-        store();
-        note(QStringLiteral("updating..."));
-        engine_.attachments.rebuild_attachment_index();
-        engine_.tasks.load_system_texts();
-        engine_.tasks.read_user_tasks();
-        engine_.items.load_catalogue();
-        note(QStringLiteral("Ready"));
+        engine_.settings_edit.apply([this](Settings& s) {
+            store(s);
+            note(QStringLiteral("updating..."));
+            engine_.attachments.rebuild_attachment_index();
+            engine_.tasks.load_system_texts();
+            engine_.tasks.read_user_tasks();
+            engine_.items.load_catalogue();
+            note(QStringLiteral("Ready"));
+        });
     });
 }
 
 void EnterprisePaths::close_and_save() {
     guarded(engine_, [this] {
-        store();
-        note(QStringLiteral("Saving and Updating, please wait..."));
-        engine_.attachments.rebuild_attachment_index();
-        show_sign();
-        save_between(engine_, QStringLiteral("HTML --> SCFG"), QStringLiteral("HTML <-- SCFG"));
-        note(QStringLiteral("Ready"));
-        accept();
+        // Refused, the dialog stays open with the owner's paths in it.
+        engine_.settings_edit.apply([this](Settings& s) {
+            store(s);
+            note(QStringLiteral("Saving and Updating, please wait..."));
+            engine_.attachments.rebuild_attachment_index();
+            show_sign();
+            save_between(engine_, QStringLiteral("HTML --> SCFG"), QStringLiteral("HTML <-- SCFG"));
+            note(QStringLiteral("Ready"));
+            accept();
+        });
     });
 }
 

@@ -79,7 +79,7 @@ public:
 
 private:
     void load();
-    void store();
+    void store(Settings& s) const;
     void add_path();
     void delete_path();
     void use_local();

@@ -92,8 +92,9 @@ TestPanel::TestPanel(Engine& engine, QWidget* parent)
 }
 
 void TestPanel::test_testClick() {
-    // Decoding resets the work state that a running mail pass is filling.
-    if (engine_.core.flags.busy) {
+    // Decoding resets the work state that a running mail pass is filling, and commands may save
+    // settings.
+    if (engine_.settings_edit.pass_running()) {
         engine_.core.ui->show_message(
             UiPort::Box::Info,
             QStringLiteral("Mail is being processed now. Test the message when it is done."));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orv::ui {
@@ -30,6 +31,17 @@ QPushButton* button(const QString& text, const char* role) {
 QPushButton* named_button(const QString& text, const char* name, const char* role) {
     QPushButton* b = button(text, role);
     b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QToolButton* tool_button(const QString& text, const char* name, const QString& hint) {
+    auto* b = new QToolButton;
+    b->setText(text);
+    b->setObjectName(QLatin1String(name));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setAutoRaise(true);
     return b;
 }
 

@@ -16,6 +16,7 @@ class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
@@ -27,6 +28,8 @@ namespace orv::ui {
 QLabel* label(const QString& text, const char* name = nullptr, const char* role = nullptr);
 QPushButton* button(const QString& text, const char* role = nullptr);
 QPushButton* named_button(const QString& text, const char* name, const char* role = nullptr);
+// A flat tool button whose hint is its tool and status tip.
+QToolButton* tool_button(const QString& text, const char* name, const QString& hint);
 // A white rounded card with a bold title; returns the card and its body layout.
 std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
 // A card whose fields come in caption rows.

@@ -11,7 +11,7 @@ using AgentPanel = StartedWindowFixture;
 TEST_F(AgentPanel, MainAssistantSaveWritesItsFileAndRenamesNothing) {
     int task_saves = 0;
     engine.data_file.stores.save_task_files = [&] { ++task_saves; };
-    window.open_panel(1);
+    window.open_panel(Panel::Agent);
     type("agent_name", QStringLiteral("Max Desk"));
     type("agent_monitoremail", QStringLiteral("max@example.com"));
     type("agent_code", QStringLiteral("blue 42"));
@@ -39,7 +39,7 @@ TEST_F(AgentPanel, RenamedSubAssistantTakesItsFilesAndListEntryAlong) {
     ASSERT_EQ(items("Agentlist"), QStringList{QStringLiteral("Assistant0")});
     ASSERT_TRUE(QFile::exists(home.file(QStringLiteral("assistant0.adf"))));
 
-    window.open_panel(1);
+    window.open_panel(Panel::Agent);
     EXPECT_EQ(child<QLabel>("agent_loaded")->text(), QStringLiteral("Sub-assistant Assistant0"));
     type("agent_name", QStringLiteral("Sales Desk"));
     click("agent_save");

@@ -35,7 +35,7 @@ TEST_F(AssistantPanel, GatewayStatesFollowTheSwitchesAndTheGatewayCheck) {
 }
 
 TEST_F(AssistantPanel, AddedSubAssistantIsListedLoadedAndShownInTheOpenPanel) {
-    window.open_panel(1);
+    window.open_panel(Panel::Agent);
     click("addagent");
 
     EXPECT_EQ(items("Agentlist"), QStringList{QStringLiteral("Assistant0")});
@@ -72,7 +72,7 @@ TEST_F(AssistantPanel, RosterFlagsAreSavedWithTheSubAssistant) {
     EXPECT_EQ(value(QStringLiteral("Aset"), QStringLiteral("Clone"), file), QStringLiteral("true"));
     EXPECT_TRUE(child<QCheckBox>("AgentClone")->isChecked());
     // A clone uses the main Assistant's mailbox: its address cannot be edited.
-    window.open_panel(1);
+    window.open_panel(Panel::Agent);
     EXPECT_FALSE(child("agent_monitoremail")->isEnabled());
     click("editmain");
     EXPECT_TRUE(child("agent_monitoremail")->isEnabled());

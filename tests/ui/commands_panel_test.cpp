@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         window.show();
-        window.open_panel(3);
+        window.open_panel(Panel::Commands);
     }
     QStringList ub5() {
         QStringList lines;
@@ -82,7 +82,7 @@ class VariableEditor : public CommandsPanel {
 protected:
     void SetUp() override {
         CommandsPanel::SetUp();
-        panel = qobject_cast<ui::CommandsPanel*>(window.panel(3));
+        panel = qobject_cast<ui::CommandsPanel*>(window.panel(Panel::Commands));
         ASSERT_NE(panel, nullptr);
         panel->show_variables_page(true);
         combo = child<QComboBox>("var_combo");
@@ -154,7 +154,7 @@ TEST_F(VariableEditor, LockedFileMakesTheFieldsReadOnly) {
     lines[0] = QStringLiteral("ov_secure variables");
     write_lines(home.file(QStringLiteral("tasks/vars.ovc")), lines);
     engine.variables.load_variables();
-    window.open_panel(3);
+    window.open_panel(Panel::Commands);
 
     EXPECT_EQ(field("var_label"), QStringLiteral("var3"));
     for (const char* name : {"var_label", "var_description", "var_default", "var_sysname"})

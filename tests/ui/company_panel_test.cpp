@@ -8,7 +8,7 @@ namespace {
 using CompanyPanel = StartedWindowFixture;
 
 TEST_F(CompanyPanel, SaveWritesTheCardSpacedAndShowsTheBlankImageDefault) {
-    window.open_panel(11);
+    window.open_panel(Panel::Company);
     const struct {
         const char* field;
         const char* key;

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 0), QTimeZone::utc()));
-        window.open_panel(6);
+        window.open_panel(Panel::Controls);
     }
     void TearDown() override { clock::set_fixed(std::nullopt); }
     QString text(const char* name) { return child<QLabel>(name)->text(); }

@@ -21,6 +21,12 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+namespace orv {
+inline void PrintTo(Panel p, std::ostream* os) {
+    *os << "Panel " << int(p);
+}
+} // namespace orv
+
 namespace orv::ui::test {
 
 class WindowFixture : public ::testing::Test {

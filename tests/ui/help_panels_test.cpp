@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         window.show();
-        window.open_panel(7);
-        memo = qobject_cast<TestPanel*>(window.panel(7))->editor();
+        window.open_panel(Panel::Test);
+        memo = qobject_cast<TestPanel*>(window.panel(Panel::Test))->editor();
     }
 
     // Selects the row whose text is `entry` in a help panel's list.

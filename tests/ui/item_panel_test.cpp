@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         window.show();
-        window.open_panel(5);
+        window.open_panel(Panel::Item);
     }
 
     ItemPanel* panel() { return qobject_cast<ItemPanel*>(window.current_panel()); }

@@ -10,7 +10,7 @@ using MePanel = StartedWindowFixture;
 TEST_F(MePanel, RefusedNameIsEmptiedAndNothingIsSaved) {
     int task_saves = 0;
     engine.data_file.stores.save_task_files = [&] { ++task_saves; };
-    window.open_panel(0);
+    window.open_panel(Panel::Me);
     type("me_name", QStringLiteral("Jane"));
     type("me_email", QStringLiteral("jane@example.com"));
     click("me_save");
@@ -27,7 +27,7 @@ TEST_F(MePanel, RefusedNameIsEmptiedAndNothingIsSaved) {
 TEST_F(MePanel, SaveWritesTheOwnerAndShowsWhatWasReadBack) {
     int task_saves = 0;
     engine.data_file.stores.save_task_files = [&] { ++task_saves; };
-    window.open_panel(0);
+    window.open_panel(Panel::Me);
     type("me_name", QStringLiteral("Jane Doe"));
     type("me_nick", QStringLiteral("Big_Jane"));
     type("me_email", QStringLiteral("jane @example.com"));

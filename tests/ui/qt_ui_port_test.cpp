@@ -16,7 +16,7 @@ TEST(QtUiPort, WithoutWindowWindowStepsDoNothing) {
     port.progress_step();
     port.set_status_text(QStringLiteral("x"));
     port.show_wait(QStringLiteral("x"));
-    port.open_panel(2);
+    port.open_panel(Panel::Server);
     port.hide_splash();
     int top = 1, left = 1;
     port.window_position(top, left);
@@ -43,7 +43,7 @@ TEST_F(PortWithWindow, ForwardsWindowStepsToWindowAndSplash) {
 
     port.set_status_text(QStringLiteral("formatting reply"));
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), QStringLiteral("formatting reply"));
-    port.open_panel(10);
+    port.open_panel(Panel::Watch);
     EXPECT_EQ(window.panel_caption(), QStringLiteral("Watch"));
 
     port.set_docked(true);
@@ -94,7 +94,7 @@ TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
     EXPECT_EQ(splash.status_text(), QStringLiteral("done"));
     EXPECT_EQ(splash.bar_width(), Tsplashscreen::kBarFull);
     EXPECT_FALSE(shown.docked());
-    EXPECT_EQ(shown.tab_index(), Tagentpnl::kNoPanel);
+    EXPECT_EQ(shown.open_tab(), Panel::None);
 
     real.task_tick(); // the first tick hides the splash
     EXPECT_FALSE(splash.isVisible());

@@ -9,7 +9,7 @@ namespace {
 
 class ServerPanel : public StartedWindowFixture {
 protected:
-    void open() { window.open_panel(2); }
+    void open() { window.open_panel(Panel::Server); }
     QComboBox* combo(const char* name) { return child<QComboBox>(name); }
     // The owner's own pick, as a click in the list makes it.
     void pick(const char* name, const QString& text) {

@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         window.show();
-        window.open_panel(4);
-        panel = qobject_cast<TaskPanel*>(window.panel(4));
+        window.open_panel(Panel::Tasks);
+        panel = qobject_cast<TaskPanel*>(window.panel(Panel::Tasks));
         ASSERT_NE(panel, nullptr);
     }
 

@@ -20,8 +20,8 @@ protected:
         engine.data_file.SCFG();
         engine.core.logs.testmemo.clear();
         window.show();
-        window.open_panel(7);
-        panel = qobject_cast<TestPanel*>(window.panel(7));
+        window.open_panel(Panel::Test);
+        panel = qobject_cast<TestPanel*>(window.panel(Panel::Test));
         ASSERT_NE(panel, nullptr);
         memo = panel->editor();
     }

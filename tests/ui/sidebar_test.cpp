@@ -1,0 +1,131 @@
+// The sidebar: its navigation, the checking switch that hides the editing buttons, the wait
+// panel and the reset.
+#include "fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace orv::ui::test {
+namespace {
+
+using MainWindow = WindowFixture;
+using StartedWindow = StartedWindowFixture;
+
+TEST_F(MainWindow, NavigationButtonsHideSidebarPanelsAndOpenTheirPanel) {
+    const struct {
+        const char* caption;
+        const char* panel;
+        const char* name_label;
+        bool user_options;
+    } cases[] = {
+        {"Control", "Control", "Controls", false}, {"OutMsg", "support", "Settings", true},
+        {"Runtime", "support", "Settings", false}, {"Watch", "watch", "Watch", false},
+        {"Logs", "log_panel", "Logs", false},      {"Personal", "me", "Me", false},
+        {"Assistant", "Agent", "Agent", false},    {"Server", "server", "Server", false},
+        {"Company", "company", "Company", false},  {"Cmds", "commands", "Cmds/Vars", false},
+        {"Tasks", "task", "Tasks", false},         {"Items", "item", "Item", false},
+        {"Test", "test", "Test", false},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        show_menu();
+        ASSERT_TRUE(child("matrix_pnl")->isVisible());
+        button(QLatin1String(c.caption))->click();
+        EXPECT_FALSE(child("matrix_pnl")->isVisible()) << c.caption;
+        EXPECT_FALSE(child("ctrl_panel")->isVisible()) << c.caption;
+        ASSERT_NE(window.current_panel(), nullptr) << c.caption;
+        EXPECT_EQ(window.current_panel()->objectName(), QLatin1String(c.panel));
+        EXPECT_EQ(window.panel_caption(), QLatin1String(c.name_label));
+        if (QLatin1String(c.panel) == QLatin1String("support")) {
+            EXPECT_EQ(window.support_panel()->user_options_shown(), c.user_options) << c.caption;
+        }
+    }
+}
+
+TEST_F(MainWindow, WizardBlocksIndexButtonsAndDockingOnly) {
+    window.show();
+    window.set_wizard_visible(true);
+    button(QStringLiteral("Server"))->click();
+    EXPECT_EQ(window.open_tab(), Panel::None);
+    EXPECT_TRUE(child("matrix_pnl")->isVisible()); // the blocked button did nothing at all
+    child<QAbstractButton>("dock")->click();
+    EXPECT_FALSE(window.docked());
+    button(QStringLiteral("Logs"))->click();
+    EXPECT_EQ(window.current_panel()->objectName(), QStringLiteral("log_panel"));
+}
+
+TEST_F(MainWindow, EnableCheckingHidesSetupAndData) {
+    window.show();
+    auto* monitor = child<QCheckBox>("Ctrl_monitor");
+    monitor->click();
+    EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
+    show_menu();
+    EXPECT_FALSE(button(QStringLiteral("Personal"))->isVisible());
+    EXPECT_FALSE(button(QStringLiteral("Tasks"))->isVisible());
+    EXPECT_TRUE(button(QStringLiteral("Control"))->isVisible());
+    EXPECT_TRUE(child("checking_note")->isVisible());
+    button(QStringLiteral("Overview"))->click();
+    monitor->click();
+    show_menu();
+    EXPECT_FALSE(engine.core.settings.Ctrl_monitor);
+    EXPECT_TRUE(button(QStringLiteral("Personal"))->isVisible());
+    EXPECT_FALSE(child("checking_note")->isVisible());
+}
+
+TEST_F(StartedWindow, SettingsReadThatTurnsCheckingOnHidesTheSetupGroup) {
+    window.show();
+    IniFile ini;
+    ini.load(home.file(QStringLiteral("0A5.adf")));
+    ini.set(QStringLiteral("CT"), QStringLiteral("MMP"), QStringLiteral("true"));
+    ini.save(home.file(QStringLiteral("0A5.adf")));
+    engine.data_file.RCFG();
+    show_menu();
+    EXPECT_FALSE(button(QStringLiteral("Personal"))->isVisible());
+    EXPECT_TRUE(child("checking_note")->isVisible());
+    EXPECT_TRUE(child<QCheckBox>("Ctrl_monitor")->isChecked());
+}
+
+TEST_F(MainWindow, SaveSettingsWritesItsTracePair) {
+    button(QStringLiteral("Save Settings"))->click();
+    // The save itself may trace in between; the pair is the button's.
+    const QStringList& trace = engine.core.logs.testmemo.lines();
+    ASSERT_GE(trace.size(), 2);
+    EXPECT_EQ(trace.first(), QStringLiteral("SUB --> SCFG"));
+    EXPECT_EQ(trace.last(), QStringLiteral("SUB <-- SCFG"));
+    EXPECT_EQ(view_text("testmemo"), trace.join(u'\n'));
+}
+
+TEST_F(MainWindow, SupportButtonOpensTheDebugPanel) {
+    child<QAbstractButton>("show_support")->click();
+    ASSERT_NE(window.current_panel(), nullptr);
+    EXPECT_EQ(window.current_panel()->objectName(), QStringLiteral("testpnl"));
+}
+
+TEST_F(MainWindow, StatusAndWaitPanel) {
+    window.show();
+    window.show_wait(QStringLiteral("saving"));
+    EXPECT_TRUE(child("Wait_panel")->isVisible());
+    EXPECT_EQ(child<QLabel>("wait_activity")->text(), QStringLiteral("saving"));
+    window.hide_wait();
+    EXPECT_FALSE(child("Wait_panel")->isVisible());
+    window.set_status_note(QStringLiteral("idle"));
+    EXPECT_EQ(child<QLabel>("clk_note")->text(), QStringLiteral("idle"));
+    EXPECT_EQ(child<QLabel>("dock_status")->text(), QStringLiteral("idle"));
+    window.show_error_icon(QStringLiteral("A serious error has occured!"));
+    EXPECT_TRUE(child("error_icon")->isVisible());
+    EXPECT_EQ(child("error_icon")->toolTip(), QStringLiteral("A serious error has occured!"));
+}
+
+TEST_F(MainWindow, ManualResetResetsTheCycleAndOffersToEnd) {
+    engine.apply_system_changes = false;
+    engine.FormCreate();
+    engine.core.settings.Ctrl_monitor = false;
+    show_menu();
+    child<QAbstractButton>("reset")->click();
+    EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
+    EXPECT_TRUE(engine.cycle.conntimer.isActive());
+    EXPECT_TRUE(ui.record.contains("ask: Do you want to shut down this copy of Orvane Assist? -> no"));
+}
+
+} // namespace
+} // namespace orv::ui::test
