@@ -15,7 +15,7 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : core(home, ui), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, data_file, reactions, mail), self_test(reactions),
@@ -42,7 +42,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
     data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
     data_file.stores.load_task_files = [this] { tasks.assistant_loaded(); };
     core.settings = DataFile::start_values();
-    core.store = &data_file;
     data_file.GAL = [this] { roster.GAL(); };
     data_file.dialup_entries = [this] { return connectivity.entries; };
     error_handler.reset_mail_cycle = [this] { cycle.RECK(false); };

@@ -9,6 +9,7 @@
 #include "assist/data_file.h"
 #include "assist/dialer.h"
 #include "assist/displays.h"
+#include "assist/engine_wires.h"
 #include "assist/mail_cycle.h"
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
@@ -58,6 +59,11 @@ class Engine : public QObject {
 public:
     Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
 
+private:
+    // First: the parts below are handed these wires as they are built.
+    EngineWires wires_;
+
+public:
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;

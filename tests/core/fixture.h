@@ -14,9 +14,17 @@ namespace orv::test {
 
 inline const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 5, 7));
 
+// Counts the settings saves and reads that the code under test asks for.
+struct CountingStore : SettingsStore {
+    void SCFG() override { ++saves; }
+    void RCFG() override { ++reads; }
+    int saves = 0;
+    int reads = 0;
+};
+
 class CoreFixture : public ::testing::Test {
 protected:
-    CoreFixture() : home(tmp.path()), core(home, ui) {
+    CoreFixture() : home(tmp.path()), core(home, ui, settings_store) {
         QString why;
         EXPECT_TRUE(home.ensure(&why)) << qPrintable(why);
         clock::set_fixed(kNow);
@@ -32,6 +40,7 @@ protected:
     QTemporaryDir tmp;
     DataHome home;
     RecordingUi ui;
+    CountingStore settings_store;
     Core core;
 };
 

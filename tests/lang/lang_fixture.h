@@ -48,13 +48,6 @@ struct FakeSelfTest : SelfTestPort {
     bool wizard = false, checking = false;
 };
 
-// Counts the settings saves the commands ask for.
-struct CountingStore : SettingsStore {
-    void SCFG() override { ++saves; }
-    void RCFG() override {}
-    int saves = 0;
-};
-
 class LangFixture : public CoreFixture {
 protected:
     LangFixture()
@@ -63,7 +56,6 @@ protected:
           admin(core), system(core, outbox, listings, admin, self_test),
           exec(core, keys, vars, tasks, items, files, system),
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks)) {
-        core.store = &store;
         protected_files.find_attachment = [this](const QString& name) { return files.find_attachment(name); };
         files.use_templates(protected_files, keys, exec);
         Settings& s = core.settings;
@@ -116,7 +108,6 @@ protected:
     SystemCommands system;
     Executor exec;
     Decoder decoder;
-    CountingStore store;
 };
 
 } // namespace orv::test

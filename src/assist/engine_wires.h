@@ -1,0 +1,30 @@
+// The engine's wires: each class answers one interface that a part of a lower layer (or a part
+// built earlier) asks through, by handing the call to the engine part that owns the answer. They
+// are built before every part they serve, so a part may keep the reference from its constructor
+// on; they only call through once the engine is built.
+#pragma once
+
+#include "core/settings.h"
+
+namespace orv {
+
+class Engine;
+
+// The settings store of the shared state: the data file.
+class SettingsWire : public SettingsStore {
+public:
+    explicit SettingsWire(Engine& engine) : engine_(engine) {}
+    void SCFG() override;
+    void RCFG() override;
+
+private:
+    Engine& engine_;
+};
+
+struct EngineWires {
+    explicit EngineWires(Engine& engine) : settings(engine) {}
+
+    SettingsWire settings;
+};
+
+} // namespace orv
