@@ -15,7 +15,7 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core), labels(core), reactions(core.settings), tasks(core),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, data_file, reactions, mail), self_test(reactions),
@@ -44,8 +44,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
     core.settings = DataFile::start_values();
     data_file.GAL = [this] { roster.GAL(); };
     data_file.dialup_entries = [this] { return connectivity.entries; };
-    error_handler.reset_mail_cycle = [this] { cycle.RECK(false); };
-    error_handler.set_last_check_minute = [this](int minute) { schedule.next_minute = minute; };
     data_file.fingerprint_id = installation_id(home);
     reactions.on_autostart = [this](bool on) {
         if (!apply_system_changes) return;

@@ -12,4 +12,12 @@ void SettingsWire::RCFG() {
     engine_.data_file.RCFG();
 }
 
+void RecoveryWire::reset_mail_cycle() {
+    engine_.cycle.RECK(false);
+}
+
+void RecoveryWire::set_last_check_minute(int minute) {
+    engine_.schedule.next_minute = minute;
+}
+
 } // namespace orv

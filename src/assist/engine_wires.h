@@ -4,6 +4,7 @@
 // on; they only call through once the engine is built.
 #pragma once
 
+#include "core/error_handler.h"
 #include "core/settings.h"
 
 namespace orv {
@@ -21,10 +22,22 @@ private:
     Engine& engine_;
 };
 
+// After a failure no stage caught: the mail cycle and the schedule.
+class RecoveryWire : public ErrorRecovery {
+public:
+    explicit RecoveryWire(Engine& engine) : engine_(engine) {}
+    void reset_mail_cycle() override;
+    void set_last_check_minute(int minute) override;
+
+private:
+    Engine& engine_;
+};
+
 struct EngineWires {
-    explicit EngineWires(Engine& engine) : settings(engine) {}
+    explicit EngineWires(Engine& engine) : settings(engine), recovery(engine) {}
 
     SettingsWire settings;
+    RecoveryWire recovery;
 };
 
 } // namespace orv
