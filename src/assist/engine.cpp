@@ -15,7 +15,7 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core), labels(core), reactions(core.settings), tasks(core),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core), reactions(core.settings), tasks(core, protected_files),
       items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, data_file, reactions, mail), self_test(reactions),
@@ -27,12 +27,7 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
       cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
-    protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
-    protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
-    protected_files.passphrase = [] { return file_passphrase(); };
     attachments.use_templates(protected_files, keys, executor);
-    tasks.use_protected_files(protected_files);
-    protected_files.task_editor_lines = [this] { return tasks.editor_lines(); };
     data_file.stores.user_task_list = [this] { return tasks.Task_Combo(); };
     keys.CVM = [this](const QString& t) { return executor.CVM(t); };
     keys.GCV = [this] { return counters.GCV(); };

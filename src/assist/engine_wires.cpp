@@ -20,4 +20,16 @@ void RecoveryWire::set_last_check_minute(int minute) {
     engine_.schedule.next_minute = minute;
 }
 
+void ProtectedFilesWire::rebuild_attachment_index() {
+    engine_.attachments.rebuild_attachment_index();
+}
+
+QString ProtectedFilesWire::find_attachment(const QString& name) {
+    return engine_.attachments.find_attachment(name);
+}
+
+QByteArray ProtectedFilesWire::passphrase() {
+    return Engine::file_passphrase();
+}
+
 } // namespace orv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/error_handler.h"
+#include "core/protected_file.h"
 #include "core/settings.h"
 
 namespace orv {
@@ -33,11 +34,24 @@ private:
     Engine& engine_;
 };
 
+// The protected files' attachment index and the installation's passphrase.
+class ProtectedFilesWire : public ProtectedFileNeeds {
+public:
+    explicit ProtectedFilesWire(Engine& engine) : engine_(engine) {}
+    void rebuild_attachment_index() override;
+    QString find_attachment(const QString& name) override;
+    QByteArray passphrase() override;
+
+private:
+    Engine& engine_;
+};
+
 struct EngineWires {
-    explicit EngineWires(Engine& engine) : settings(engine), recovery(engine) {}
+    explicit EngineWires(Engine& engine) : settings(engine), recovery(engine), files(engine) {}
 
     SettingsWire settings;
     RecoveryWire recovery;
+    ProtectedFilesWire files;
 };
 
 } // namespace orv

@@ -144,21 +144,10 @@ private:
 
 const QString kTaskLockedSign = QStringLiteral("Task is locked and cannot be edited");
 
-Tasks::Tasks(Core& core)
-    : default_tasklist(fallback_tasklist()), core_(core),
-      own_files_(std::make_unique<ProtectedFiles>(core)), files_(own_files_.get()) {
+Tasks::Tasks(Core& core, ProtectedFiles& files)
+    : default_tasklist(fallback_tasklist()), core_(core), files_(files) {
     for (int n = 1; n <= kUserTasks; ++n)
         table_[n].label = user_id(n);
-}
-
-Tasks::~Tasks() = default;
-
-void Tasks::use_protected_files(ProtectedFiles& files) {
-    files_ = &files;
-    own_files_.reset();
-    // Another key may read the same files differently.
-    read_once_ = false;
-    sources_ = {};
 }
 
 const QStringList& Tasks::system_text_names() {
@@ -268,13 +257,12 @@ int Tasks::user_task_number(const QString& id) {
 }
 
 QByteArray Tasks::key_digest() const {
-    const QByteArray key = files_->passphrase ? files_->passphrase() : QByteArray();
-    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(files_.passphrase(), QCryptographicHash::Sha256);
 }
 
 bool Tasks::store_task(const QString& destination, const Xtasks& task) {
     try {
-        const QString working = files_->task_working_copy();
+        const QString working = files_.task_working_copy();
         const QString content = working_copy_text(task);
         // The hundred blank tasks of a first start are one content: the working copy is only
         // written (and synced to disk) when it holds another.
@@ -298,13 +286,13 @@ bool Tasks::store_task(const QString& destination, const Xtasks& task) {
                 QStringLiteral("Task Output Error [STO1] - please contact tech tech support"));
         return false;
     }
-    files_->store_task_file(destination, QStringLiteral("direct"));
+    files_.store_task_file(destination, QStringLiteral("direct"));
     return true;
 }
 
 bool Tasks::read_working_copy(Xtasks& into) const {
     QString plain;
-    if (!read_text_file(files_->task_working_copy(), plain)) return false;
+    if (!read_text_file(files_.task_working_copy(), plain)) return false;
     const QStringList lines = split_lines(plain);
     into.label = lines.value(0);
     into.lock = lines.value(1).startsWith(u'[') ? lines[1] : QStringLiteral("[]");
@@ -361,7 +349,7 @@ void Tasks::read_user_tasks() {
             if (n == held) held_reread = true;
             source = {};
             Xtasks t;
-            if (files_->open_task_file(path) && read_working_copy(t)) {
+            if (files_.open_task_file(path) && read_working_copy(t)) {
                 if (t.label.isEmpty()) t.label = user_id(n);
                 slot = t;
                 source = {path, stamp, t};
@@ -510,7 +498,7 @@ void Tasks::edit_user_task(int n) {
     Xtasks& slot = table_[n];
     const Resource r = locate_resource(core_, QStringLiteral("usertask"), task_file_name(n));
     Xtasks t;
-    if (r.found && files_->open_task_file(r.path) && read_working_copy(t)) {
+    if (r.found && files_.open_task_file(r.path) && read_working_copy(t)) {
         slot.label = t.label.isEmpty() ? user_id(n) : t.label;
         slot.lock = t.lock;
         slot.text = t.text;

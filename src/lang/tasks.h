@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <array>
-#include <memory>
 
 namespace orv {
 
@@ -42,15 +41,8 @@ class Tasks : public TextStore {
 public:
     static constexpr int kUserTasks = 100;
 
-    explicit Tasks(Core& core);
-    ~Tasks() override;
-    Tasks(const Tasks&) = delete;
-    Tasks& operator=(const Tasks&) = delete;
-
-    // User task files go through these protected files (their passphrase and index hooks). Until
-    // this is called the store uses its own, with the empty passphrase. `files` must outlive the
-    // store.
-    void use_protected_files(ProtectedFiles& files);
+    // User task files go through `files`, under the installation's passphrase.
+    Tasks(Core& core, ProtectedFiles& files);
 
     // The eleven texts by name, in the order their files are read.
     static const QStringList& system_text_names();
@@ -151,8 +143,7 @@ private:
     QByteArray key_digest() const;
 
     Core& core_;
-    std::unique_ptr<ProtectedFiles> own_files_;
-    ProtectedFiles* files_;
+    ProtectedFiles& files_;
     QHash<QString, QString> texts_;            // system text name -> text
     std::array<Xtasks, kUserTasks + 1> table_; // slot 0 unused
     std::array<Source, kUserTasks + 1> sources_;

@@ -4,11 +4,14 @@
 #include "core/clock.h"
 #include "core/core.h"
 #include "core/files.h"
+#include "core/protected_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orv::test {
 
@@ -20,6 +23,20 @@ struct CountingStore : SettingsStore {
     void RCFG() override { ++reads; }
     int saves = 0;
     int reads = 0;
+};
+
+// What protected files ask of the layers above, as a test sets it: no index and no template
+// unless given, the empty passphrase unless given.
+struct FakeFileNeeds : ProtectedFileNeeds {
+    void rebuild_attachment_index() override {
+        if (rebuild) rebuild();
+    }
+    QString find_attachment(const QString& name) override { return find ? find(name) : QString(); }
+    QByteArray passphrase() override { return key; }
+
+    std::function<void()> rebuild;
+    std::function<QString(const QString&)> find;
+    QByteArray key;
 };
 
 class CoreFixture : public ::testing::Test {

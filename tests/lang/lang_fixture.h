@@ -51,12 +51,12 @@ struct FakeSelfTest : SelfTestPort {
 class LangFixture : public CoreFixture {
 protected:
     LangFixture()
-        : labels(core), tasks(core), items(core), files(core), vars(core), keys(core, tasks, items, vars),
-          outbox(core), protected_files(core), listings(core, outbox, labels, vars, tasks, files, protected_files),
+        : labels(core), tasks(core, protected_files), items(core), files(core), vars(core), keys(core, tasks, items, vars),
+          outbox(core), protected_files(core, file_needs), listings(core, outbox, labels, vars, tasks, files, protected_files),
           admin(core), system(core, outbox, listings, admin, self_test),
           exec(core, keys, vars, tasks, items, files, system),
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks)) {
-        protected_files.find_attachment = [this](const QString& name) { return files.find_attachment(name); };
+        file_needs.find = [this](const QString& name) { return files.find_attachment(name); };
         files.use_templates(protected_files, keys, exec);
         Settings& s = core.settings;
         s.agent_name = "Sally";
@@ -94,6 +94,7 @@ protected:
         return at < 0 ? reply : reply.mid(0, at);
     }
 
+    FakeFileNeeds file_needs;
     Labels labels;
     Tasks tasks;
     Items items;

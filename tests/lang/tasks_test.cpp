@@ -15,7 +15,7 @@ namespace {
 
 class TasksTest : public CoreFixture {
 protected:
-    TasksTest() : tasks(core) {}
+    TasksTest() : files(core, needs), tasks(core, files) {}
 
     void put(const QString& relative, const QString& text) {
         QDir().mkpath(QFileInfo(home.file(relative)).path());
@@ -43,6 +43,8 @@ protected:
     // The task list position of user task n.
     static int row_of(int n) { return 6 + n; }
 
+    orv::test::FakeFileNeeds needs;
+    ProtectedFiles files;
     Tasks tasks;
 };
 
@@ -218,7 +220,7 @@ TEST_F(TasksTest, EditedTaskRoundTripsThroughTheCipher) {
     EXPECT_EQ(uc5.value(row_of(4)), "Price List=user4");
 
     // Another start on the same files.
-    Tasks again(core);
+    Tasks again(core, files);
     again.load_system_texts();
     again.read_user_tasks();
     EXPECT_EQ(again.user_task(4).label, "Price List");
@@ -227,11 +229,10 @@ TEST_F(TasksTest, EditedTaskRoundTripsThroughTheCipher) {
     EXPECT_EQ(again.find_task_text("PRICE LIST"), "Prices:\r\nwidget $5");
 
     // Under the installation's passphrase the same task is other bytes, and reads back the same.
-    QByteArray passphrase = "s3cret";
-    ProtectedFiles files(core);
-    files.passphrase = [&] { return passphrase; };
-    Tasks keyed(core);
-    keyed.use_protected_files(files);
+    orv::test::FakeFileNeeds keyed_needs;
+    keyed_needs.key = "s3cret";
+    ProtectedFiles keyed_files(core, keyed_needs);
+    Tasks keyed(core, keyed_files);
     keyed.load_system_texts();
     keyed.read_user_tasks();
     keyed.select_task(row_of(4));
@@ -241,8 +242,7 @@ TEST_F(TasksTest, EditedTaskRoundTripsThroughTheCipher) {
     keyed.save_system_texts();
     EXPECT_EQ(QString::fromUtf8(file_crypt_bytes(file_bytes("tasks/user4.ovc"), "s3cret")), plain);
     EXPECT_NE(plain_task(4), plain);
-    Tasks rekeyed(core);
-    rekeyed.use_protected_files(files);
+    Tasks rekeyed(core, keyed_files);
     rekeyed.read_user_tasks();
     EXPECT_EQ(rekeyed.user_task(4).text, "Prices:\r\nwidget $5");
 }
@@ -388,10 +388,6 @@ TEST_F(TasksTest, SaveLabelRenamesWithoutTouchingTheText) {
 // Decoding loads the tasks for every CmdMsg: unchanged files must not be deciphered again, and
 // a changed file or passphrase must be.
 TEST_F(TasksTest, OnlyChangedTaskFilesAreDecipheredAgain) {
-    QByteArray passphrase;
-    ProtectedFiles files(core);
-    files.passphrase = [&] { return passphrase; };
-    tasks.use_protected_files(files);
     put_task(7, "Seven\r\n[]\r\nv1\r\n");
     tasks.read_user_tasks();
     const QString working = files.task_working_copy();
@@ -411,10 +407,10 @@ TEST_F(TasksTest, OnlyChangedTaskFilesAreDecipheredAgain) {
     EXPECT_EQ(file_stamp(working), after_change);
 
     // Another passphrase reads every file anew.
-    passphrase = "other";
+    needs.key = "other";
     tasks.read_user_tasks();
     EXPECT_NE(tasks.user_task(7).text, "v2");
-    passphrase.clear();
+    needs.key.clear();
     tasks.read_user_tasks();
     EXPECT_EQ(tasks.user_task(7).text, "v2");
 }
