@@ -16,12 +16,12 @@ Connections system_connections() {
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
     : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core), reactions(core.settings), tasks(core, protected_files),
-      items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
+      items(core, disk_writer()), attachments(core), variables(core), keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, data_file, reactions, mail), self_test(reactions),
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
-      decoder(core, labels, executor, variables, keys, outbox, tasks),
+      decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
       data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
       counters(core), mail(core, outbox, decoder), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
@@ -29,10 +29,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
       cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
     attachments.use_templates(protected_files, keys, executor);
     data_file.stores.user_task_list = [this] { return tasks.Task_Combo(); };
-    keys.CVM = [this](const QString& t) { return executor.CVM(t); };
-    keys.GCV = [this] { return counters.GCV(); };
-    decoder.IVA = [this](const QString& name, const QString& code) { return roster.IVA(name, code); };
-    decoder.GAL = [this] { roster.GAL(); };
     data_file.stores.write_default_tasks = [this](const QString& folder) { tasks.write_default_texts(folder); };
     data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
     data_file.stores.load_task_files = [this] { tasks.assistant_loaded(); };

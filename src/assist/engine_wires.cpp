@@ -32,4 +32,20 @@ QByteArray ProtectedFilesWire::passphrase() {
     return Engine::file_passphrase();
 }
 
+QString KeySourcesWire::CVM(const QString& text) {
+    return engine_.executor.CVM(text);
+}
+
+QString KeySourcesWire::GCV() {
+    return engine_.counters.GCV();
+}
+
+bool RosterWire::IVA(const QString& name, const QString& code) {
+    return engine_.roster.IVA(name, code);
+}
+
+void RosterWire::GAL() {
+    engine_.roster.GAL();
+}
+
 } // namespace orv

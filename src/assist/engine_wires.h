@@ -7,6 +7,8 @@
 #include "core/error_handler.h"
 #include "core/protected_file.h"
 #include "core/settings.h"
+#include "lang/roster_port.h"
+#include "lang/stores.h"
 
 namespace orv {
 
@@ -46,12 +48,37 @@ private:
     Engine& engine_;
 };
 
+// The keys' text expansion (the executor) and the message counter (the counters).
+class KeySourcesWire : public TextExpander, public CounterStore {
+public:
+    explicit KeySourcesWire(Engine& engine) : engine_(engine) {}
+    QString CVM(const QString& text) override;
+    QString GCV() override;
+
+private:
+    Engine& engine_;
+};
+
+// The roster, for the decoder's identification and the data file's rebuild after a save.
+class RosterWire : public RosterPort {
+public:
+    explicit RosterWire(Engine& engine) : engine_(engine) {}
+    bool IVA(const QString& name, const QString& code) override;
+    void GAL() override;
+
+private:
+    Engine& engine_;
+};
+
 struct EngineWires {
-    explicit EngineWires(Engine& engine) : settings(engine), recovery(engine), files(engine) {}
+    explicit EngineWires(Engine& engine)
+        : settings(engine), recovery(engine), files(engine), key_sources(engine), roster(engine) {}
 
     SettingsWire settings;
     RecoveryWire recovery;
     ProtectedFilesWire files;
+    KeySourcesWire key_sources;
+    RosterWire roster;
 };
 
 } // namespace orv

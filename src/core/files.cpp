@@ -247,4 +247,15 @@ bool DataHome::ensure(QString* error) const {
     return true;
 }
 
+LineWriter& disk_writer() {
+    class DiskWriter : public LineWriter {
+    public:
+        void write_lines(const QString& path, const QStringList& lines) override {
+            orv::write_lines(path, lines);
+        }
+    };
+    static DiskWriter writer;
+    return writer;
+}
+
 } // namespace orv

@@ -185,7 +185,7 @@ protected:
         protect_needs.find = [this](const QString& n) { return files.find_attachment(n); };
         protect_needs.rebuild = [this] { files.rebuild_attachment_index(); };
         files.use_templates(protect, keys, exec);
-        keys.GCV = [this] {
+        key_sources.gcv = [this] {
             if (core.msg_counter_value.isEmpty())
                 core.msg_counter_value = "A-" + QString::number(++taken);
             return core.msg_counter_value;
