@@ -1,9 +1,7 @@
 #include "assist/engine.h"
 
-#include "assist/autostart.h"
 #include "core/text.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QSysInfo>
@@ -15,7 +13,7 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core), reactions(core.settings), tasks(core, protected_files),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core), reactions(core.settings, wires_.start_at_logon), tasks(core, protected_files),
       items(core, disk_writer()), attachments(core), variables(core), keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, data_file, reactions, mail), self_test(reactions),
@@ -36,15 +34,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
     data_file.GAL = [this] { roster.GAL(); };
     data_file.dialup_entries = [this] { return connectivity.entries; };
     data_file.fingerprint_id = installation_id(home);
-    reactions.on_autostart = [this](bool on) {
-        if (!apply_system_changes) return;
-        QString why;
-        if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
-            const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
-            core.warn(line);
-            core.trace(line);
-        }
-    };
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
 }

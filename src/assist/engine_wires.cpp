@@ -1,6 +1,9 @@
 #include "assist/engine_wires.h"
 
+#include "assist/autostart.h"
 #include "assist/engine.h"
+
+#include <QCoreApplication>
 
 namespace orv {
 
@@ -46,6 +49,17 @@ bool RosterWire::IVA(const QString& name, const QString& code) {
 
 void RosterWire::GAL() {
     engine_.roster.GAL();
+}
+
+void StartAtLogonWire::set_start_at_logon(bool on) {
+    if (!engine_.apply_system_changes) return;
+    Core& core = engine_.core;
+    QString why;
+    if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
+        const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
+        core.warn(line);
+        core.trace(line);
+    }
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 // on; they only call through once the engine is built.
 #pragma once
 
+#include "assist/switch_reactions.h"
 #include "core/error_handler.h"
 #include "core/protected_file.h"
 #include "core/settings.h"
@@ -70,15 +71,27 @@ private:
     Engine& engine_;
 };
 
+// The autostart entry of the desktop, unless the run must leave the desktop alone.
+class StartAtLogonWire : public StartAtLogon {
+public:
+    explicit StartAtLogonWire(Engine& engine) : engine_(engine) {}
+    void set_start_at_logon(bool on) override;
+
+private:
+    Engine& engine_;
+};
+
 struct EngineWires {
     explicit EngineWires(Engine& engine)
-        : settings(engine), recovery(engine), files(engine), key_sources(engine), roster(engine) {}
+        : settings(engine), recovery(engine), files(engine), key_sources(engine), roster(engine),
+          start_at_logon(engine) {}
 
     SettingsWire settings;
     RecoveryWire recovery;
     ProtectedFilesWire files;
     KeySourcesWire key_sources;
     RosterWire roster;
+    StartAtLogonWire start_at_logon;
 };
 
 } // namespace orv

@@ -226,9 +226,9 @@ void Labels::save_list(const QString& file, const QStringList& lines) {
     }
 }
 
-void Labels::CLS() {
-    if (variable_editor_open && variable_editor_open()) {
-        if (save_variable) save_variable();
+void Labels::CLS(VariableEditor& variables) {
+    if (variables.editing_variable()) {
+        variables.save_edited_variable();
         core_.trace(QStringLiteral("CLS cond1 --> SCFG"));
         core_.store.SCFG();
         core_.trace(QStringLiteral("CLS cond1 <-- SCFG"));
