@@ -232,8 +232,10 @@ const std::vector<DataFile::Key>& DataFile::table() {
 }
 
 DataFile::DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReactions& reactions,
-                   SecretStore& secrets)
-    : core_(core), labels_(labels), roster_(roster), reactions_(reactions), secrets_(secrets) {}
+                   SecretStore& secrets, Tasks& tasks, Variables& variables, RosterPort& roster_lists,
+                   const DialupEntries& dialup)
+    : core_(core), labels_(labels), roster_(roster), reactions_(reactions), secrets_(secrets), tasks_(tasks),
+      variables_(variables), roster_lists_(roster_lists), dialup_(dialup) {}
 
 Settings DataFile::start_values() {
     Settings s;
@@ -373,7 +375,7 @@ void DataFile::read_key(const IniFile& ini, const Key& k) {
             bad_value(k, v);
             n = -1;
         }
-        const int entries = dialup_entries ? int(dialup_entries().size()) : 0;
+        const int entries = int(dialup_.dialup_entries().size());
         if (n == -1) {
             s.Server_DSL = true;
             s.dialup_mode = false;
@@ -485,7 +487,7 @@ void DataFile::RCFG() {
     // Each CmdMsg reads its Assistant's file again. The same file read into the settings it gave
     // last time gives them again, so only the steps that look at other files run then.
     const ReadInputs inputs{path, stamp, roster_.main_mode, roster_.sub_loaded, core_.flags.starting,
-                            dialup_entries ? int(dialup_entries().size()) : 0};
+                            int(dialup_.dialup_entries().size())};
     bool unchanged = stamp.exists && inputs == last_inputs_ && s == last_result_;
     bool counter_only = false;
     if (stamp.exists && inputs == last_inputs_ && !unchanged && s.file_val != last_result_.file_val) {
@@ -621,7 +623,7 @@ void DataFile::clone_mapping() {
         s.Server_DSL = m.Server_DSL != 0;
         roster_.account_fields_enabled = false;
     } else if (roster_.sub_loaded) {
-        if (stores.load_task_files) stores.load_task_files();
+        tasks_.assistant_loaded();
         roster_.account_fields_enabled = true;
     }
 }
@@ -669,7 +671,7 @@ void DataFile::write_key(IniFile& ini, const Key& k) {
     case Special::Connection: {
         int n = s.Server_connect;
         // -1 is written only on a computer without dial-up entries.
-        if (n == -1 && dialup_entries && !dialup_entries().isEmpty()) n = 0;
+        if (n == -1 && !dialup_.dialup_entries().isEmpty()) n = 0;
         put(QString::number(n));
         return;
     }
@@ -783,7 +785,7 @@ void DataFile::SCFG() {
         core_.handled_failure(line, line, line);
         return;
     }
-    if (GAL) GAL();
+    roster_lists_.GAL();
     core_.trace(QStringLiteral("SCFG --> RCFG"));
     RCFG();
     core_.trace(QStringLiteral("SCFG <-- RCFG"));
@@ -812,15 +814,14 @@ void DataFile::AS() {
     if (missing(QStringLiteral("UC5.ovc"))) {
         QDir().mkpath(core_.home.file(QStringLiteral("tasks")));
         QDir().mkpath(core_.home.file(QStringLiteral("attach")));
-        if (stores.write_default_variables) stores.write_default_variables();
-        if (stores.write_default_tasks) stores.write_default_tasks(QStringLiteral("tasks/"));
+        variables_.create_default_variables();
+        tasks_.write_default_texts(QStringLiteral("tasks/"));
         const QStringList tasks{"header=header", "footer=footer", "attach=attach", "quote=quote",
                                 "no_price=no_price", "terms=terms", "url=url"};
         write_lines(core_.home.file(QStringLiteral("tasks/0C5.ovc")), tasks);
         write_lines(core_.home.file(QStringLiteral("tasks/UC5.ovc")), tasks);
-        if (stores.load_task_files) stores.load_task_files();
-        write_lines(core_.home.file(QStringLiteral("UC5.ovc")),
-                    stores.user_task_list ? stores.user_task_list() : tasks);
+        tasks_.assistant_loaded();
+        write_lines(core_.home.file(QStringLiteral("UC5.ovc")), tasks_.Task_Combo());
     }
     if (missing(QStringLiteral("0D5.ovc"))) {
         QDir().mkpath(core_.home.file(QStringLiteral("attach")));

@@ -8,18 +8,17 @@
 #include "core/ini.h"
 #include "core/secrets.h"
 #include "lang/labels.h"
-
-#include <functional>
+#include "lang/roster_port.h"
+#include "lang/tasks.h"
+#include "lang/variables.h"
 
 namespace orv {
 
-// What the task and variable stores do when the data file asks; empty until they exist.
-struct StoreHooks {
-    std::function<void()> load_task_files;
-    std::function<void()> save_task_files;
-    std::function<void(const QString& folder)> write_default_tasks;
-    std::function<void()> write_default_variables;
-    std::function<QStringList()> user_task_list;
+// The computer's dial-up entries, which the connection choice of a data file counts in.
+class DialupEntries {
+public:
+    virtual ~DialupEntries() = default;
+    virtual QStringList dialup_entries() const = 0;
 };
 
 // The image address used where a template needs a blank image and none is set: a transparent
@@ -29,8 +28,11 @@ extern const QString kMainAdf; // "0A5.adf"
 
 class DataFile : public SettingsStore {
 public:
+    // `roster_lists` is rebuilt after every save; `tasks` and `variables` get their default
+    // files on a first run, and the tasks of each Assistant loaded.
     DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReactions& reactions,
-             SecretStore& secrets);
+             SecretStore& secrets, Tasks& tasks, Variables& variables, RosterPort& roster_lists,
+             const DialupEntries& dialup);
 
     void RCFG() override;
     void SCFG() override;
@@ -39,12 +41,6 @@ public:
 
     // The settings a new installation starts from.
     static Settings start_values();
-
-    // The roster rebuild that follows every save.
-    std::function<void()> GAL;
-    // The names of the computer's dial-up entries.
-    std::function<QStringList()> dialup_entries;
-    StoreHooks stores;
 
     bool first_run = false;
     // Replaces the fingerprint text after every read: fixed for this installation.
@@ -99,6 +95,10 @@ private:
     RosterState& roster_;
     SwitchReactions& reactions_;
     SecretStore& secrets_;
+    Tasks& tasks_;
+    Variables& variables_;
+    RosterPort& roster_lists_;
+    const DialupEntries& dialup_;
     QString reading_file_;
     IniFile parsed_;
     QString parsed_path_;

@@ -20,19 +20,15 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
-      data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
+      data_file(core, labels, roster_state, reactions, secrets, tasks, variables, wires_.roster, wires_.dialup),
+      roster(core, roster_state, data_file, labels, tasks),
       counters(core), mail(core, outbox, decoder), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
-      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
+      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions),
+      task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
-    data_file.stores.user_task_list = [this] { return tasks.Task_Combo(); };
-    data_file.stores.write_default_tasks = [this](const QString& folder) { tasks.write_default_texts(folder); };
-    data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
-    data_file.stores.load_task_files = [this] { tasks.assistant_loaded(); };
     core.settings = DataFile::start_values();
-    data_file.GAL = [this] { roster.GAL(); };
-    data_file.dialup_entries = [this] { return connectivity.entries; };
     data_file.fingerprint_id = installation_id(home);
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);

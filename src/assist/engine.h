@@ -96,6 +96,8 @@ public:
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;
+    // Saves the task files for the panel saves that include them; a test may count them instead.
+    TaskFileSaver* task_file_saver;
 
     // The start-up sequence: every step, each followed by the splash's progress step.
     void FormCreate();

@@ -51,6 +51,14 @@ void RosterWire::GAL() {
     engine_.roster.GAL();
 }
 
+QStringList DialupWire::dialup_entries() const {
+    return engine_.connectivity.entries;
+}
+
+void TaskFilesWire::save_task_files() {
+    engine_.tasks.save_user_tasks();
+}
+
 void StartAtLogonWire::set_start_at_logon(bool on) {
     if (!engine_.apply_system_changes) return;
     Core& core = engine_.core;

@@ -4,6 +4,7 @@
 // on; they only call through once the engine is built.
 #pragma once
 
+#include "assist/data_file.h"
 #include "assist/switch_reactions.h"
 #include "core/error_handler.h"
 #include "core/protected_file.h"
@@ -81,10 +82,36 @@ private:
     Engine& engine_;
 };
 
+// The phone book as the connectivity last read it.
+class DialupWire : public DialupEntries {
+public:
+    explicit DialupWire(Engine& engine) : engine_(engine) {}
+    QStringList dialup_entries() const override;
+
+private:
+    Engine& engine_;
+};
+
+// What the owner's and the Assistant's panel saves include: the task files.
+class TaskFileSaver {
+public:
+    virtual ~TaskFileSaver() = default;
+    virtual void save_task_files() = 0;
+};
+
+class TaskFilesWire : public TaskFileSaver {
+public:
+    explicit TaskFilesWire(Engine& engine) : engine_(engine) {}
+    void save_task_files() override;
+
+private:
+    Engine& engine_;
+};
+
 struct EngineWires {
     explicit EngineWires(Engine& engine)
         : settings(engine), recovery(engine), files(engine), key_sources(engine), roster(engine),
-          start_at_logon(engine) {}
+          start_at_logon(engine), dialup(engine), task_files(engine) {}
 
     SettingsWire settings;
     RecoveryWire recovery;
@@ -92,6 +119,8 @@ struct EngineWires {
     KeySourcesWire key_sources;
     RosterWire roster;
     StartAtLogonWire start_at_logon;
+    DialupWire dialup;
+    TaskFilesWire task_files;
 };
 
 } // namespace orv

@@ -264,7 +264,7 @@ TEST_F(DataFileTest, UnwritableHomeKeepsWhatIsInMemory) {
 }
 
 TEST_F(DataFileTest, DialUpEntriesAndDsl) {
-    df.dialup_entries = [] { return QStringList({"isp1", "isp2"}); };
+    engine.connectivity.entries = {"isp1", "isp2"};
     s.Server_DSL = true;
     s.Server_connect = -1;
     df.SCFG();

@@ -11,7 +11,7 @@ class RosterTest : public orv::test::CoreFixture {
 protected:
     RosterTest() : engine(home, ui), st(engine.roster_state), roster(engine.roster) {
         engine.apply_system_changes = false;
-        roster.random_part = [] { return 4711; };
+        roster.pin_random_part(4711);
         engine.labels.SDA();
         engine.data_file.AS();
         ui.default_answer = false;
