@@ -13,14 +13,18 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core), reactions(core.settings, wires_.start_at_logon), tasks(core, protected_files),
-      items(core, disk_writer()), attachments(core), variables(core), keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery),
+      protected_files(core, wires_.files), labels(core), reactions(core.settings, wires_.start_at_logon),
+      tasks(core, protected_files), items(core, disk_writer()), attachments(core), variables(core),
+      keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
-      admin(core, data_file, reactions, mail), self_test(reactions),
+      admin(core, reactions, mail), self_test(reactions),
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
-      data_file(core, labels, roster_state, reactions, secrets, tasks, variables, wires_.roster, wires_.dialup),
+      clones(core, roster_state, tasks),
+      data_file(core, labels, roster_state, reactions, secrets, wires_.roster, wires_.dialup, clones),
+      first_run_files(core, labels, data_file, tasks, variables),
       roster(core, roster_state, data_file, labels, tasks),
       counters(core), mail(core, outbox, decoder), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
@@ -80,7 +84,7 @@ void Engine::FormCreate() {
     connectivity.DRAS();
     progress(2);
     // 7. The Assistant's file set; a missing data file marks a first run.
-    data_file.AS();
+    first_run_files.AS();
     progress(2);
     // 8. System texts, 9. variables, 10. settings.
     tasks.load_system_texts();
@@ -123,7 +127,7 @@ void Engine::FormCreate() {
     mail.test_gateways();
     // 20. The roster, the main account, the sub-assistants.
     roster.GAL();
-    data_file.take_main_account_copy();
+    clones.take_main_account_copy();
     roster.list_sub_assistants();
     progress(2);
     // 21. Large fonts.

@@ -10,6 +10,7 @@
 #include "assist/dialer.h"
 #include "assist/displays.h"
 #include "assist/engine_wires.h"
+#include "assist/first_run.h"
 #include "assist/mail_cycle.h"
 #include "assist/roster.h"
 #include "assist/self_test_rows.h"
@@ -83,7 +84,9 @@ public:
     SystemCommands system_commands;
     Executor executor;
     Decoder decoder;
+    CloneMapping clones;
     DataFile data_file;
+    FirstRun first_run_files;
     Roster roster;
     Counters counters;
     MailEngine mail;
@@ -114,7 +117,7 @@ public:
     QString mail_pass_once();
 
     QTimer task_timer;
-    bool first_run() const { return data_file.first_run; }
+    bool first_run() const { return first_run_files.first_run; }
 
     // The panel tab index the window opens at start and saves.
     static constexpr int kNoPanel = 9;

@@ -4,7 +4,7 @@
 // on; they only call through once the engine is built.
 #pragma once
 
-#include "assist/data_file.h"
+#include "assist/settings_keys.h"
 #include "assist/switch_reactions.h"
 #include "core/error_handler.h"
 #include "core/protected_file.h"

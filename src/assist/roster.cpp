@@ -1,5 +1,7 @@
 #include "assist/roster.h"
 
+#include "assist/data_file_names.h"
+
 #include "core/clock.h"
 #include "core/ini.h"
 #include "core/text.h"
@@ -164,7 +166,7 @@ bool Roster::IVA(const QString& name, const QString& code) {
         return false;
     }
     if (st_.subagentname == name) return true;
-    if (!DataFile::name_is_safe(name)) return false;
+    if (!name_is_safe(name)) return false;
     st_.subagentname = name;
     s.adf_file = name + QStringLiteral(".adf");
     core_.ui->show_wait(QStringLiteral("loading Assistant: ") + name);
@@ -270,8 +272,8 @@ void Roster::delete_selected() {
     const QString name = st_.Agentlist.takeAt(st_.selected);
     st_.selected = -1;
     // The list holds file names, so the file stays inside the data home.
-    if (DataFile::name_is_safe(name)) {
-        const QString adf = core_.home.file(data_.resolve(name + QStringLiteral(".adf")));
+    if (name_is_safe(name)) {
+        const QString adf = core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
         QFile::remove(adf);
         QFile::remove(adf + u'~'); // its previous version goes with it
     }
