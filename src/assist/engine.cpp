@@ -87,7 +87,7 @@ void Engine::FormCreate() {
     first_run_files.AS();
     progress(2);
     // 8. System texts, 9. variables, 10. settings.
-    tasks.load_system_texts();
+    tasks.texts.load_system_texts();
     progress(2);
     variables.load_variables();
     progress(2);
@@ -96,8 +96,8 @@ void Engine::FormCreate() {
     progress(2);
     // 11. Tasks.
     ui.show_wait(QStringLiteral("processing..."));
-    tasks.load_system_texts();
-    tasks.read_user_tasks();
+    tasks.texts.load_system_texts();
+    tasks.store.read_user_tasks();
     ui.hide_wait();
     progress(2);
     // 12. The window.

@@ -56,7 +56,7 @@ QStringList DialupWire::dialup_entries() const {
 }
 
 void TaskFilesWire::save_task_files() {
-    engine_.tasks.save_user_tasks();
+    engine_.tasks.store.save_user_tasks();
 }
 
 void StartAtLogonWire::set_start_at_logon(bool on) {

@@ -34,13 +34,13 @@ void FirstRun::AS() {
         QDir().mkpath(core_.home.file(QStringLiteral("tasks")));
         QDir().mkpath(core_.home.file(QStringLiteral("attach")));
         variables_.create_default_variables();
-        tasks_.write_default_texts(QStringLiteral("tasks/"));
+        tasks_.texts.write_default_texts(QStringLiteral("tasks/"));
         const QStringList tasks{"header=header", "footer=footer", "attach=attach", "quote=quote",
                                 "no_price=no_price", "terms=terms", "url=url"};
         write_lines(core_.home.file(QStringLiteral("tasks/0C5.ovc")), tasks);
         write_lines(core_.home.file(QStringLiteral("tasks/UC5.ovc")), tasks);
         tasks_.assistant_loaded();
-        write_lines(core_.home.file(QStringLiteral("UC5.ovc")), tasks_.Task_Combo());
+        write_lines(core_.home.file(QStringLiteral("UC5.ovc")), tasks_.list.Task_Combo());
     }
     if (missing(QStringLiteral("0D5.ovc"))) {
         QDir().mkpath(core_.home.file(QStringLiteral("attach")));

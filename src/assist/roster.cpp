@@ -208,7 +208,7 @@ void Roster::add_sub_assistant() {
         QDir().mkpath(core_.home.file(folder));
         if (labels_.default_actionlist.isEmpty()) labels_.SDA();
         write_lines(core_.home.file(folder + QStringLiteral("UB5.ovc")), labels_.default_actionlist);
-        tasks_.write_default_texts(folder);
+        tasks_.texts.write_default_texts(folder);
         const QString base = candidate.toLower();
         write_lines(core_.home.file(base + QStringLiteral(".wad")), s.watch_address);
         write_lines(core_.home.file(base + QStringLiteral(".wks")), s.watch_keywords);

@@ -247,6 +247,15 @@ bool DataHome::ensure(QString* error) const {
     return true;
 }
 
+QString file_text(const QString& text) {
+    return text.isEmpty() ? text : text + QStringLiteral("\r\n");
+}
+
+QString with_slash(QString dir) {
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
 LineWriter& disk_writer() {
     class DiskWriter : public LineWriter {
     public:

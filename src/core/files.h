@@ -23,6 +23,11 @@ void write_lines(const QString& path, const QStringList& lines);
 // Same, with the text written as it stands.
 void write_text(const QString& path, const QString& text);
 
+// A text as its file holds it: with CR LF after the last line too (an empty text stays empty).
+QString file_text(const QString& text);
+// The folder with a "/" at its end.
+QString with_slash(QString dir);
+
 // How a store's files reach the disk, where a test puts a failing writer instead.
 class LineWriter {
 public:

@@ -94,9 +94,9 @@ protected:
         labels.SDA();
         labels.SCL(1);
         labels.load_set(false);
-        tasks.write_default_texts();
-        tasks.load_system_texts();
-        tasks.read_user_tasks();
+        tasks.texts.write_default_texts();
+        tasks.texts.load_system_texts();
+        tasks.store.read_user_tasks();
         vars.load_variables();
         write_lines(home.file("data/items.ovc"),
                     {"W-100", "$120", "http://example.com/w100", "\"Blue widget\",\"Made of steel\""});
