@@ -1,5 +1,5 @@
-// Decoding speed: a typical CmdMsg in test mode, the settings save each message ID costs, and
-// text expansion over growing texts.
+// Decoding speed: a typical CmdMsg in test mode (with the settings save its message ID costs),
+// that save alone, and text expansion over growing texts.
 #include "assist/engine.h"
 
 #include <QTemporaryDir>
@@ -8,13 +8,6 @@
 using namespace orv;
 
 namespace {
-
-// Counts saves without writing: the decode figure leaves the message ID's save out.
-class NoSave : public SettingsStore {
-public:
-    void SCFG() override {}
-    void RCFG() override {}
-};
 
 class Fixture {
 public:
@@ -51,8 +44,6 @@ const QString kTypical = QStringLiteral(
 
 void BM_DecodeTypicalCmdMsg(benchmark::State& state) {
     Fixture f;
-    NoSave none;
-    f.engine.core.store = &none;
     for (auto _ : state) {
         f.engine.core.logs.testmemo.clear();
         benchmark::DoNotOptimize(f.engine.try_message(kTypical));

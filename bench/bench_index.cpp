@@ -12,10 +12,17 @@ using namespace orv;
 
 namespace {
 
+// The index never saves the settings.
+class NoSettings : public SettingsStore {
+public:
+    void SCFG() override {}
+    void RCFG() override {}
+};
+
 // A data home and one attachment directory of `count` small files, one in ten a template.
 class Folder {
 public:
-    explicit Folder(int count) : home(home_dir.path()), core(home, ui), attachments(core) {
+    explicit Folder(int count) : home(home_dir.path()), core(home, ui, settings), attachments(core) {
         ui.keep_record = false;
         home.ensure(nullptr);
         const QString dir = files_dir.path() + u'/';
@@ -31,6 +38,7 @@ public:
     QTemporaryDir home_dir, files_dir;
     RecordingUi ui;
     DataHome home;
+    NoSettings settings;
     Core core;
     Attachments attachments;
 };

@@ -1,6 +1,7 @@
 #include "assist/administration.h"
 
-#include "assist/data_file.h"
+#include "assist/data_file_names.h"
+#include "assist/settings_keys.h"
 #include "assist/switch_reactions.h"
 #include "core/files.h"
 #include "core/text.h"
@@ -15,8 +16,8 @@ bool is_secret(const QString& section, const QString& key) {
     if (section.compare(QLatin1String("SYS"), Qt::CaseInsensitive) == 0 &&
         key.compare(QLatin1String("agentcode"), Qt::CaseInsensitive) == 0)
         return true;
-    for (const DataFile::Key& k : DataFile::table())
-        if (k.special == DataFile::Special::Password &&
+    for (const SettingsKey& k : SettingsKey::table())
+        if (k.special == SettingsKey::Special::Password &&
             section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0 &&
             key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
             return true;
@@ -25,14 +26,14 @@ bool is_secret(const QString& section, const QString& key) {
 
 } // namespace
 
-Administration::Administration(Core& core, DataFile& data_file, SwitchReactions& reactions, MailEngine& mail)
-    : core_(core), data_file_(data_file), reactions_(reactions), mail_(mail) {}
+Administration::Administration(Core& core, SwitchReactions& reactions, MailEngine& mail)
+    : core_(core), reactions_(reactions), mail_(mail) {}
 
 QString Administration::settings_file_text() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     QStringList lines;
-    if (!read_lines(core_.home.file(data_file_.resolve(s.adf_file)), lines)) return {};
+    if (!read_lines(core_.home.file(resolve_in_home(core_.home, s.adf_file)), lines)) return {};
     QString section;
     for (QString& line : lines) {
         const QString t = line.trimmed();
@@ -56,8 +57,8 @@ void Administration::select_processing(Processing mode) {
 void Administration::save_watch_addresses() {
     const Settings& s = core_.settings;
     QString file = QStringLiteral("wadds.ovc");
-    if (!data_file_.is_main()) file = s.adf_file.left(s.adf_file.size() - 4) + QStringLiteral(".wad");
-    write_lines(core_.home.file(data_file_.resolve(file)), s.watch_address);
+    if (!is_main_adf(s)) file = s.adf_file.left(s.adf_file.size() - 4) + QStringLiteral(".wad");
+    write_lines(core_.home.file(resolve_in_home(core_.home, file)), s.watch_address);
 }
 
 void Administration::watch_all() {

@@ -7,13 +7,12 @@
 namespace orv {
 
 struct Core;
-class DataFile;
 class MailEngine;
 class SwitchReactions;
 
 class Administration : public AdminPort {
 public:
-    Administration(Core& core, DataFile& data_file, SwitchReactions& reactions, MailEngine& mail);
+    Administration(Core& core, SwitchReactions& reactions, MailEngine& mail);
 
     QString settings_file_text() override;
     void select_processing(Processing mode) override;
@@ -22,7 +21,6 @@ public:
 
 private:
     Core& core_;
-    DataFile& data_file_;
     SwitchReactions& reactions_;
     MailEngine& mail_;
 };

@@ -35,7 +35,7 @@ bool Counters::counter_reset() {
     arrows_position = 1;
     core_.save_settings(QStringLiteral("CRST"));
     core_.trace(QStringLiteral("CRST --> RCFG"));
-    if (core_.store) core_.store->RCFG();
+    core_.store.RCFG();
     core_.trace(QStringLiteral("CRST <-- RCFG"));
     arrows_enabled = true;
     return true;

@@ -1,239 +1,17 @@
 #include "assist/data_file.h"
 
-#include "core/clock.h"
-#include "core/text.h"
+#include "assist/data_file_names.h"
 
 #include <QFile>
-#include <cstring>
-#include <QDir>
 #include <QFileInfo>
 
 namespace orv {
 
-const QString kBuiltinBlankURL = QStringLiteral(
-    "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
-const QString kMainAdf = QStringLiteral("0A5.adf");
-
-namespace {
-
-using Enc = DataFile::Enc;
-using Special = DataFile::Special;
-using React = void (SwitchReactions::*)(bool);
-
-bool is_number(const QString& v) {
-    bool ok = false;
-    v.toInt(&ok);
-    return ok;
-}
-
-// A list as one comma text: entries with blanks, commas or quotes are quoted.
-QString comma_text(const QStringList& l) {
-    QStringList out;
-    for (QString e : l) {
-        if (e.contains(u' ') || e.contains(u',') || e.contains(u'"') || e.isEmpty()) {
-            e.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            e = u'"' + e + u'"';
-        }
-        out << e;
-    }
-    return out.join(u',');
-}
-
-QStringList from_comma_text(const QString& text) {
-    QStringList out;
-    QString cur;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        any = true;
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cur += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            out << cur.trimmed();
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (any) out << cur.trimmed();
-    return out;
-}
-
-} // namespace
-
-namespace {
-using Key = DataFile::Key;
-Key T(const char* s, const char* k, Enc e, QString Settings::*m, const char* missing = "") {
-    return Key{s, k, e, m, nullptr, nullptr, Special::None, missing};
-}
-Key B(const char* s, const char* k, bool Settings::*m, React r = nullptr) {
-    return Key{s, k, Enc::Switch, nullptr, m, r, Special::None, ""};
-}
-Key X(const char* s, const char* k, Special sp, QString Settings::*m = nullptr) {
-    return Key{s, k, Enc::Text, m, nullptr, nullptr, sp, ""};
-}
-} // namespace
-
-// Every key in the order a save writes it.
-const std::vector<DataFile::Key>& DataFile::table() {
-    using S = Settings;
-    using R = SwitchReactions;
-    static const std::vector<Key> keys = {
-        T("USER_VARS", "mlag", Enc::Text, &S::mlag, "0"),
-        X("NOTES", "auto_created", Special::AutoCreated),
-        X("POS", "top", Special::Pos, &S::window_top),
-        X("POS", "left", Special::Pos, &S::window_left),
-        T("SYS", "agentname", Enc::Spaced, &S::agent_name, "Assistant"),
-        T("SYS", "agentfwd", Enc::Compact, &S::agent_fwd),
-        T("SYS", "fwdname", Enc::Compact, &S::me_fwd),
-        T("SYS", "mymail", Enc::Compact, &S::me_email),
-        T("SYS", "mymobile", Enc::Compact, &S::me_mobile),
-        T("SYS", "mysms", Enc::Compact, &S::me_sms),
-        T("SYS", "username", Enc::Spaced, &S::me_name),
-        T("SYS", "nickname", Enc::Spaced, &S::me_nick),
-        T("SYS", "homepage", Enc::Compact, &S::me_homepage),
-        T("SYS", "infopage", Enc::Compact, &S::me_infopage),
-        T("SYS", "agentmail", Enc::Compact, &S::agent_monitoremail),
-        T("SYS", "agentcode", Enc::Spaced, &S::agent_code),
-        B("SYS", "autoupdate", &S::set_autoupdate),
-        T("IDF", "length", Enc::Number, &S::import_length),
-        T("IDF", "header", Enc::Number, &S::import_header),
-        T("IDF", "footer", Enc::Number, &S::import_footer),
-        T("IDF", "itemidx", Enc::Number, &S::import_itemidx),
-        T("IDF", "priceidx", Enc::Number, &S::import_priceidx),
-        T("IDF", "URLidx", Enc::Number, &S::import_urlidx),
-        T("IDF", "desidx", Enc::Number, &S::import_desidx),
-        T("HTML", "blankURL", Enc::Text, &S::blankURL),
-        B("CT", "MMP", &S::Ctrl_monitor, &R::set_monitor),
-        B("CT", "Rt", &S::ctrl_agentmonitor),
-        X("CT", "tm", Special::Interval),
-        X("CT", "mpl", Special::Priority),
-        B("CT", "wd", &S::Ctrl_workday),
-        B("CT", "1d", &S::Ctrl_sun),
-        B("CT", "2d", &S::Ctrl_mon),
-        B("CT", "3d", &S::Ctrl_tues),
-        B("CT", "4d", &S::Ctrl_wed),
-        B("CT", "5d", &S::Ctrl_thurs),
-        B("CT", "6d", &S::Ctrl_fri),
-        B("CT", "7d", &S::Ctrl_sat),
-        B("CT", "pr", &S::Ctrl_processonline, &R::set_processonline),
-        B("CT", "pl", &S::Ctrl_noprocessing, &R::set_noprocessing),
-        B("CT", "ph", &S::Ctrl_processhold, &R::set_processhold),
-        B("CT", "MPR", &S::Ctrl_rules),
-        B("CT", "pt", &S::ctrl_transcripts),
-        B("CT", "lms", &S::Ctrl_logmsgs),
-        B("CT", "rc", &S::Ctrl_copysent, &R::set_copysent),
-        B("CT", "rs", &S::ctrl_sendstatusonly, &R::set_sendstatusonly),
-        B("CT", "sms1", &S::Ctrl_sms),
-        B("CT", "rf", &S::Ctrl_fwdignored, &R::set_fwdignored),
-        B("CT", "ri", &S::ctrl_leaveonserver),
-        B("CT", "re", &S::ctrl_errors),
-        B("CT", "rh", &S::Ctrl_holderrormsgs),
-        B("CT", "FCM", &S::Ctrl_fcmode, &R::set_fcmode),
-        B("CT", "PlainText", &S::Ctrl_readplaintext),
-        T("CT", "rcval", Enc::Number, &S::readcount, "0"),
-        T("CT", "scval", Enc::Number, &S::sendcount, "0"),
-        T("CT", "hcval", Enc::Number, &S::holdcount, "0"),
-        T("CT", "icval", Enc::Number, &S::Ignorecount, "0"),
-        T("CT", "tcval", Enc::Number, &S::transcount, "0"),
-        T("CT", "smscval", Enc::Number, &S::SMScount, "0"),
-        T("CT", "faxcval", Enc::Number, &S::faxcount, "0"),
-        T("SP", "Connwait", Enc::Number, &S::support_waitforconnection, "1"),
-        T("SP", "Disconnwait", Enc::Number, &S::support_waitfordisconn, "1"),
-        B("SP", "Sliding", &S::support_slidingpnls),
-        B("SP", "Popups", &S::support_popupmsgs),
-        B("SP", "Docked", &S::support_docked),
-        B("SP", "Autostart", &S::support_startup, &R::set_startup),
-        B("SP", "RASsync", &S::support_rassync),
-        T("SP", "Starttab", Enc::Number, &S::Starttab),
-        T("SP", "SkeyID", Enc::Spaced, &S::support_spamkey),
-        B("SP", "Skey", &S::enable_spamkey),
-        T("SP", "FprintID", Enc::Spaced, &S::support_fingerprint),
-        B("SP", "Fprint", &S::enable_fingerprint),
-        T("SP", "Ctr1", Enc::Spaced, &S::counter_1),
-        T("SP", "Ctr2", Enc::Spaced, &S::counter_2),
-        B("SP", "Blanking", &S::support_blanking),
-        B("SP", "Autocaps", &S::support_autocaps),
-        B("SP", "Archive", &S::support_archive),
-        B("SP", "SMS", &S::support_sms),
-        T("SP", "SMSgateway", Enc::Text, &S::sms_gateway),
-        T("SP", "SMSfmat", Enc::Text, &S::sms_format),
-        T("SP", "SMSpin", Enc::Text, &S::sms_pin),
-        T("SP", "SMSv1", Enc::Text, &S::sms_value1),
-        T("SP", "SMSv2", Enc::Text, &S::sms_value2),
-        T("SP", "SMSv3", Enc::Text, &S::sms_value3),
-        T("SP", "SMSFile", Enc::Text, &S::support_smsfile),
-        B("SP", "FAX", &S::support_fax),
-        T("SP", "FAXgateway", Enc::Text, &S::Fax_gateway),
-        T("SP", "FAXfmat", Enc::Text, &S::fax_format),
-        T("SP", "FAXpin", Enc::Text, &S::fax_pin),
-        B("SP", "FAXepin", &S::fax_emailaspin),
-        T("SP", "FAXv1", Enc::Text, &S::fax_value1),
-        T("SP", "FAXv2", Enc::Text, &S::fax_value2),
-        T("SP", "FAXv3", Enc::Text, &S::fax_value3),
-        T("SP", "Ctr3", Enc::Number, &S::file_val, "1"),
-        T("SP", "GuideURL", Enc::Text, &S::support_guideurl),
-        B("IT", "okURL", &S::item_usealturl),
-        T("IT", "altURL", Enc::Text, &S::item_alturl),
-        T("IT", "dftDel", Enc::Spaced, &S::item_del, "TBA"),
-        X("FA", "ap1", Special::AttachPath),
-        T("FA", "ap2", Enc::Text, &S::task_path),
-        T("FA", "ap3", Enc::Text, &S::item_path),
-        X("CMD", "cset", Special::Cset),
-        T("WA", "wad1", Enc::Spaced, &S::watch_add1),
-        T("WA", "wad2", Enc::Spaced, &S::watch_server),
-        X("WA", "wad3", Special::Password, &S::watch_pass),
-        B("WA", "adel1", &S::watch_del1),
-        B("WA", "datt", &S::watch_attach),
-        B("WA", "wadd", &S::watch_adds),
-        B("WA", "wkey", &S::watch_keys),
-        B("WA", "wenb", &S::watch_enabled),
-        T("Pop3", "ServerName", Enc::Text, &S::POP_host),
-        T("Pop3", "ServerPort", Enc::Text, &S::POP_port),
-        T("Pop3", "ServerUser", Enc::Text, &S::POP_userID),
-        X("Pop3", "ServerPassword", Special::Password, &S::pop_password),
-        X("Pop3", "ServerSecurity", Special::Security, &S::POP_security),
-        T("Pop3", "MaxMessageMB", Enc::Number, &S::POP_maxsize, "50"),
-        T("Smtp", "SMTPName", Enc::Text, &S::SMTP_host),
-        T("Smtp", "SMTPPort", Enc::Text, &S::SMTP_port),
-        T("Smtp", "SMTPUser", Enc::Text, &S::SMTP_userID),
-        X("Smtp", "SMTPPassword", Special::Password, &S::SMTP_password),
-        X("Smtp", "SMTPtype", Special::AuthType),
-        X("Smtp", "SMTPSecurity", Special::Security, &S::SMTP_security),
-        X("Conn", "Connection", Special::Connection),
-        B("Conn", "isDSL", &S::Server_DSL),
-        B("Aset", "Enabled", &S::AgentEnabled),
-        B("Aset", "Remote", &S::AgentRemote),
-        B("Aset", "Clone", &S::AgentClone),
-        T("Co", "Company", Enc::Spaced, &S::Co_name),
-        T("Co", "Address1", Enc::Spaced, &S::co_address1),
-        T("Co", "Address2", Enc::Spaced, &S::co_address2),
-        T("Co", "City", Enc::Spaced, &S::co_city),
-        T("Co", "State", Enc::Spaced, &S::co_state),
-        T("Co", "Country", Enc::Spaced, &S::co_country),
-        T("Co", "Zip", Enc::Spaced, &S::co_zip),
-        T("Co", "Phone", Enc::Spaced, &S::co_phone),
-        T("Co", "Fax", Enc::Spaced, &S::co_fax),
-        T("Co", "Email", Enc::Spaced, &S::co_email),
-        T("Co", "Website", Enc::Spaced, &S::co_web),
-        T("Co", "urllogo", Enc::Spaced, &S::co_logo),
-        T("Co", "urlblank", Enc::Spaced, &S::co_blank),
-    };
-    return keys;
-}
-
 DataFile::DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReactions& reactions,
-                   SecretStore& secrets)
-    : core_(core), labels_(labels), roster_(roster), reactions_(reactions), secrets_(secrets) {}
+                   SecretStore& secrets, RosterPort& roster_lists, const DialupEntries& dialup,
+                   CloneMapping& clones)
+    : core_(core), labels_(labels), roster_(roster), roster_lists_(roster_lists), dialup_(dialup),
+      clones_(clones), codec_(core, labels, reactions, secrets, dialup), watch_lists_(core) {}
 
 Settings DataFile::start_values() {
     Settings s;
@@ -272,207 +50,12 @@ Settings DataFile::start_values() {
     return s;
 }
 
-bool DataFile::name_is_safe(const QString& name) {
-    const QString n = name.trimmed();
-    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..")) return false;
-    for (const QChar c : n)
-        if (c == u'/' || c == u'\\' || c == QChar(0) || c.category() == QChar::Other_Control) return false;
-    return !n.startsWith(u'.');
-}
-
-QString DataFile::resolve(const QString& name) const {
-    if (name.isEmpty() || QFileInfo::exists(core_.home.file(name))) return name;
-    const QStringList all = QDir(core_.home.path()).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& f : all)
-        if (f.compare(name, Qt::CaseInsensitive) == 0) return f;
-    return name;
-}
-
-bool DataFile::is_main() const {
-    return core_.settings.adf_file.isEmpty() ||
-           core_.settings.adf_file.compare(kMainAdf, Qt::CaseInsensitive) == 0;
-}
-
-QString DataFile::target_file() const {
-    return is_main() ? kMainAdf : core_.settings.agent_name.toLower() + QStringLiteral(".adf");
-}
-
-QString DataFile::slot(const Key& k) const {
-    return QLatin1String(k.section) + u'/' + QLatin1String(k.key) + u'@' + core_.home.path() +
-           target_file();
-}
-
-void DataFile::bad_value(const Key& k, const QString& value) {
-    const QString line = QStringLiteral("Warning: Bad value [%1] for [%2] %3 in [%4], default used [RCFG_e1]")
-                             .arg(value, QLatin1String(k.section), QLatin1String(k.key), reading_file_);
-    core_.warn(line);
-    core_.trace(line);
-}
-
-void DataFile::read_key(const IniFile& ini, const Key& k) {
-    Settings& s = core_.settings;
-    // Every CmdMsg reads the settings again: the lookup names are made once.
-    static const std::vector<QString> ids = [] {
-        std::vector<QString> v;
-        for (const Key& key : table()) v.push_back(IniFile::key_id(QLatin1String(key.section), QLatin1String(key.key)));
-        return v;
-    }();
-    const std::optional<QString> raw = ini.get_id(ids[size_t(&k - table().data())]);
-    const QString v = raw.value_or(QString());
-    const QString key = QLatin1String(k.key);
-
-    if (k.enc == Enc::Switch) {
-        bool on;
-        if (v == QLatin1String("true")) {
-            on = true;
-        } else if (v.isEmpty() || v == QLatin1String("false")) {
-            on = false;
-        } else {
-            bad_value(k, v); // any other text leaves the switch as it was
-            return;
-        }
-        if (k.react) (reactions_.*k.react)(on);
-        else s.*k.flag = on;
-        return;
-    }
-
-    switch (k.special) {
-    case Special::AutoCreated:
-        return;
-    case Special::Pos: {
-        QString& f = s.*k.text;
-        if (!v.isEmpty()) {
-            if (is_number(v)) f = v;
-            else bad_value(k, v);
-        }
-        if (f.isEmpty()) f = QStringLiteral("0");
-        return;
-    }
-    case Special::Interval:
-    case Special::Priority: {
-        if (v.isEmpty()) return; // a missing key leaves the choice
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        const int top = k.special == Special::Interval ? 20 : 4;
-        if (!ok || n < 0 || n > top) {
-            bad_value(k, v);
-            return;
-        }
-        (k.special == Special::Interval ? s.Ctrl_combo : s.Ctrl_Priority) = n;
-        return;
-    }
-    case Special::AuthType:
-        if (v.isEmpty() || v == QLatin1String("0")) s.SMTP_AuthType = 0;
-        else if (v == QLatin1String("1")) s.SMTP_AuthType = 1;
-        else bad_value(k, v);
-        return;
-    case Special::Connection: {
-        bool ok = false;
-        int n = v.isEmpty() ? -1 : v.toInt(&ok);
-        if (!v.isEmpty() && !ok) {
-            bad_value(k, v);
-            n = -1;
-        }
-        const int entries = dialup_entries ? int(dialup_entries().size()) : 0;
-        if (n == -1) {
-            s.Server_DSL = true;
-            s.dialup_mode = false;
-            s.Server_connect = -1;
-        } else if (n >= 0 && n < entries) {
-            s.Server_connect = n;
-        }
-        // Any other entry is not on this computer: the choice stays as it was.
-        return;
-    }
-    case Special::Cset: {
-        int n = 1;
-        if (!v.isEmpty()) {
-            bool ok = false;
-            n = v.toInt(&ok);
-            if (!ok) {
-                bad_value(k, v);
-                n = 1;
-            } else if (n == 0) {
-                n = 1;
-            }
-        }
-        s.cset = n;
-        core_.trace(QStringLiteral("RCFG --> SCS"));
-        labels_.SCS(n);
-        core_.trace(QStringLiteral("RCFG <-- SCS"));
-        return;
-    }
-    case Special::AttachPath:
-        s.attach_path = from_comma_text(v);
-        return;
-    case Special::Security: {
-        // Without a stored choice the port decides: its usual secure form.
-        if (v == QLatin1String("None") || v == QLatin1String("STARTTLS") || v == QLatin1String("SSL/TLS")) {
-            s.*k.text = v;
-            return;
-        }
-        if (!v.isEmpty()) bad_value(k, v);
-        const QString& port = k.text == &Settings::POP_security ? s.POP_port : s.SMTP_port;
-        const int p = port.trimmed().toInt();
-        s.*k.text = (p == 995 || p == 465) ? QStringLiteral("SSL/TLS") : QStringLiteral("STARTTLS");
-        return;
-    }
-    case Special::Password: {
-        QString error;
-        const std::optional<QString> plain = secrets_.unprotect(v, slot(k), &error);
-        if (!plain) {
-            const QString line =
-                QStringLiteral("Warning: Could not read the stored password [%1] %2 in [%3]: %4 - please "
-                               "enter it again [RCFG_e3]")
-                    .arg(QLatin1String(k.section), key, reading_file_, error);
-            core_.warn(line);
-            core_.trace(line);
-            s.*k.text = QString();
-            return;
-        }
-        if (!v.isEmpty() && !SecretStore::is_protected(v)) clear_password_read_ = true;
-        // A clear value of an older file of spaced text comes back with its blanks.
-        QString p = *plain;
-        if (k.section == std::string_view("WA") && !SecretStore::is_protected(v)) p.replace(u'_', u' ');
-        s.*k.text = p;
-        return;
-    }
-    case Special::None:
-        break;
-    }
-
-    QString value = v;
-    if (value.isEmpty()) {
-        if (key == QLatin1String("altURL")) value = s.me_homepage;
-        else if (key == QLatin1String("blankURL") || key == QLatin1String("urlblank")) value = kBuiltinBlankURL;
-        else value = QLatin1String(k.missing);
-    } else if (k.enc == Enc::Number && !is_number(value)) {
-        bad_value(k, value);
-        value = QLatin1String(k.missing);
-    } else if (k.enc == Enc::Spaced) {
-        value.replace(u'_', u' ');
-    }
-    s.*k.text = value;
-}
-
-void DataFile::read_section(const IniFile& ini, const char* section) {
-    // The keys of each section in table order, gathered once.
-    static const QHash<QByteArray, std::vector<const Key*>> by_section = [] {
-        QHash<QByteArray, std::vector<const Key*>> m;
-        for (const Key& k : table()) m[QByteArray(k.section)].push_back(&k);
-        return m;
-    }();
-    const auto it = by_section.constFind(QByteArray::fromRawData(section, qsizetype(strlen(section))));
-    if (it == by_section.constEnd()) return;
-    for (const Key* k : *it) read_key(ini, *k);
-}
-
 void DataFile::RCFG() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
-    reading_file_ = s.adf_file;
+    codec_.set_reading_file(s.adf_file);
     // A file read again unchanged keeps its parsed form.
-    const QString path = core_.home.file(resolve(s.adf_file));
+    const QString path = core_.home.file(resolve_in_home(core_.home, s.adf_file));
     const FileStamp stamp = file_stamp(path);
     if (path != parsed_path_ || !(stamp == parsed_stamp_) || !stamp.exists) {
         parsed_.load(path);
@@ -485,7 +68,7 @@ void DataFile::RCFG() {
     // Each CmdMsg reads its Assistant's file again. The same file read into the settings it gave
     // last time gives them again, so only the steps that look at other files run then.
     const ReadInputs inputs{path, stamp, roster_.main_mode, roster_.sub_loaded, core_.flags.starting,
-                            dialup_entries ? int(dialup_entries().size()) : 0};
+                            int(dialup_.dialup_entries().size())};
     bool unchanged = stamp.exists && inputs == last_inputs_ && s == last_result_;
     bool counter_only = false;
     if (stamp.exists && inputs == last_inputs_ && !unchanged && s.file_val != last_result_.file_val) {
@@ -495,23 +78,23 @@ void DataFile::RCFG() {
         counter_only = unchanged = other == last_result_;
     }
     if (counter_only) {
-        for (const Key& k : table())
-            if (std::string_view(k.key) == "Ctr3") read_key(ini, k);
+        for (const SettingsKey& k : SettingsKey::table())
+            if (std::string_view(k.key) == "Ctr3") codec_.read_key(ini, k);
     }
 
     if (!unchanged) {
-        read_section(ini, "POS");
+        codec_.read_section(ini, "POS");
         // The task folder name becomes part of paths: only plain names are taken.
         const QString rid = ini.value(QStringLiteral("info"), QStringLiteral("resource_ID"), s.resource_ID);
         if (rid.isEmpty() || name_is_safe(rid)) s.resource_ID = rid;
-        else bad_value(Key{"info", "resource_ID", Enc::Text}, rid);
-        read_section(ini, "SYS");
-        read_section(ini, "IDF");
-        read_section(ini, "IT");
-        read_section(ini, "CT");
-        read_section(ini, "Pop3");
-        read_section(ini, "Smtp");
-        read_section(ini, "Conn");
+        else codec_.bad_value(SettingsKey{"info", "resource_ID", SettingsKey::Enc::Text}, rid);
+        codec_.read_section(ini, "SYS");
+        codec_.read_section(ini, "IDF");
+        codec_.read_section(ini, "IT");
+        codec_.read_section(ini, "CT");
+        codec_.read_section(ini, "Pop3");
+        codec_.read_section(ini, "Smtp");
+        codec_.read_section(ini, "Conn");
         s.dialup_mode = !s.Server_DSL;
         if (s.dialup_mode && s.Ctrl_combo < 1) s.Ctrl_combo = 1;
     }
@@ -521,7 +104,7 @@ void DataFile::RCFG() {
             core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Comm mode set to: Dialup"));
     }
 
-    if (!unchanged) read_section(ini, "SP");
+    if (!unchanged) codec_.read_section(ini, "SP");
     if (!s.support_smsfile.isEmpty()) {
         QStringList lines;
         if (read_lines(s.support_smsfile, lines)) {
@@ -536,158 +119,25 @@ void DataFile::RCFG() {
     s.support_fingerprint = fingerprint_id;
 
     if (!unchanged) {
-        read_section(ini, "USER_VARS");
-        read_section(ini, "FA");
-        read_section(ini, "CMD");
-        read_section(ini, "WA");
+        codec_.read_section(ini, "USER_VARS");
+        codec_.read_section(ini, "FA");
+        codec_.read_section(ini, "CMD");
+        codec_.read_section(ini, "WA");
     } else {
         core_.trace(QStringLiteral("RCFG --> SCS"));
         labels_.SCS(s.cset);
         core_.trace(QStringLiteral("RCFG <-- SCS"));
     }
-    check_watch_settings();
-    read_watch_lists();
+    watch_lists_.check_settings();
+    watch_lists_.read();
     if (!unchanged) {
-        read_section(ini, "HTML");
-        if (roster_.sub_loaded) read_section(ini, "Aset");
+        codec_.read_section(ini, "HTML");
+        if (roster_.sub_loaded) codec_.read_section(ini, "Aset");
     }
-    clone_mapping();
-    if (!unchanged && roster_.main_mode) read_section(ini, "Co");
+    clones_.apply();
+    if (!unchanged && roster_.main_mode) codec_.read_section(ini, "Co");
     last_inputs_ = inputs;
     last_result_ = s;
-}
-
-void DataFile::check_watch_settings() {
-    Settings& s = core_.settings;
-    if (!s.watch_enabled) return;
-    if (s.watch_server.isEmpty() || s.watch_add1.isEmpty() || s.watch_pass.isEmpty() ||
-        s.watch_port.isEmpty()) {
-        s.watch_enabled = false;
-        if (s.support_popupmsgs)
-            core_.ui->show_message(UiPort::Box::Warning,
-                                   QStringLiteral("Orvane Watch cannot be enabled - critical setup data is missing!"));
-    }
-}
-
-void DataFile::read_watch_lists() {
-    Settings& s = core_.settings;
-    QString adds = QStringLiteral("wadds.ovc"), keys = QStringLiteral("wkeys.ovc");
-    if (!is_main()) {
-        const QString base = s.adf_file.left(s.adf_file.size() - 4);
-        adds = base + QStringLiteral(".wad");
-        keys = base + QStringLiteral(".wks");
-    }
-    for (auto [file, list] : {std::pair{adds, &s.watch_address}, std::pair{keys, &s.watch_keywords}}) {
-        file = resolve(file);
-        QStringList lines;
-        if (read_lines(core_.home.file(file), lines)) {
-            *list = lines;
-        } else {
-            list->clear();
-            if (QFileInfo::exists(core_.home.file(file))) {
-                const QString line = QStringLiteral("Warning: Could not read the watch list [%1] [RCFG_e2]").arg(file);
-                core_.warn(line);
-                core_.trace(line);
-            }
-        }
-    }
-}
-
-void DataFile::save_watch_lists(const QString& base) {
-    const Settings& s = core_.settings;
-    const bool main = base.isEmpty();
-    write_lines(core_.home.file(main ? QStringLiteral("wadds.ovc") : base + QStringLiteral(".wad")), s.watch_address);
-    write_lines(core_.home.file(main ? QStringLiteral("wkeys.ovc") : base + QStringLiteral(".wks")), s.watch_keywords);
-}
-
-void DataFile::clone_mapping() {
-    if (core_.flags.starting) return;
-    Settings& s = core_.settings;
-    if (s.AgentClone) {
-        const magent& m = roster_.main_account_copy;
-        s.agent_monitoremail = m.agent_monitoremail;
-        for (auto [which, a] : {std::pair{AccountOf::Pop, m.pop}, std::pair{AccountOf::Smtp, m.smtp}}) {
-            if (a.security.isEmpty()) a.security = mail_account(s, which).security;
-            set_mail_account(s, which, a);
-        }
-        s.SMTP_AuthType = m.SMTP_AuthType;
-        s.Server_connect = m.Server_connect;
-        s.Server_DSL = m.Server_DSL != 0;
-        roster_.account_fields_enabled = false;
-    } else if (roster_.sub_loaded) {
-        if (stores.load_task_files) stores.load_task_files();
-        roster_.account_fields_enabled = true;
-    }
-}
-
-void DataFile::take_main_account_copy() {
-    const Settings& s = core_.settings;
-    magent& m = roster_.main_account_copy;
-    m.agent_monitoremail = s.agent_monitoremail;
-    m.pop = mail_account(s, AccountOf::Pop);
-    m.smtp = mail_account(s, AccountOf::Smtp);
-    m.SMTP_AuthType = s.SMTP_AuthType;
-    m.Server_DSL = s.Server_DSL ? -1 : 0;
-    m.Server_connect = s.Server_connect;
-}
-
-void DataFile::write_key(IniFile& ini, const Key& k) {
-    const Settings& s = core_.settings;
-    const QString sec = QLatin1String(k.section), key = QLatin1String(k.key);
-    auto put = [&](const QString& v) { ini.set(sec, key, v); };
-    if (k.enc == Enc::Switch) {
-        put(s.*k.flag ? QStringLiteral("true") : QStringLiteral("false"));
-        return;
-    }
-    switch (k.special) {
-    case Special::AutoCreated:
-        put(QStringLiteral("!!Do_not_edit!!"));
-        return;
-    case Special::Interval:
-        put(QString::number(s.Ctrl_combo));
-        return;
-    case Special::Priority:
-        put(QString::number(s.Ctrl_Priority));
-        return;
-    case Special::AuthType:
-        put(QString::number(s.SMTP_AuthType));
-        return;
-    case Special::Connection: {
-        int n = s.Server_connect;
-        // -1 is written only on a computer without dial-up entries.
-        if (n == -1 && dialup_entries && !dialup_entries().isEmpty()) n = 0;
-        put(QString::number(n));
-        return;
-    }
-    case Special::Cset:
-        put(QString::number(labels_.actionlist_number()));
-        return;
-    case Special::AttachPath:
-        put(comma_text(s.attach_path));
-        return;
-    case Special::Password: {
-        QString error;
-        const std::optional<QString> stored = secrets_.protect(s.*k.text, slot(k), &error);
-        if (stored) {
-            put(*stored);
-        } else {
-            // Never in clear: the file keeps whatever it held.
-            const QString line = QStringLiteral("Error: Could not protect the password [%1] %2: %3 [SCFG_e2]")
-                                     .arg(sec, key, error);
-            core_.warn(line);
-            core_.trace(line);
-        }
-        return;
-    }
-    case Special::Pos:
-    case Special::Security:
-    case Special::None:
-        break;
-    }
-    QString v = s.*k.text;
-    if (k.enc == Enc::Spaced) v.replace(u' ', u'_');
-    else if (k.enc == Enc::Compact) v.remove(u' ');
-    put(v);
 }
 
 bool DataFile::rename_files(const QString& target) {
@@ -699,13 +149,13 @@ bool DataFile::rename_files(const QString& target) {
         core_.warn(message);
         return false;
     };
-    const QString old_adf = core_.home.file(resolve(s.adf_file));
+    const QString old_adf = core_.home.file(resolve_in_home(core_.home, s.adf_file));
     if (!QFile::rename(old_adf, core_.home.file(target)))
         return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") + s.adf_file +
                     QStringLiteral(" to ") + target + u']');
     QFile::remove(old_adf + u'~'); // the previous version under the old name would stay for ever
     for (const char* ext : {".wad", ".wks"}) {
-        const QString from = core_.home.file(resolve(old_base + QLatin1String(ext)));
+        const QString from = core_.home.file(resolve_in_home(core_.home, old_base + QLatin1String(ext)));
         if (QFileInfo::exists(from) && !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
             return fail(QStringLiteral("Warning - could not rename the Assistant`s watch address file [") +
                         old_base + QStringLiteral(" to ") + target + u']');
@@ -722,7 +172,7 @@ bool DataFile::rename_files(const QString& target) {
 void DataFile::SCFG() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
-    if (!is_main() && !name_is_safe(s.agent_name)) {
+    if (!is_main_adf(s) && !name_is_safe(s.agent_name)) {
         const QString line = QStringLiteral("Warning - the Assistant name [%1] cannot be used as a file name, "
                                             "the settings were not saved. [SCFG_e3]")
                                  .arg(s.agent_name);
@@ -731,34 +181,34 @@ void DataFile::SCFG() {
         core_.trace(line);
         return;
     }
-    const QString target = target_file();
-    if (!is_main() && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 && !rename_files(target)) return;
+    const QString target = target_adf(s);
+    if (!is_main_adf(s) && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 && !rename_files(target)) return;
     // A name that differs only in case is the same Assistant: its files take the written name.
     for (const QString& ext : {QStringLiteral(".adf"), QStringLiteral(".wad"), QStringLiteral(".wks")}) {
-        if (is_main()) break;
+        if (is_main_adf(s)) break;
         const QString want = target.left(target.size() - 4) + ext;
-        const QString have = resolve(want);
+        const QString have = resolve_in_home(core_.home, want);
         if (have != want) QFile::rename(core_.home.file(have), core_.home.file(want));
     }
 
     const QString path = core_.home.file(target);
     try {
-        save_watch_lists(is_main() ? QString() : target.left(target.size() - 4));
+        watch_lists_.save(is_main_adf(s) ? QString() : target.left(target.size() - 4));
         s.adf_file = target;
         core_.ui->show_wait(QStringLiteral("Saving..."));
         // Only the main Assistant's own account is handed to the clones.
-        if (roster_.main_mode && is_main()) take_main_account_copy();
+        if (roster_.main_mode && is_main_adf(s)) clones_.take_main_account_copy();
         if (roster_.sub_loaded) s.ctrl_agentmonitor = s.AgentEnabled;
 
         IniFile ini;
         ini.load(path);
-        for (const Key& k : table())
-            if (std::string_view(k.section) != "Aset" || roster_.sub_loaded) write_key(ini, k);
+        for (const SettingsKey& k : SettingsKey::table())
+            if (std::string_view(k.section) != "Aset" || roster_.sub_loaded) codec_.write_key(ini, k);
         ini.save_keeping_previous(path);
-        if (clear_password_read_) {
+        if (codec_.clear_password_read) {
             // The kept previous version still holds the passwords in clear: it must not stay.
             QFile::remove(path + u'~');
-            clear_password_read_ = false;
+            codec_.clear_password_read = false;
         }
         core_.ui->hide_wait();
     } catch (const FileError& e) {
@@ -769,56 +219,10 @@ void DataFile::SCFG() {
         core_.handled_failure(line, line, line);
         return;
     }
-    if (GAL) GAL();
+    roster_lists_.GAL();
     core_.trace(QStringLiteral("SCFG --> RCFG"));
     RCFG();
     core_.trace(QStringLiteral("SCFG <-- RCFG"));
-}
-
-void DataFile::AS() {
-    Settings& s = core_.settings;
-    if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
-    auto missing = [&](const QString& f) { return !QFile(core_.home.file(f)).open(QIODevice::ReadOnly); };
-    const QString empty_line = QStringLiteral("\r\n");
-
-    if (missing(s.adf_file)) {
-        first_run = true;
-        labels_.first_run = true;
-        write_lines(core_.home.file(QStringLiteral("wadds.ovc")), {});
-        write_lines(core_.home.file(QStringLiteral("wkeys.ovc")), {});
-        core_.trace(QStringLiteral("AS cond 1 --> SCFG"));
-        SCFG();
-        core_.trace(QStringLiteral("AS cond 1 <-- SCFG"));
-    }
-    if (missing(QStringLiteral("0B5.ovc"))) {
-        if (labels_.default_actionlist.isEmpty()) labels_.SDA();
-        write_lines(core_.home.file(QStringLiteral("0B5.ovc")), labels_.default_actionlist);
-        write_lines(core_.home.file(QStringLiteral("UB5.ovc")), labels_.default_actionlist);
-    }
-    if (missing(QStringLiteral("UC5.ovc"))) {
-        QDir().mkpath(core_.home.file(QStringLiteral("tasks")));
-        QDir().mkpath(core_.home.file(QStringLiteral("attach")));
-        if (stores.write_default_variables) stores.write_default_variables();
-        if (stores.write_default_tasks) stores.write_default_tasks(QStringLiteral("tasks/"));
-        const QStringList tasks{"header=header", "footer=footer", "attach=attach", "quote=quote",
-                                "no_price=no_price", "terms=terms", "url=url"};
-        write_lines(core_.home.file(QStringLiteral("tasks/0C5.ovc")), tasks);
-        write_lines(core_.home.file(QStringLiteral("tasks/UC5.ovc")), tasks);
-        if (stores.load_task_files) stores.load_task_files();
-        write_lines(core_.home.file(QStringLiteral("UC5.ovc")),
-                    stores.user_task_list ? stores.user_task_list() : tasks);
-    }
-    if (missing(QStringLiteral("0D5.ovc"))) {
-        QDir().mkpath(core_.home.file(QStringLiteral("attach")));
-        QDir().mkpath(core_.home.file(QStringLiteral("create")));
-        for (const char* f : {"attach/attach.txt", "0D5.ovc", "UD5.ovc"})
-            write_text(core_.home.file(QLatin1String(f)), empty_line);
-    }
-    if (missing(QStringLiteral("data/items.ovc"))) {
-        QDir().mkpath(core_.home.file(QStringLiteral("data")));
-        write_text(core_.home.file(QStringLiteral("data/items.ovb")), QString());
-        write_text(core_.home.file(QStringLiteral("data/items.ovc")), QString());
-    }
 }
 
 } // namespace orv

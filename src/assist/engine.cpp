@@ -1,9 +1,7 @@
 #include "assist/engine.h"
 
-#include "assist/autostart.h"
 #include "core/text.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QSysInfo>
@@ -15,49 +13,28 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : core(home, ui), outbox(core), error_handler(core), protected_files(core), labels(core), reactions(core.settings), tasks(core),
-      items(core), attachments(core), variables(core), keys(core, tasks, items, variables),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery),
+      protected_files(core, wires_.files), labels(core), reactions(core.settings, wires_.start_at_logon),
+      tasks(core, protected_files), items(core, disk_writer()), attachments(core), variables(core),
+      keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
-      admin(core, data_file, reactions, mail), self_test(reactions),
+      admin(core, reactions, mail), self_test(reactions),
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
-      decoder(core, labels, executor, variables, keys, outbox, tasks),
-      data_file(core, labels, roster_state, reactions, secrets), roster(core, roster_state, data_file, labels),
+      decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
+      clones(core, roster_state, tasks),
+      data_file(core, labels, roster_state, reactions, secrets, wires_.roster, wires_.dialup, clones),
+      first_run_files(core, labels, data_file, tasks, variables),
+      roster(core, roster_state, data_file, labels, tasks),
       counters(core), mail_wiring(self_test),
       mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
-      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions) {
-    protected_files.rebuild_attachment_index = [this] { attachments.rebuild_attachment_index(); };
-    protected_files.find_attachment = [this](const QString& name) { return attachments.find_attachment(name); };
-    protected_files.passphrase = [] { return file_passphrase(); };
+      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions),
+      task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
-    tasks.use_protected_files(protected_files);
-    protected_files.task_editor_lines = [this] { return tasks.editor_lines(); };
-    data_file.stores.user_task_list = [this] { return tasks.Task_Combo(); };
-    keys.CVM = [this](const QString& t) { return executor.CVM(t); };
-    keys.GCV = [this] { return counters.GCV(); };
-    decoder.IVA = [this](const QString& name, const QString& code) { return roster.IVA(name, code); };
-    decoder.GAL = [this] { roster.GAL(); };
-    data_file.stores.write_default_tasks = [this](const QString& folder) { tasks.write_default_texts(folder); };
-    data_file.stores.write_default_variables = [this] { variables.create_default_variables(); };
-    data_file.stores.load_task_files = [this] { tasks.assistant_loaded(); };
     core.settings = DataFile::start_values();
-    core.store = &data_file;
-    data_file.GAL = [this] { roster.GAL(); };
-    data_file.dialup_entries = [this] { return connectivity.entries; };
-    error_handler.reset_mail_cycle = [this] { cycle.RECK(false); };
-    error_handler.set_last_check_minute = [this](int minute) { schedule.next_minute = minute; };
     data_file.fingerprint_id = installation_id(home);
-    reactions.on_autostart = [this](bool on) {
-        if (!apply_system_changes) return;
-        QString why;
-        if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
-            const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
-            core.warn(line);
-            core.trace(line);
-        }
-    };
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
 }
@@ -108,10 +85,10 @@ void Engine::FormCreate() {
     connectivity.DRAS();
     progress(2);
     // 7. The Assistant's file set; a missing data file marks a first run.
-    data_file.AS();
+    first_run_files.AS();
     progress(2);
     // 8. System texts, 9. variables, 10. settings.
-    tasks.load_system_texts();
+    tasks.texts.load_system_texts();
     progress(2);
     variables.load_variables();
     progress(2);
@@ -120,8 +97,8 @@ void Engine::FormCreate() {
     progress(2);
     // 11. Tasks.
     ui.show_wait(QStringLiteral("processing..."));
-    tasks.load_system_texts();
-    tasks.read_user_tasks();
+    tasks.texts.load_system_texts();
+    tasks.store.read_user_tasks();
     ui.hide_wait();
     progress(2);
     // 12. The window.
@@ -151,7 +128,7 @@ void Engine::FormCreate() {
     mail.test_gateways();
     // 20. The roster, the main account, the sub-assistants.
     roster.GAL();
-    data_file.take_main_account_copy();
+    clones.take_main_account_copy();
     roster.list_sub_assistants();
     progress(2);
     // 21. Large fonts.

@@ -9,6 +9,8 @@
 #include "assist/data_file.h"
 #include "assist/dialer.h"
 #include "assist/displays.h"
+#include "assist/engine_wires.h"
+#include "assist/first_run.h"
 #include "assist/mail_cycle.h"
 #include "assist/mail_wiring.h"
 #include "assist/roster.h"
@@ -60,6 +62,11 @@ class Engine : public QObject {
 public:
     Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
 
+private:
+    // First: the parts below are handed these wires as they are built.
+    EngineWires wires_;
+
+public:
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;
@@ -79,7 +86,9 @@ public:
     SystemCommands system_commands;
     Executor executor;
     Decoder decoder;
+    CloneMapping clones;
     DataFile data_file;
+    FirstRun first_run_files;
     Roster roster;
     Counters counters;
     MailWiring mail_wiring;
@@ -95,6 +104,8 @@ public:
 
     // Off for runs that must not change the desktop (--try): no autostart entry is written.
     bool apply_system_changes = true;
+    // Saves the task files for the panel saves that include them; a test may count them instead.
+    TaskFileSaver* task_file_saver;
 
     // The start-up sequence: every step, each followed by the splash's progress step.
     void FormCreate();
@@ -111,7 +122,7 @@ public:
     QString mail_pass_once();
 
     QTimer task_timer;
-    bool first_run() const { return data_file.first_run; }
+    bool first_run() const { return first_run_files.first_run; }
 
     static QString installation_id(const DataHome& home);
     // The passphrase of protected files: the owner's file in the per-user settings folder, else

@@ -1,5 +1,7 @@
 #include "assist/roster.h"
 
+#include "assist/data_file_names.h"
+
 #include "core/clock.h"
 #include "core/ini.h"
 #include "core/text.h"
@@ -18,10 +20,8 @@ QString spaced(const QString& v) {
 
 } // namespace
 
-Roster::Roster(Core& core, RosterState& state, DataFile& data, Labels& labels)
-    : core_(core), st_(state), data_(data), labels_(labels) {
-    random_part = [] { return int(QRandomGenerator::global()->bounded(1, 100000)); };
-}
+Roster::Roster(Core& core, RosterState& state, DataFile& data, Labels& labels, Tasks& tasks)
+    : core_(core), st_(state), data_(data), labels_(labels), tasks_(tasks) {}
 
 void Roster::files_under(const QString& dir, QStringList& out, int depth) const {
     if (depth > 32) return; // a folder loop made by links
@@ -84,7 +84,7 @@ void Roster::list_sub_assistants() {
 }
 
 void Roster::load_tasks() {
-    if (data_.stores.load_task_files) data_.stores.load_task_files();
+    tasks_.assistant_loaded();
 }
 
 void Roster::CAGT(int n) {
@@ -166,7 +166,7 @@ bool Roster::IVA(const QString& name, const QString& code) {
         return false;
     }
     if (st_.subagentname == name) return true;
-    if (!DataFile::name_is_safe(name)) return false;
+    if (!name_is_safe(name)) return false;
     st_.subagentname = name;
     s.adf_file = name + QStringLiteral(".adf");
     core_.ui->show_wait(QStringLiteral("loading Assistant: ") + name);
@@ -193,7 +193,9 @@ void Roster::add_sub_assistant() {
     s.adf_file = candidate + QStringLiteral(".adf");
     s.agent_name = candidate;
 
-    const QString rid = QStringLiteral("%1_%2").arg(st_.Agentlist.size()).arg(random_part());
+    const int random_part =
+        pinned_random_part_ ? pinned_random_part_ : int(QRandomGenerator::global()->bounded(1, 100000));
+    const QString rid = QStringLiteral("%1_%2").arg(st_.Agentlist.size()).arg(random_part);
     IniFile ini;
     ini.set(QStringLiteral("info"), QStringLiteral("created_on"), clock::date_now());
     ini.set(QStringLiteral("info"), QStringLiteral("original_name"), candidate);
@@ -206,7 +208,7 @@ void Roster::add_sub_assistant() {
         QDir().mkpath(core_.home.file(folder));
         if (labels_.default_actionlist.isEmpty()) labels_.SDA();
         write_lines(core_.home.file(folder + QStringLiteral("UB5.ovc")), labels_.default_actionlist);
-        if (data_.stores.write_default_tasks) data_.stores.write_default_tasks(folder);
+        tasks_.texts.write_default_texts(folder);
         const QString base = candidate.toLower();
         write_lines(core_.home.file(base + QStringLiteral(".wad")), s.watch_address);
         write_lines(core_.home.file(base + QStringLiteral(".wks")), s.watch_keywords);
@@ -270,8 +272,8 @@ void Roster::delete_selected() {
     const QString name = st_.Agentlist.takeAt(st_.selected);
     st_.selected = -1;
     // The list holds file names, so the file stays inside the data home.
-    if (DataFile::name_is_safe(name)) {
-        const QString adf = core_.home.file(data_.resolve(name + QStringLiteral(".adf")));
+    if (name_is_safe(name)) {
+        const QString adf = core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
         QFile::remove(adf);
         QFile::remove(adf + u'~'); // its previous version goes with it
     }

@@ -7,13 +7,11 @@
 
 #include <QHash>
 
-#include <functional>
-
 namespace orv {
 
 class Roster {
 public:
-    Roster(Core& core, RosterState& state, DataFile& data, Labels& labels);
+    Roster(Core& core, RosterState& state, DataFile& data, Labels& labels, Tasks& tasks);
 
     // Rebuilds the six roster lists from every data file under the data home.
     void GAL();
@@ -31,8 +29,8 @@ public:
     void edit_main(bool asked = true);
     void delete_selected();
 
-    // The random part of a new resource ID; tests pin it.
-    std::function<int()> random_part;
+    // The random part of every new resource ID is `value` from now on; for tests.
+    void pin_random_part(int value) { pinned_random_part_ = value; }
 
     // Data files in the order the roster lists them: a folder's own before its subfolders'.
     QStringList data_files() const;
@@ -57,6 +55,8 @@ private:
     RosterState& st_;
     DataFile& data_;
     Labels& labels_;
+    Tasks& tasks_;
+    int pinned_random_part_ = 0; // 0: drawn at random
     mutable QHash<QString, FolderLook> folders_;
     QHash<QString, FileLook> files_;
 };

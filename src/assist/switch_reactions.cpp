@@ -97,12 +97,12 @@ void SwitchReactions::set_fwdignored(bool on) {
 void SwitchReactions::set_monitor(bool on) {
     if (on == s_.Ctrl_monitor) return;
     s_.Ctrl_monitor = on;
-    if (on_checking) on_checking(on);
+    Q_EMIT checking_changed(on);
 }
 
 void SwitchReactions::set_startup(bool on) {
     s_.support_startup = on;
-    if (on_autostart) on_autostart(on);
+    logon_.set_start_at_logon(on);
 }
 
 } // namespace orv

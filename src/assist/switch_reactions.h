@@ -4,18 +4,21 @@
 
 #include "core/settings.h"
 
-#include <functional>
+#include <QObject>
 
 namespace orv {
 
-class SwitchReactions {
+// Registers or removes the program's start at logon; the engine does it on the desktop.
+class StartAtLogon {
 public:
-    explicit SwitchReactions(Settings& s) : s_(s) {}
+    virtual ~StartAtLogon() = default;
+    virtual void set_start_at_logon(bool on) = 0;
+};
 
-    // Shows or hides the editing parts of the window as "Enable Checking" asks.
-    std::function<void(bool)> on_checking;
-    // Registers or removes the start at logon.
-    std::function<void(bool)> on_autostart;
+class SwitchReactions : public QObject {
+    Q_OBJECT
+public:
+    SwitchReactions(Settings& s, StartAtLogon& logon) : s_(s), logon_(logon) {}
 
     void set_processonline(bool on);
     void set_noprocessing(bool on);
@@ -27,9 +30,14 @@ public:
     void set_monitor(bool on);
     void set_startup(bool on);
 
+Q_SIGNALS:
+    // "Enable Checking" turned on or off: the window shows or hides its editing parts.
+    void checking_changed(bool on);
+
 private:
     void choose(bool Settings::*mode);
     Settings& s_;
+    StartAtLogon& logon_;
 };
 
 } // namespace orv

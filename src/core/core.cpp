@@ -13,7 +13,7 @@ void Core::handled_failure(const QString& box_text, const QString& warning_line,
 
 void Core::save_settings(const QString& caller_tag) {
     trace(caller_tag + QStringLiteral(" --> SCFG"));
-    if (store) store->SCFG();
+    store.SCFG();
     trace(caller_tag + QStringLiteral(" <-- SCFG"));
 }
 

@@ -23,12 +23,14 @@ struct LastRetrieved {
 };
 
 struct Core {
-    Core(const DataHome& h, UiPort& port) : home(h), ui(&port), logs(h) {}
+    // The store is the data-file layer's; it is only asked once start-up runs.
+    Core(const DataHome& h, UiPort& port, SettingsStore& settings_store)
+        : home(h), ui(&port), store(settings_store), logs(h) {}
 
     DataHome home;
     UiPort* ui;
     Settings settings;
-    SettingsStore* store = nullptr;
+    SettingsStore& store;
     RunFlags flags;
     Logs logs;
     WorkState ws;

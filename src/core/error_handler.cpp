@@ -58,12 +58,12 @@ void GlobalErrorHandler::handle(const QString& message) {
     write_or_note(QStringLiteral("debug.txt"), logs.testmemo.lines());
 
     ui.beep();
-    if (set_last_check_minute) set_last_check_minute(1);
+    recovery_.set_last_check_minute(1);
 
     if (!core_.flags.closing) {
         ui.show_message(UiPort::Box::Warning,
                         QStringLiteral("Warning - An error has occured, please contact tech support. [EAP1]"));
-        if (reset_mail_cycle) reset_mail_cycle();
+        recovery_.reset_mail_cycle();
     }
 }
 

@@ -4,17 +4,22 @@
 
 #include "core/core.h"
 
-#include <functional>
-
 namespace orv {
+
+// What the handler asks of the layers that own the mail cycle and the schedule, so the program
+// goes on after a failure.
+class ErrorRecovery {
+public:
+    virtual ~ErrorRecovery() = default;
+    // The mail cycle back to idle, its timers stopped (RECK).
+    virtual void reset_mail_cycle() = 0;
+    // The minute the schedule takes as its last check.
+    virtual void set_last_check_minute(int minute) = 0;
+};
 
 class GlobalErrorHandler {
 public:
-    explicit GlobalErrorHandler(Core& core) : core_(core) {}
-
-    // Filled in by the layers that own the mail cycle and the schedule.
-    std::function<void()> reset_mail_cycle;        // RECK
-    std::function<void(int)> set_last_check_minute; // schedule
+    GlobalErrorHandler(Core& core, ErrorRecovery& recovery) : core_(core), recovery_(recovery) {}
 
     // Installed once start-up has finished; before that, failures are not handled here.
     bool installed = false;
@@ -25,6 +30,7 @@ private:
     void write_or_note(const QString& file, const QStringList& lines);
 
     Core& core_;
+    ErrorRecovery& recovery_;
     bool handling_ = false;
 };
 

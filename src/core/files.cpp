@@ -247,4 +247,24 @@ bool DataHome::ensure(QString* error) const {
     return true;
 }
 
+QString file_text(const QString& text) {
+    return text.isEmpty() ? text : text + QStringLiteral("\r\n");
+}
+
+QString with_slash(QString dir) {
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+LineWriter& disk_writer() {
+    class DiskWriter : public LineWriter {
+    public:
+        void write_lines(const QString& path, const QStringList& lines) override {
+            orv::write_lines(path, lines);
+        }
+    };
+    static DiskWriter writer;
+    return writer;
+}
+
 } // namespace orv

@@ -22,6 +22,21 @@ private:
 void write_lines(const QString& path, const QStringList& lines);
 // Same, with the text written as it stands.
 void write_text(const QString& path, const QString& text);
+
+// A text as its file holds it: with CR LF after the last line too (an empty text stays empty).
+QString file_text(const QString& text);
+// The folder with a "/" at its end.
+QString with_slash(QString dir);
+
+// How a store's files reach the disk, where a test puts a failing writer instead.
+class LineWriter {
+public:
+    virtual ~LineWriter() = default;
+    // As write_lines. Throws FileError.
+    virtual void write_lines(const QString& path, const QStringList& lines) = 0;
+};
+// The writer of the disk: write_lines itself.
+LineWriter& disk_writer();
 // For a file saved again and again (the settings, at every message ID): as write_lines, but the
 // previous version stays beside it as path + "~", and its file is overwritten by the next save,
 // so a save neither creates nor deletes a file. Throws FileError.

@@ -249,7 +249,7 @@ QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase
     return out;
 }
 
-ProtectedFiles::ProtectedFiles(Core& core) : core_(core) {}
+ProtectedFiles::ProtectedFiles(Core& core, ProtectedFileNeeds& needs) : core_(core), needs_(needs) {}
 
 QString ProtectedFiles::task_working_copy() const {
     return core_.home.file(QStringLiteral("tasks/working.ovc"));
@@ -260,8 +260,7 @@ QString ProtectedFiles::template_working_copy() const {
 }
 
 bool ProtectedFiles::crypt(const QString& from, const QString& to, bool working_copy) {
-    const QByteArray key = passphrase ? passphrase() : QByteArray();
-    return file_crypt(from, to, key, nullptr, working_copy);
+    return file_crypt(from, to, needs_.passphrase(), nullptr, working_copy);
 }
 
 void ProtectedFiles::import_protected_file(const QString& source) {
@@ -281,25 +280,25 @@ void ProtectedFiles::import_protected_file(const QString& source) {
         core_.ui->show_message(UiPort::Box::Info,
                                QStringLiteral("File: ") + source +
                                    QStringLiteral(" has been successfully added to Orvane"));
-        if (rebuild_attachment_index) rebuild_attachment_index();
+        needs_.rebuild_attachment_index();
     } catch (...) {
         access_failed(core_, import_failure());
     }
 }
 
-void ProtectedFiles::store_task_file(const QString& destination, const QString& mode) {
+void ProtectedFiles::store_task_file(const QString& destination, const QString& mode,
+                                     const QStringList& editor_lines) {
     try {
         const QString working = task_working_copy();
         if (core_.settings.support_popupmsgs)
             core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Encrypting :") + working +
                                                           QStringLiteral(" to ") + destination);
-        if (mode == QLatin1String("gui"))
-            write_lines(working, task_editor_lines ? task_editor_lines() : QStringList());
+        if (mode == QLatin1String("gui")) write_lines(working, editor_lines);
         if (!crypt(working, destination)) {
             access_failed(core_, store_failure());
             return;
         }
-        if (rebuild_attachment_index) rebuild_attachment_index();
+        needs_.rebuild_attachment_index();
     } catch (...) {
         access_failed(core_, store_failure());
     }
@@ -308,7 +307,7 @@ void ProtectedFiles::store_task_file(const QString& destination, const QString& 
 bool ProtectedFiles::open_html_template(const QString& name) {
     try {
         const QString wanted = name.contains(u'.') ? name : name + QStringLiteral(".ovc");
-        QString path = find_attachment ? find_attachment(wanted) : QString();
+        QString path = needs_.find_attachment(wanted);
         if (path.isEmpty()) {
             report_problem(core_.ws.errors, QStringLiteral("Create"),
                            QStringLiteral("Unknown HTML template [") + name + u']');

@@ -8,7 +8,6 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace orv {
 
@@ -33,29 +32,34 @@ bool file_crypt(QIODevice& source, const QString& destination, const QByteArray&
 // The same transform in memory.
 QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase);
 
+// What protected files need of the layers above: the attachment index that stored files join and
+// templates are found in, and the installation's passphrase.
+class ProtectedFileNeeds {
+public:
+    virtual ~ProtectedFileNeeds() = default;
+    virtual void rebuild_attachment_index() = 0;
+    // The indexed full path of a template file name (spaces may be written as "^"); empty when
+    // the index has none.
+    virtual QString find_attachment(const QString& name) = 0;
+    // The key of every protected file of this installation.
+    virtual QByteArray passphrase() = 0;
+};
+
 // The four operations that move text between protected files and their working copies. None lets
 // an exception out: a failed file step is reported as a drive problem ("Import") with the
 // operation's code, its line in the warning and trace logs, and a box while pop-ups are on.
 class ProtectedFiles {
 public:
-    explicit ProtectedFiles(Core& core);
-
-    // Set by the layer above; an unset hook does nothing, finds nothing, or gives no lines.
-    std::function<void()> rebuild_attachment_index;
-    // The indexed full path of a template file name (spaces may be written as "^"); empty when
-    // the index has none.
-    std::function<QString(const QString&)> find_attachment;
-    std::function<QStringList()> task_editor_lines;
-    // The installation's file passphrase; unset means the empty passphrase.
-    std::function<QByteArray()> passphrase;
+    ProtectedFiles(Core& core, ProtectedFileNeeds& needs);
 
     // Stores a template picked by the owner, enciphered, in the first attachment directory as
     // its name less the last four characters plus ".ovc", then rebuilds the index. FOE1.
     void import_protected_file(const QString& source);
     // Enciphers the task working copy into destination and rebuilds the index. With mode "gui"
-    // the working copy is first written from the task editor's lines; with "direct" the caller
-    // wrote it. STO1.
-    void store_task_file(const QString& destination, const QString& mode);
+    // the working copy is first written from `editor_lines` (the task editor's); with "direct"
+    // the caller wrote it. STO1.
+    void store_task_file(const QString& destination, const QString& mode,
+                         const QStringList& editor_lines = {});
     // True when the template working copy now holds the template. Unknown name: GOP1, a file
     // failure: GOP2.
     bool open_html_template(const QString& name);
@@ -64,11 +68,13 @@ public:
 
     QString task_working_copy() const;
     QString template_working_copy() const;
+    QByteArray passphrase() const { return needs_.passphrase(); }
 
 private:
     bool crypt(const QString& from, const QString& to, bool working_copy = false);
 
     Core& core_;
+    ProtectedFileNeeds& needs_;
 };
 
 } // namespace orv

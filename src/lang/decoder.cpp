@@ -12,8 +12,9 @@
 namespace orv {
 
 Decoder::Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
-                 TextStore& texts)
-    : core_(core), labels_(labels), exec_(exec), vars_(vars), keys_(keys), outbox_(outbox), texts_(texts) {}
+                 TextStore& texts, RosterPort& roster)
+    : core_(core), labels_(labels), exec_(exec), vars_(vars), keys_(keys), outbox_(outbox), texts_(texts),
+      roster_(roster) {}
 
 namespace {
 QString trimmed_light(const QString& s) { return StripLead(StripTail(s)); }
@@ -56,7 +57,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     }
 
     core_.trace(QStringLiteral("DMC --> GAL"));
-    if (GAL) GAL();
+    roster_.GAL();
     core_.trace(QStringLiteral("DMC <-- GAL"));
     ws.system_msg = false;
 
@@ -73,7 +74,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
             const QString name = trimmed_light(line);
             const QString code = trimmed_light(lines.value(code_at));
             core_.trace(QStringLiteral("DMC --> IVA"));
-            const bool ok = IVA && IVA(name, code) && !name.isEmpty();
+            const bool ok = roster_.IVA(name, code) && !name.isEmpty();
             if (ok) {
                 core_.trace(QStringLiteral("DMC <-- GAL [true]"));
                 i = code_at;

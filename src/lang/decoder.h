@@ -3,8 +3,7 @@
 #pragma once
 
 #include "core/core.h"
-
-#include <functional>
+#include "lang/roster_port.h"
 
 namespace orv {
 
@@ -27,12 +26,9 @@ struct MessageInfo {
 
 class Decoder {
 public:
+    // `roster` identifies the Assistant a CmdMsg names.
     Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
-            TextStore& texts);
-
-    // The roster lookup and its rebuild, from the layer that owns the roster.
-    std::function<bool(const QString& name, const QString& code)> IVA;
-    std::function<void()> GAL;
+            TextStore& texts, RosterPort& roster);
 
     // Decodes the CmdMsg lines; returns Send, Ignored or IgnoredSec. Queues the OutMsg unless in
     // test mode. With "Read the plain text of HTML mail" on, a message that has the
@@ -60,6 +56,7 @@ private:
     Keys& keys_;
     Outbox& outbox_;
     TextStore& texts_;
+    RosterPort& roster_;
 };
 
 } // namespace orv

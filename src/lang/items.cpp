@@ -36,7 +36,7 @@ private:
 const QString Items::kNewItem = QStringLiteral("[new item]");
 const QString Items::kLockSign = QStringLiteral("Item is locked and cannot be edited ");
 
-Items::Items(Core& core) : write_file(write_lines), core_(core) {}
+Items::Items(Core& core, LineWriter& writer) : core_(core), writer_(writer) {}
 
 QString Items::local_catalogue() const {
     return core_.home.file(QStringLiteral("data/items.ovc"));

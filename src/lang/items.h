@@ -6,7 +6,6 @@
 #include "lang/stores.h"
 
 #include <QHash>
-#include <functional>
 
 namespace orv {
 
@@ -23,7 +22,8 @@ struct ItemEditor {
 
 class Items : public ItemStore {
 public:
-    explicit Items(Core& core);
+    // Catalogue files reach the disk through `writer`.
+    Items(Core& core, LineWriter& writer);
 
     static const QString kNewItem;  // "[new item]"
     static const QString kLockSign; // "Item is locked and cannot be edited "
@@ -62,8 +62,8 @@ public:
     bool unwritten() const { return unwritten_; }
     // Where a save writes, after the owner has been told why it is not the shared copy.
     QString write_target();
-    // How catalogue files reach the disk (write_lines); a test puts a failing writer here.
-    std::function<void(const QString& path, const QStringList& lines)> write_file;
+    // Writes a catalogue file through the writer. Throws FileError.
+    void write_file(const QString& path, const QStringList& lines) { writer_.write_lines(path, lines); }
 
     // The item whose code, in lower case or also without its spaces, equals `code` without its
     // trailing spaces, in lower case; the first such item wins. Found: its price, URL and
@@ -97,6 +97,7 @@ private:
     bool set_override(QStringList& list, const QString& value, int& position);
 
     Core& core_;
+    LineWriter& writer_;
     QStringList itemlist_;
     QStringList combo_;
     QHash<QString, int> by_code_; // lower-case code and its space-less form -> first item

@@ -122,11 +122,12 @@ private:
 
 } // namespace
 
-Keys::Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars)
-    : core_(core), texts_(texts), items_(items), vars_(vars) {}
+Keys::Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars, TextExpander& expander,
+           CounterStore& counter)
+    : core_(core), texts_(texts), items_(items), vars_(vars), expander_(expander), counter_(counter) {}
 
 QString Keys::cvm(const QString& text) {
-    return CVM ? CVM(text) : text;
+    return expander_.CVM(text);
 }
 
 QString Keys::expand_marked(unsigned bit, const QString& raw) {
@@ -267,7 +268,7 @@ bool Keys::substitute_key(QString& token) {
 
     if (is_key(token, L1("[item]"))) token = ws.use_item.toUpper();
 
-    if (token == L1("[counter]")) token = GCV ? GCV() : QStringLiteral("unassigned");
+    if (token == L1("[counter]")) token = counter_.GCV();
 
     if (begins(token, L1("[description"))) {
         if (expanding_ & kDescriptionBit) token.clear(); // a description that names itself

@@ -6,13 +6,14 @@
 #include "lang/stores.h"
 #include "lang/variables.h"
 
-#include <functional>
-
 namespace orv {
 
 class Keys {
 public:
-    Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars);
+    // `expander` expands the system texts and descriptions a key stands for; `counter` gives
+    // [counter].
+    Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars, TextExpander& expander,
+         CounterStore& counter);
 
     // Replaces one whole token (brackets included) by its key's value; a value is itself tested
     // by the keys that follow in the table. True when the token changed.
@@ -27,11 +28,6 @@ public:
     // What the key panel and the command panel offer, in their order.
     static const QStringList& key_panel_entries();
     static const QStringList& command_panel_entries();
-
-    // Text expansion of the executor, for system texts and descriptions; unset: identity.
-    std::function<QString(const QString&)> CVM;
-    // The message's counter value; unset: "unassigned".
-    std::function<QString()> GCV;
 
     bool template_mode = false; // on while expand_template_keys substitutes a token
     int used_item_index = 0;    // the used item picked by the last selector; set to 0 per template
@@ -50,6 +46,8 @@ private:
     TextStore& texts_;
     ItemStore& items_;
     Variables& vars_;
+    TextExpander& expander_;
+    CounterStore& counter_;
     unsigned expanding_ = 0; // the texts whose expansion is under way, one bit each
 };
 

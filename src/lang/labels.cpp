@@ -226,11 +226,11 @@ void Labels::save_list(const QString& file, const QStringList& lines) {
     }
 }
 
-void Labels::CLS() {
-    if (variable_editor_open && variable_editor_open()) {
-        if (save_variable) save_variable();
+void Labels::CLS(VariableEditor& variables) {
+    if (variables.editing_variable()) {
+        variables.save_edited_variable();
         core_.trace(QStringLiteral("CLS cond1 --> SCFG"));
-        if (core_.store) core_.store->SCFG();
+        core_.store.SCFG();
         core_.trace(QStringLiteral("CLS cond1 <-- SCFG"));
         return;
     }
@@ -242,7 +242,7 @@ void Labels::CLS() {
                 comma_text(actionlist_) + u']');
     save_list(folder + QStringLiteral("UB5.ovc"), actionlist_);
     core_.trace(QStringLiteral("CLS cond2 --> SCFG"));
-    if (core_.store) core_.store->SCFG();
+    core_.store.SCFG();
     core_.trace(QStringLiteral("CLBS cond 2 <-- SCFG"));
 
     if (editor_selection >= 0 && editor_selection < cmd_combo.size() && !label_field.isEmpty()) {
@@ -254,7 +254,7 @@ void Labels::CLS() {
         core_.trace(QStringLiteral("CLS cond3 (actionlist) save to [") + folder + QStringLiteral("UB5.ovc]"));
         save_list(folder + QStringLiteral("UB5.ovc"), actionlist_);
         core_.trace(QStringLiteral("CLS cond4 --> SCFG"));
-        if (core_.store) core_.store->SCFG();
+        core_.store.SCFG();
         core_.trace(QStringLiteral("CLS cond4 <-- SCFG"));
     }
 }

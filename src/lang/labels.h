@@ -5,9 +5,17 @@
 #include "core/core.h"
 
 #include <QHash>
-#include <functional>
 
 namespace orv {
+
+// The variable editor beside the label editor: while it is open, the save button saves the
+// variable it shows instead of the labels.
+class VariableEditor {
+public:
+    virtual ~VariableEditor() = default;
+    virtual bool editing_variable() = 0;
+    virtual void save_edited_variable() = 0;
+};
 
 class Labels {
 public:
@@ -35,7 +43,8 @@ public:
     void SCS(int n);
     // Load set; `ask` when the owner pressed the button. False when the owner said No.
     bool load_set(bool ask);
-    void CLS();
+    // The save button of the labels and the variable editor beside them.
+    void CLS(VariableEditor& variables);
     void CRT();
     void SC();
     // The owner picks a line of the label editor list; false for an index outside it.
@@ -60,9 +69,6 @@ public:
 
     // Set by the data file on a first run: the action list is not loaded from disk then.
     bool first_run = false;
-    // The variable editor of the commands panel, when open, owns the save button.
-    std::function<bool()> variable_editor_open;
-    std::function<void()> save_variable;
 
     // "tasks/" plus the Assistant's resource ID, ending in "/".
     QString task_folder() const { return task_folder(core_.settings); }

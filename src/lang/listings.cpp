@@ -377,7 +377,7 @@ QString Listings::documents_listing() {
       << QStringLiteral("name of the Task to run, no path is required.")
       << QStringLiteral("Use only one `do` command per line.") << QStringLiteral("Example: do quote") << QString()
       << QStringLiteral("Task listing:");
-    l << tasks_.Task_Combo();
+    l << tasks_.list.Task_Combo();
     l << QString() << QStringLiteral("TEMPLATES:") << QStringLiteral("Note - Templates shown below are available for use.")
       << QString() << QStringLiteral("How to use:")
       << QStringLiteral("To use a Template use the `create` command followed")

@@ -7,11 +7,6 @@ namespace orv {
 const QString kLockMarker = QStringLiteral("OV_secure.txt");
 
 namespace {
-QString with_slash(QString dir) {
-    if (!dir.endsWith(u'/')) dir += u'/';
-    return dir;
-}
-
 bool plain_file_name(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));

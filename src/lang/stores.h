@@ -45,6 +45,21 @@ public:
     virtual bool create_from_template(const QString& name) = 0;
 };
 
+// Expansion of a stored text: its keys and embedded commands, with line breaks as the message
+// wants them (the executor's CVM).
+class TextExpander {
+public:
+    virtual ~TextExpander() = default;
+    virtual QString CVM(const QString& text) = 0;
+};
+
+// The message counter: the value the CmdMsg being decoded takes, a new one at its first use (GCV).
+class CounterStore {
+public:
+    virtual ~CounterStore() = default;
+    virtual QString GCV() = 0;
+};
+
 // The commands that administer the Assistant (ov!, msgsend, keys ...).
 class SystemCommandStore {
 public:

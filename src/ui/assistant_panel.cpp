@@ -160,7 +160,7 @@ void AssistantPanel::refresh() {
     const Settings& s = engine_.settings_edit.settings();
     const RosterState& st = engine_.roster_state;
     // These lines describe the main Assistant: only its own file's settings may change them.
-    if (engine_.data_file.is_main()) {
+    if (is_main_adf(engine_.core.settings)) {
         main_name_->setText(s.agent_name);
         main_address_->setText(s.agent_monitoremail);
         main_owner_->setText(s.me_name.isEmpty() ? QString()

@@ -35,6 +35,17 @@ void fill(QListWidget* l, const QStringList& lines) {
     l->addItems(lines);
 }
 
+// The variables page as the label save sees it: open while the panel shows it.
+class PanelVariables : public VariableEditor {
+public:
+    explicit PanelVariables(CommandsPanel& panel) : panel_(panel) {}
+    bool editing_variable() override { return panel_.isVisible() && panel_.variables_page_shown(); }
+    void save_edited_variable() override { panel_.save_variable(); }
+
+private:
+    CommandsPanel& panel_;
+};
+
 } // namespace
 
 CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
@@ -63,7 +74,8 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     connect(save_btn, &QPushButton::clicked, this, [this] {
         act([this] {
             engine_.labels.label_field = cmd_label_->text();
-            engine_.labels.CLS();
+            PanelVariables variables(*this);
+            engine_.labels.CLS(variables);
         });
         Q_EMIT saved();
     });
@@ -71,18 +83,13 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     body()->addLayout(save_row);
 
     Labels& labels = engine_.labels;
-    labels.variable_editor_open = [this] { return isVisible() && variables_page_shown(); };
-    labels.save_variable = [this] { save_variable(); };
 
     // The lists start on the labels in force.
     set_caption_->setText(labels.showing_actionlist ? QStringLiteral("Your Custom Names:")
                                                     : QStringLiteral("Default Names In Set:"));
 }
 
-CommandsPanel::~CommandsPanel() {
-    engine_.labels.variable_editor_open = nullptr;
-    engine_.labels.save_variable = nullptr;
-}
+CommandsPanel::~CommandsPanel() = default;
 
 QWidget* CommandsPanel::build_labels_page() {
     auto* page = new QWidget;

@@ -78,7 +78,7 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     statusBar()->setObjectName(QStringLiteral("status_line"));
 
     // "Enable Checking" may change by a click or by a settings read; both end here.
-    engine_.reactions.on_checking = [this](bool on) { sidebar_->apply_checking(on); };
+    connect(&engine_.reactions, &SwitchReactions::checking_changed, sidebar_, &Sidebar::apply_checking);
     connect(&engine_.displays, &Displays::changed, this, &Tagentpnl::show_displays);
     connect(&engine_.displays, &Displays::log_tabs_set, this, &Tagentpnl::show_log_tabs);
     refresh_assistant();
@@ -92,9 +92,7 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     log_timer_.start();
 }
 
-Tagentpnl::~Tagentpnl() {
-    engine_.reactions.on_checking = nullptr;
-}
+Tagentpnl::~Tagentpnl() = default;
 
 void Tagentpnl::connect_sidebar() {
     connect(sidebar_->status_area(), &StatusArea::clock_released, this, [this] {

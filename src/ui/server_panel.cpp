@@ -145,7 +145,7 @@ void ServerPanel::load() {
     auth_->setCurrentIndex(s.SMTP_AuthType == 1 ? 1 : 0);
 
     connect_->clear();
-    if (engine_.data_file.dialup_entries) connect_->addItems(engine_.data_file.dialup_entries());
+    connect_->addItems(engine_.connectivity.entries);
     connect_->setCurrentIndex(s.Server_connect < connect_->count() ? s.Server_connect : -1);
     dsl_->setChecked(s.Server_DSL);
 

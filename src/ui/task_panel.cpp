@@ -48,10 +48,10 @@ void repolish(QWidget* w) {
 
 TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
     : PanelFrame(QStringLiteral("task"), QStringLiteral("Tasks and HTML templates"), parent),
-      engine_(engine) {
+      engine_(engine), model_(engine.core, engine.tasks) {
     setStyleSheet(QStringLiteral(
         "QPlainTextEdit[readOnly=\"true\"] { background: #eef1f5; color: #52606d; }"));
-    TaskEditor& ed = engine_.tasks.editor;
+    TaskEditor& ed = model_.editor;
 
     auto [task_card, v] = card(QStringLiteral("Task"));
     combo_ = new QComboBox;
@@ -152,13 +152,13 @@ TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
 void TaskPanel::fill_list() {
     const bool was = std::exchange(showing_, true);
     combo_->clear();
-    combo_->addItems(engine_.tasks.Task_Combo());
+    combo_->addItems(engine_.tasks.list.Task_Combo());
     showing_ = was;
 }
 
 void TaskPanel::show_editor() {
     const bool was = std::exchange(showing_, true);
-    const TaskEditor& e = engine_.tasks.editor;
+    const TaskEditor& e = model_.editor;
     const bool open = e.index >= 0;
     combo_->setCurrentIndex(e.index < combo_->count() ? e.index : -1);
     label_->setText(e.label);
@@ -189,19 +189,19 @@ void TaskPanel::act(const std::function<void()>& work) {
 }
 
 void TaskPanel::pick(int index) {
-    act([this, index] { engine_.tasks.select_task(index); });
+    act([this, index] { model_.select_task(index); });
 }
 
 void TaskPanel::save() {
-    act([this] { engine_.tasks.save_system_texts(); });
+    act([this] { model_.save_system_texts(); });
 }
 
 void TaskPanel::save_label() {
-    act([this] { engine_.tasks.save_label(); });
+    act([this] { model_.save_label(); });
 }
 
 bool TaskPanel::load_file(const QString& path) {
-    TaskEditor& e = engine_.tasks.editor;
+    TaskEditor& e = model_.editor;
     if (e.index < 0 || e.read_only) return false;
     QString text;
     if (!read_text_file(path, text)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/panel_frame.h"
+#include "ui/task_editor.h"
 
 #include <functional>
 
@@ -44,6 +45,7 @@ private:
     void fill_list();
 
     Engine& engine_;
+    TaskEditorModel model_;
     bool showing_ = false; // widgets are being filled, not edited
     QComboBox* combo_ = nullptr;
     QLineEdit* label_ = nullptr;

@@ -359,8 +359,8 @@ void EnterprisePaths::update_all() {
             store(s);
             note(QStringLiteral("updating..."));
             engine_.attachments.rebuild_attachment_index();
-            engine_.tasks.load_system_texts();
-            engine_.tasks.read_user_tasks();
+            engine_.tasks.texts.load_system_texts();
+            engine_.tasks.store.read_user_tasks();
             engine_.items.load_catalogue();
             note(QStringLiteral("Ready"));
         });

@@ -86,7 +86,7 @@ void save_between(Engine& engine, const QString& before, const QString& after) {
 }
 
 void save_task_files(Engine& engine) {
-    if (engine.data_file.stores.save_task_files) engine.data_file.stores.save_task_files();
+    engine.task_file_saver->save_task_files();
 }
 
 QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,

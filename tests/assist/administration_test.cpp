@@ -83,7 +83,7 @@ TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
     s.Ctrl_monitor = false;
     engine.data_file.SCFG();
     bool shown = false;
-    engine.reactions.on_checking = [&](bool on) { shown = on; };
+    QObject::connect(&engine.reactions, &SwitchReactions::checking_changed, [&](bool on) { shown = on; });
     // ov! etest with the wizard open: the rows move and checking goes on.
     engine.self_test.wizard_open = true;
     const TryResult r = engine.try_message("Assistant\n1234\nov! etest\n");

@@ -41,8 +41,8 @@ QStringList sections(const IniFile& ini) {
 } // namespace
 
 TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
-    df.AS();
-    EXPECT_TRUE(df.first_run);
+    engine.first_run_files.AS();
+    EXPECT_TRUE(engine.first_run_files.first_run);
     EXPECT_EQ(sections(stored()), QStringList({"USER_VARS", "NOTES", "POS", "SYS", "IDF", "HTML", "CT", "SP",
                                                "IT", "FA", "CMD", "WA", "Pop3", "Smtp", "Conn", "Co"}));
     const IniFile ini = stored();
@@ -97,20 +97,20 @@ TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
     // A second start finds everything and is no first run.
     Engine again(home, ui);
     again.apply_system_changes = false;
-    again.data_file.AS();
-    EXPECT_FALSE(again.data_file.first_run);
+    again.first_run_files.AS();
+    EXPECT_FALSE(again.first_run_files.first_run);
 }
 
 TEST_F(DataFileTest, EveryKeyRoundTrips) {
-    df.AS();
+    engine.first_run_files.AS();
     // Give every plain setting a value of its own, in its own encoding.
     int n = 0;
-    for (const DataFile::Key& k : DataFile::table()) {
+    for (const SettingsKey& k : SettingsKey::table()) {
         ++n;
-        if (k.special != DataFile::Special::None || k.react) continue;
-        if (k.enc == DataFile::Enc::Switch) s.*k.flag = !(s.*k.flag);
-        else if (k.enc == DataFile::Enc::Number) s.*k.text = QString::number(100 + n);
-        else if (k.enc == DataFile::Enc::Compact) s.*k.text = QStringLiteral("v%1").arg(n);
+        if (k.special != SettingsKey::Special::None || k.react) continue;
+        if (k.enc == SettingsKey::Enc::Switch) s.*k.flag = !(s.*k.flag);
+        else if (k.enc == SettingsKey::Enc::Number) s.*k.text = QString::number(100 + n);
+        else if (k.enc == SettingsKey::Enc::Compact) s.*k.text = QStringLiteral("v%1").arg(n);
         else s.*k.text = QStringLiteral("value %1").arg(n);
     }
     s.agent_name = "Value Name"; // the main Assistant's file keeps its name
@@ -130,11 +130,11 @@ TEST_F(DataFileTest, EveryKeyRoundTrips) {
     s = fresh;
     df.RCFG();
     n = 0;
-    for (const DataFile::Key& k : DataFile::table()) {
+    for (const SettingsKey& k : SettingsKey::table()) {
         ++n;
-        if (k.special != DataFile::Special::None || k.react || QByteArray(k.section) == "Aset") continue;
+        if (k.special != SettingsKey::Special::None || k.react || QByteArray(k.section) == "Aset") continue;
         if (QByteArray(k.key) == "FprintID") continue; // replaced by the installation's fingerprint
-        if (k.enc == DataFile::Enc::Switch)
+        if (k.enc == SettingsKey::Enc::Switch)
             EXPECT_EQ(s.*k.flag, before.*k.flag) << k.section << "/" << k.key;
         else
             EXPECT_EQ(s.*k.text, before.*k.text) << k.section << "/" << k.key;
@@ -156,7 +156,7 @@ TEST_F(DataFileTest, EveryKeyRoundTrips) {
 }
 
 TEST_F(DataFileTest, EncodingsAsStored) {
-    df.AS();
+    engine.first_run_files.AS();
     s.agent_code = "12 34_56";      // spaced: blanks as "_", an "_" comes back as a blank
     s.me_email = " owner @ example.com "; // compact: blanks dropped
     s.sms_value3 = "v3";
@@ -251,7 +251,7 @@ TEST_F(DataFileTest, BrokenFilesLoadDefaultsWithWarnings) {
 }
 
 TEST_F(DataFileTest, UnwritableHomeKeepsWhatIsInMemory) {
-    df.AS();
+    engine.first_run_files.AS();
     s.me_name = "Jane Doe";
     // A folder in the file's place cannot be replaced, whoever runs the test.
     QFile::remove(home.file("0A5.adf"));
@@ -264,7 +264,7 @@ TEST_F(DataFileTest, UnwritableHomeKeepsWhatIsInMemory) {
 }
 
 TEST_F(DataFileTest, DialUpEntriesAndDsl) {
-    df.dialup_entries = [] { return QStringList({"isp1", "isp2"}); };
+    engine.connectivity.entries = {"isp1", "isp2"};
     s.Server_DSL = true;
     s.Server_connect = -1;
     df.SCFG();
@@ -313,7 +313,7 @@ TEST_F(DataFileTest, CompanyCardOnlyInTheMainPassAndRosterFlagsOnlyForSubs) {
 }
 
 TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
-    df.AS();
+    engine.first_run_files.AS();
     EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "STARTTLS"); // a new installation: ports 110 and 25
     EXPECT_EQ(stored().get("Smtp", "SMTPSecurity"), "STARTTLS");
 

@@ -11,9 +11,9 @@ class RosterTest : public orv::test::CoreFixture {
 protected:
     RosterTest() : engine(home, ui), st(engine.roster_state), roster(engine.roster) {
         engine.apply_system_changes = false;
-        roster.random_part = [] { return 4711; };
+        roster.pin_random_part(4711);
         engine.labels.SDA();
-        engine.data_file.AS();
+        engine.first_run_files.AS();
         ui.default_answer = false;
     }
 
@@ -112,9 +112,9 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
     adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\n");
     adf("masterb.adf", "MasterB", "m1", "[Aset]\r\nClone=false\r\n");
     roster.GAL();
-    engine.data_file.take_main_account_copy();
+    engine.clones.take_main_account_copy();
     engine.core.settings.POP_host = "main.pop";
-    engine.data_file.take_main_account_copy();
+    engine.clones.take_main_account_copy();
 
     EXPECT_TRUE(roster.IVA("sally", "Code9") == false); // found, but the main name is matched exactly
     EXPECT_TRUE(roster.IVA("Sally", "Code9"));
@@ -141,7 +141,7 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
 TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
     engine.core.settings.POP_host = "main.pop";
     engine.core.settings.POP_security = "SSL/TLS";
-    engine.data_file.take_main_account_copy();
+    engine.clones.take_main_account_copy();
     adf("clonea.adf", "CloneA", "c1",
         "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\nServerSecurity=None\r\n");
     st.Agentlist = {"clonea"};

@@ -2,6 +2,8 @@
 // stand-in for the connectivity check that records when each cycle was started.
 #include "assist/schedule.h"
 
+#include "../core/fixture.h"
+
 #include "core/clock.h"
 
 #include <QFile>
@@ -42,7 +44,7 @@ QString hm(const QDateTime& t) {
 class ScheduleTest : public ::testing::Test {
 protected:
     ScheduleTest()
-        : core(DataHome(tmp.path()), ui), labels(core), attachments(core),
+        : core(DataHome(tmp.path()), ui, settings_store), labels(core), attachments(core),
           schedule(core, labels, attachments, roster, cycle, displays, connection) {
         DataHome(tmp.path()).ensure(nullptr);
         Settings& s = core.settings;
@@ -95,6 +97,7 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
+    orv::test::CountingStore settings_store;
     Core core;
     Labels labels;
     Attachments attachments;

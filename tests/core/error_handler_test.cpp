@@ -7,11 +7,21 @@ using orv::test::CoreFixture;
 
 namespace {
 
+// Counts the resets; a reset can be made to fail.
+struct CountingRecovery : ErrorRecovery {
+    void reset_mail_cycle() override {
+        if (fail_reset) throw std::runtime_error("reset failed");
+        ++resets;
+    }
+    void set_last_check_minute(int minute) override { last_check_minute = minute; }
+    bool fail_reset = false;
+    int resets = 0;
+    int last_check_minute = -1;
+};
+
 class ErrorHandlerTest : public CoreFixture {
 protected:
-    ErrorHandlerTest() : handler(core) {
-        handler.reset_mail_cycle = [this] { ++resets; };
-        handler.set_last_check_minute = [this](int m) { last_check_minute = m; };
+    ErrorHandlerTest() : handler(core, recovery) {
         core.last_module = "Get Mail";
         core.last_message = {"Ann <ann@example.com>", "Sally\r\n1234"};
         core.logs.comm_memo.add("+OK ready");
@@ -20,9 +30,8 @@ protected:
         core.trace("GM [begin]");
     }
 
+    CountingRecovery recovery;
     GlobalErrorHandler handler;
-    int resets = 0;
-    int last_check_minute = -1;
 };
 
 } // namespace
@@ -45,8 +54,8 @@ TEST_F(ErrorHandlerTest, ReportsSavesAndResets) {
     EXPECT_EQ(ui.boxes,
               QStringList({"Warning - An error has occured, please contact tech support. [EAP1]"}));
     EXPECT_TRUE(ui.record.contains("error icon: A serious error has occured!"));
-    EXPECT_EQ(resets, 1);
-    EXPECT_EQ(last_check_minute, 1);
+    EXPECT_EQ(recovery.resets, 1);
+    EXPECT_EQ(recovery.last_check_minute, 1);
 }
 
 TEST_F(ErrorHandlerTest, PopupsAndResultsAddTheirBoxes) {
@@ -67,7 +76,7 @@ TEST_F(ErrorHandlerTest, WhileClosingNothingHappens) {
     EXPECT_TRUE(ui.record.isEmpty());
     EXPECT_FALSE(exists("log_errors.txt"));
     EXPECT_FALSE(exists("debug.txt"));
-    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(recovery.resets, 0);
     EXPECT_TRUE(core.logs.error_memo.empty());
 }
 
@@ -77,13 +86,13 @@ TEST_F(ErrorHandlerTest, FilesThatCannotBeWrittenAreNotedAndTheHandlerGoesOn) {
     EXPECT_TRUE(core.logs.error_memo.lines().contains(
         "Error: Could not save [" + home.file("log_errors.txt") + "] [EAP1]"));
     EXPECT_TRUE(exists("log_Err_trace.txt"));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(recovery.resets, 1);
 }
 
 TEST_F(ErrorHandlerTest, AFailingResetDoesNotDisableTheHandler) {
-    handler.reset_mail_cycle = [] { throw std::runtime_error("reset failed"); };
+    recovery.fail_reset = true;
     EXPECT_THROW(handler.handle("first"), std::runtime_error);
-    handler.reset_mail_cycle = [this] { ++resets; };
+    recovery.fail_reset = false;
     handler.handle("second");
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(recovery.resets, 1);
 }

@@ -5,19 +5,44 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "out_status_printer.h"
+#include "core/protected_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orv::test {
 
 inline const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 5, 7));
 
+// Counts the settings saves and reads that the code under test asks for.
+struct CountingStore : SettingsStore {
+    void SCFG() override { ++saves; }
+    void RCFG() override { ++reads; }
+    int saves = 0;
+    int reads = 0;
+};
+
+// What protected files ask of the layers above, as a test sets it: no index and no template
+// unless given, the empty passphrase unless given.
+struct FakeFileNeeds : ProtectedFileNeeds {
+    void rebuild_attachment_index() override {
+        if (rebuild) rebuild();
+    }
+    QString find_attachment(const QString& name) override { return find ? find(name) : QString(); }
+    QByteArray passphrase() override { return key; }
+
+    std::function<void()> rebuild;
+    std::function<QString(const QString&)> find;
+    QByteArray key;
+};
+
 class CoreFixture : public ::testing::Test {
 protected:
-    CoreFixture() : home(tmp.path()), core(home, ui) {
+    CoreFixture() : home(tmp.path()), core(home, ui, settings_store) {
         QString why;
         EXPECT_TRUE(home.ensure(&why)) << qPrintable(why);
         clock::set_fixed(kNow);
@@ -33,6 +58,7 @@ protected:
     QTemporaryDir tmp;
     DataHome home;
     RecordingUi ui;
+    CountingStore settings_store;
     Core core;
 };
 

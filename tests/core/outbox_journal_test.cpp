@@ -7,16 +7,8 @@ using orv::test::CoreFixture;
 
 namespace {
 
-class NoStore : public SettingsStore {
-public:
-    void SCFG() override {}
-    void RCFG() override {}
-};
-
 class OutboxJournalTest : public CoreFixture {
 protected:
-    OutboxJournalTest() { core.store = &store; }
-
     QByteArray journal() const { return file_bytes("outbox/journal.txt"); }
     void set_journal(const QByteArray& bytes) {
         QFile f(home.file("outbox/journal.txt"));
@@ -30,7 +22,6 @@ protected:
         return again.entries();
     }
 
-    NoStore store;
     Outbox box{core};
 };
 

@@ -7,16 +7,9 @@ using orv::test::CoreFixture;
 
 namespace {
 
-class CountingStore : public SettingsStore {
-public:
-    void SCFG() override { ++saves; }
-    void RCFG() override {}
-    int saves = 0;
-};
-
 class OutboxTest : public CoreFixture {
 protected:
-    OutboxTest() : box(core) { core.store = &store; }
+    OutboxTest() : box(core) {}
 
     // Queues one OutMsg with the given ID and status.
     void queue(int id, OutStatus status = OutStatus::None) {
@@ -24,7 +17,6 @@ protected:
         box.QMAIL(status);
     }
 
-    CountingStore store;
     Outbox box;
 };
 
@@ -95,12 +87,12 @@ TEST_F(OutboxTest, GnidCountsFromTheSavedNumberAndSavesEachTime) {
     EXPECT_EQ(box.GNID(), 3);
     EXPECT_EQ(core.settings.file_val, "3");
     EXPECT_EQ(core.ws.msg_id, 3);
-    EXPECT_EQ(store.saves, 2);
+    EXPECT_EQ(settings_store.saves, 2);
     EXPECT_EQ(core.logs.testmemo.lines(),
               QStringList({"GNID --> SCFG", "GNID <-- SCFG", "GNID --> SCFG", "GNID <-- SCFG"}));
 
     // What a restart reads back carries on.
-    Core again(home, ui);
+    Core again(home, ui, settings_store);
     again.settings.file_val = core.settings.file_val;
     Outbox next(again);
     EXPECT_EQ(next.GNID(), 4);

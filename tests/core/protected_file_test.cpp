@@ -216,8 +216,8 @@ TEST(FileCrypt, AWorkingCopyIsRewrittenInPlaceAndRemovedWhenCutShort) {
 class ProtectedFilesTest : public CoreFixture {
 protected:
     ProtectedFilesTest() {
-        pf.rebuild_attachment_index = [this] { ++rebuilds; };
-        pf.find_attachment = [this](const QString& name) {
+        needs.rebuild = [this] { ++rebuilds; };
+        needs.find = [this](const QString& name) {
             looked_up << name;
             const QString path = home.file("attach/") + name;
             return QFile::exists(path) ? path : QString();
@@ -246,7 +246,8 @@ protected:
             << qPrintable(core.logs.error_memo.lines().join('|'));
     }
 
-    ProtectedFiles pf{core};
+    orv::test::FakeFileNeeds needs;
+    ProtectedFiles pf{core, needs};
     int rebuilds = 0;
     QStringList looked_up;
 };
@@ -257,11 +258,10 @@ TEST_F(ProtectedFilesTest, StoredTaskOpensToTheEditorLines) {
                              "e aus K\xc3\xb6ln\r\n\r\n";
     for (const QByteArray& key : {QByteArray(), QByteArray("orvane")}) {
         SCOPED_TRACE(key.toStdString());
-        if (!key.isEmpty()) pf.passphrase = [key] { return key; };
-        pf.task_editor_lines = [&] { return lines; };
+        needs.key = key;
         const QString dest = home.file("tasks/user1.ovc");
 
-        pf.store_task_file(dest, "gui");
+        pf.store_task_file(dest, "gui", lines);
         EXPECT_EQ(get(dest), file_crypt_bytes(plain, key));
 
         put(pf.task_working_copy(), "stale");
@@ -277,11 +277,10 @@ TEST_F(ProtectedFilesTest, StoredTaskOpensToTheEditorLines) {
 
 TEST_F(ProtectedFilesTest, DirectStoreEnciphersTheWorkingCopyAsWritten) {
     core.settings.support_popupmsgs = true;
-    pf.task_editor_lines = [] { return QStringList{"editor text must not be used"}; };
     put(pf.task_working_copy(), "Label\r\n[lock]\r\nBody");
     const QString dest = home.file("tasks/user7.ovc");
 
-    pf.store_task_file(dest, "direct");
+    pf.store_task_file(dest, "direct", {"editor text must not be used"});
 
     EXPECT_EQ(get(dest), file_crypt_bytes("Label\r\n[lock]\r\nBody", ""));
     EXPECT_EQ(ui.boxes,
@@ -334,7 +333,7 @@ TEST_F(ProtectedFilesTest, ImportGoesToTheFirstAttachmentDirectory) {
 }
 
 TEST_F(ProtectedFilesTest, ImportedTemplateOpensAndReplacesTheOlderOne) {
-    pf.passphrase = [] { return QByteArray("orvane"); };
+    needs.key = "orvane";
     pf.import_protected_file(picked("offer.htm", "<html>first version</html>"));
     pf.import_protected_file(picked("offer.htm", "<html>second</html>"));
 
@@ -370,9 +369,7 @@ TEST_F(ProtectedFilesTest, IndexedPathWithSpacesOpens) {
     const QString dir = tmp.filePath("my docs/");
     QDir().mkpath(dir);
     put(dir + "offer.ovc", file_crypt_bytes("spaced", ""));
-    pf.find_attachment = [&](const QString&) {
-        return QString(dir + "offer.ovc").replace(' ', '^');
-    };
+    needs.find = [&](const QString&) { return QString(dir + "offer.ovc").replace(' ', '^'); };
     ASSERT_TRUE(pf.open_html_template("offer"));
     EXPECT_EQ(get(pf.template_working_copy()), "spaced");
     expect_no_failure();
@@ -396,21 +393,21 @@ TEST_F(ProtectedFilesTest, UnknownTemplateIsAProblemOfTheMessage) {
 // working copy that was to be filled keeps what it held.
 struct FailureRow {
     const char* name;
-    std::function<std::optional<bool>(ProtectedFiles&, Core&, QTemporaryDir&)> act;
+    std::function<std::optional<bool>(ProtectedFiles&, orv::test::FakeFileNeeds&, Core&, QTemporaryDir&)> act;
     QString code, log_line, box_text;
     QString kept; // working copy that must keep its content
 };
 
 const FailureRow kFailures[] = {
     {"import_missing_source",
-     [](ProtectedFiles& pf, Core&, QTemporaryDir& t) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
          pf.import_protected_file(t.filePath("missing.htm"));
          return std::optional<bool>();
      },
      "FOE1", "Global Error: File access failed [FOE1]",
      "File Output Error [FOE1] - Please contact tech tech support", ""},
     {"import_into_missing_folder",
-     [](ProtectedFiles& pf, Core& core, QTemporaryDir& t) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir& t) {
          core.settings.attach_path = {t.filePath("gone/")};
          pf.import_protected_file(core.home.file("tasks/working.ovc"));
          return std::optional<bool>();
@@ -418,14 +415,14 @@ const FailureRow kFailures[] = {
      "FOE1", "Global Error: File access failed [FOE1]",
      "File Output Error [FOE1] - Please contact tech tech support", ""},
     {"store_into_missing_folder",
-     [](ProtectedFiles& pf, Core&, QTemporaryDir& t) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
          pf.store_task_file(t.filePath("gone/user1.ovc"), "direct");
          return std::optional<bool>();
      },
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", "tasks/working.ovc"},
     {"store_without_working_copy",
-     [](ProtectedFiles& pf, Core& core, QTemporaryDir&) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir&) {
          QFile::remove(pf.task_working_copy());
          pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct");
          return std::optional<bool>();
@@ -433,23 +430,23 @@ const FailureRow kFailures[] = {
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", ""},
     {"store_index_rebuild_throws",
-     [](ProtectedFiles& pf, Core& core, QTemporaryDir&) {
-         pf.rebuild_attachment_index = [] { throw FileError("attach/attach.txt", "disk full"); };
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core& core, QTemporaryDir&) {
+         needs.rebuild = [] { throw FileError("attach/attach.txt", "disk full"); };
          pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct");
          return std::optional<bool>();
      },
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", "tasks/working.ovc"},
     {"template_file_gone",
-     [](ProtectedFiles& pf, Core&, QTemporaryDir& t) {
-         pf.find_attachment = [&t](const QString&) { return t.filePath("gone.ovc"); };
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir& t) {
+         needs.find = [&t](const QString&) { return t.filePath("gone.ovc"); };
          return std::optional<bool>(pf.open_html_template("gone"));
      },
      "GOP2", "Global Error: Drive access error [GOP2]",
      "File Import Error [GOP2] - please call tech support!", "create/working.ovc"},
     {"template_lookup_throws",
-     [](ProtectedFiles& pf, Core&, QTemporaryDir&) {
-         pf.find_attachment = [](const QString&) -> QString {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir&) {
+         needs.find = [](const QString&) -> QString {
              throw FileError("attach/attach.txt", "gone");
          };
          return std::optional<bool>(pf.open_html_template("offer"));
@@ -457,7 +454,7 @@ const FailureRow kFailures[] = {
      "GOP2", "Global Error: Drive access error [GOP2]",
      "File Import Error [GOP2] - please call tech support!", "create/working.ovc"},
     {"task_file_missing",
-     [](ProtectedFiles& pf, Core&, QTemporaryDir& t) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
          return std::optional<bool>(pf.open_task_file(t.filePath("user9.ovc")));
      },
      "GTO1", "Global Error: Drive access error [GTO1]",
@@ -475,7 +472,7 @@ TEST_P(ProtectedFilesFailure, ReportsTheDriveProblem) {
     const QByteArray kept_before = row.kept.isEmpty() ? QByteArray() : file_bytes(row.kept);
 
     std::optional<bool> result;
-    ASSERT_NO_THROW(result = row.act(pf, core, tmp));
+    ASSERT_NO_THROW(result = row.act(pf, needs, core, tmp));
 
     if (result) {
         EXPECT_FALSE(*result);

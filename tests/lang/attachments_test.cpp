@@ -181,11 +181,11 @@ namespace {
 // items and a counter that takes a new value once per message value, as the counters do.
 class CreateTest : public orv::test::LangFixture {
 protected:
-    CreateTest() : protect(core) {
-        protect.find_attachment = [this](const QString& n) { return files.find_attachment(n); };
-        protect.rebuild_attachment_index = [this] { files.rebuild_attachment_index(); };
+    CreateTest() : protect(core, protect_needs) {
+        protect_needs.find = [this](const QString& n) { return files.find_attachment(n); };
+        protect_needs.rebuild = [this] { files.rebuild_attachment_index(); };
         files.use_templates(protect, keys, exec);
-        keys.GCV = [this] {
+        key_sources.gcv = [this] {
             if (core.msg_counter_value.isEmpty())
                 core.msg_counter_value = "A-" + QString::number(++taken);
             return core.msg_counter_value;
@@ -225,6 +225,7 @@ protected:
         "<p>[itemurl_3] [[counter]] [first nm] a[b c</p>",
         "</html>",
     };
+    orv::test::FakeFileNeeds protect_needs;
     ProtectedFiles protect;
     int taken = 0;
 };

@@ -144,7 +144,7 @@ TEST_F(ExecutorTest, ExpansionOfKeysAndEmbeddedCommands) {
     EXPECT_EQ(exec.CVM("open [firstnm"), "open [firstnm");
     // A text that names itself is expanded once.
     write_text(home.file("tasks/footer.txt"), "Bye [footer] [firstnm]\r\n");
-    tasks.load_system_texts();
+    tasks.texts.load_system_texts();
     EXPECT_EQ(exec.CVM("[footer] end"), "Bye  Ann end");
     exec.html_template_mode = true;
     EXPECT_EQ(exec.CVM("a\r\nb\nc\n\rd [firstnm]"), "a<br>b<br>c<br><br>d Ann");

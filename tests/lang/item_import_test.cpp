@@ -12,9 +12,18 @@ namespace {
 const QStringList kBefore{"OLD-1", "$5",         "http://example.com/old1", "Old", "OLD-2", "$6",
                           "",      "\"Old two\""};
 
+// The disk, or a failing writer a test puts in its place.
+struct SwitchableWriter : LineWriter {
+    void write_lines(const QString& path, const QStringList& lines) override {
+        if (write) write(path, lines);
+        else orv::write_lines(path, lines);
+    }
+    std::function<void(const QString& path, const QStringList& lines)> write;
+};
+
 class ItemImportTest : public CoreFixture {
 protected:
-    ItemImportTest() : items(core), import(core, items) {
+    ItemImportTest() : items(core, writer), import(core, items) {
         write_lines(home.file("data/items.ovc"), kBefore);
         write_lines(home.file("data/items.ovb"), {"EARLIER", "", "", ""});
         items.load_catalogue();
@@ -42,6 +51,7 @@ protected:
         return lines;
     }
 
+    SwitchableWriter writer;
     Items items;
     ItemImport import;
 };
@@ -245,7 +255,7 @@ TEST_F(ItemImportTest, AFileThatDoesNotFitTheLayoutChangesNothing) {
 
 TEST_F(ItemImportTest, ACatalogueThatCannotBeWrittenIsRestoredFromTheBackup) {
     const QString catalogue_path = home.file("data/items.ovc");
-    items.write_file = [&](const QString& path, const QStringList& lines) {
+    writer.write = [&](const QString& path, const QStringList& lines) {
         if (path == catalogue_path) throw FileError(path, "disk full");
         write_lines(path, lines);
     };
@@ -266,7 +276,7 @@ TEST_F(ItemImportTest, ACatalogueThatCannotBeWrittenIsRestoredFromTheBackup) {
                            "item data has been reloaded.");
 
     // Without a backup nothing is replaced at all.
-    items.write_file = [&](const QString& path, const QStringList&) {
+    writer.write = [&](const QString& path, const QStringList&) {
         throw FileError(path, "disk full");
     };
     EXPECT_EQ(import.import_items(), 0);

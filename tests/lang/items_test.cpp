@@ -30,7 +30,7 @@ const QStringList kCatalogue{
 
 class ItemsTest : public CoreFixture {
 protected:
-    ItemsTest() : items(core) {
+    ItemsTest() : items(core, disk_writer()) {
         write_lines(home.file("data/items.ovc"), kCatalogue);
         EXPECT_TRUE(items.load_catalogue());
     }
@@ -289,7 +289,7 @@ TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
     EXPECT_TRUE(items.load_item("w100"));
 
     // Another installation reads it back into the editor, and replaces it in place.
-    Items again(core);
+    Items again(core, disk_writer());
     ASSERT_TRUE(again.load_item_catalogue("W 100"));
     EXPECT_EQ(again.editor.mode, "Edit");
     EXPECT_EQ(again.editor.position, 16);

@@ -1,6 +1,7 @@
 #include "lang/keys.h"
 
 #include "../core/fixture.h"
+#include "lang_fixture.h"
 
 #include <QHash>
 #include <stdexcept>
@@ -67,7 +68,7 @@ public:
 
 class KeysTest : public CoreFixture {
 protected:
-    KeysTest() : items(core), vars(core), keys(core, texts, items, vars) {
+    KeysTest() : items(core), vars(core), keys(core, texts, items, vars, sources, sources) {
         vars.load_variables();
         items.catalogue = {
             {"a1", {"$10", "http://x/a1", "Desc A"}},
@@ -84,7 +85,7 @@ protected:
 
     // The counter rule: one new value per message, taken at the first use.
     void count_like_the_counters() {
-        keys.GCV = [this] {
+        sources.gcv = [this] {
             ++gcv_calls;
             if (core.msg_counter_value.isEmpty()) {
                 core.settings.counter_2 = QString::number(core.settings.counter_2.toInt() + 1);
@@ -108,6 +109,7 @@ protected:
     FakeTexts texts;
     FakeItems items;
     Variables vars;
+    orv::test::FakeKeySources sources;
     Keys keys;
     bool last_changed = false;
     int gcv_calls = 0;
@@ -159,7 +161,7 @@ TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
     for (const char* t :
          {"terms", "header", "footer", "mycard", "myintro", "agentcard", "agentintro"})
         texts.texts[t] = QString("text of ") + t;
-    keys.CVM = [](const QString& t) { return "{" + t + "}"; };
+    sources.cvm = [](const QString& t) { return "{" + t + "}"; };
     count_like_the_counters();
 
     struct Row {
@@ -417,7 +419,7 @@ TEST_F(KeysTest, ScannersCopyWhatIsNoToken) {
 }
 
 TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
-    keys.CVM = [this](const QString& t) { return keys.expand_keys(t); };
+    sources.cvm = [this](const QString& t) { return keys.expand_keys(t); };
     core.settings.Co_name = "Acme";
 
     texts.texts["footer"] = "Bye from [co_name] [footer]!";
@@ -440,14 +442,14 @@ TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
 }
 
 TEST_F(KeysTest, AFailedExpansionLeavesNoTextMarked) {
-    keys.CVM = [this](const QString& t) { return keys.expand_keys(t); };
-    keys.GCV = []() -> QString { throw std::invalid_argument("'x' is not a valid integer value"); };
+    sources.cvm = [this](const QString& t) { return keys.expand_keys(t); };
+    sources.gcv = []() -> QString { throw std::invalid_argument("'x' is not a valid integer value"); };
     texts.texts["terms"] = "Ref [counter]";
     EXPECT_THROW(keys.expand_keys("[terms]"), std::invalid_argument);
     EXPECT_THROW(keys.expand_template_keys("[terms]"), std::invalid_argument);
     EXPECT_FALSE(keys.template_mode);
 
-    keys.GCV = [] { return QStringLiteral("A-5"); };
+    sources.gcv = [] { return QStringLiteral("A-5"); };
     EXPECT_EQ(keys.expand_keys("[terms]"), "Ref A-5");
 }
 

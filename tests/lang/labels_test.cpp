@@ -9,6 +9,14 @@ using orv::test::CoreFixture;
 
 namespace {
 
+// The variable editor beside the labels: closed unless a test opens it.
+struct FakeVariableEditor : VariableEditor {
+    bool editing_variable() override { return open; }
+    void save_edited_variable() override { ++saves; }
+    bool open = false;
+    int saves = 0;
+};
+
 class LabelsTest : public CoreFixture {
 protected:
     LabelsTest() : labels(core) { labels.SDA(); }
@@ -19,6 +27,7 @@ protected:
     }
 
     Labels labels;
+    FakeVariableEditor variables;
 };
 
 } // namespace
@@ -145,7 +154,7 @@ TEST_F(LabelsTest, RenamingALabelAndSavingWritesIt) {
     ASSERT_TRUE(labels.select_editor_line(2));
     EXPECT_EQ(labels.label_field, "email");
     labels.label_field = "mail";
-    labels.CLS();
+    labels.CLS(variables);
     QStringList saved;
     ASSERT_TRUE(read_lines(home.file("tasks/2_77/UB5.ovc"), saved));
     EXPECT_EQ(saved[2], "mail=email");
@@ -154,6 +163,22 @@ TEST_F(LabelsTest, RenamingALabelAndSavingWritesIt) {
     const QStringList& t = core.logs.testmemo.lines();
     EXPECT_TRUE(t.contains("CLS cond2 --> SCFG") && t.contains("CLBS cond 2 <-- SCFG") &&
                 t.contains("CLS cond4 <-- SCFG"));
+    EXPECT_EQ(variables.saves, 0);
+}
+
+// While the variable editor is open the save button is its: the variable and the settings are
+// saved, the label files are not.
+TEST_F(LabelsTest, SavingWithTheVariableEditorOpenSavesTheVariable) {
+    load(1);
+    labels.label_field = "mail";
+    variables.open = true;
+    core.logs.testmemo.clear();
+    labels.CLS(variables);
+    EXPECT_EQ(variables.saves, 1);
+    EXPECT_EQ(settings_store.saves, 1);
+    EXPECT_EQ(core.logs.testmemo.lines(), QStringList({"CLS cond1 --> SCFG", "CLS cond1 <-- SCFG"}));
+    EXPECT_FALSE(exists("tasks/UB5.ovc"));
+    EXPECT_EQ(labels.label_field, "mail");
 }
 
 TEST_F(LabelsTest, LoadSetAsksAndRestoreBringsTheDefaults) {

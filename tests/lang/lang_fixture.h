@@ -18,7 +18,32 @@
 #include "lang/tasks.h"
 #include "lang/variables.h"
 
+#include <functional>
+
 namespace orv::test {
+
+// The keys' sources as a test sets them: unset, a text stays as it is and the counter is
+// "unassigned".
+struct FakeKeySources : TextExpander, CounterStore {
+    QString CVM(const QString& text) override { return cvm ? cvm(text) : text; }
+    QString GCV() override { return gcv ? gcv() : QStringLiteral("unassigned"); }
+
+    std::function<QString(const QString&)> cvm;
+    std::function<QString()> gcv;
+};
+
+// The roster of one Assistant: the settings' own, named in any case, with its code.
+struct OneAssistantRoster : RosterPort {
+    explicit OneAssistantRoster(Core& c) : core(c) {}
+    bool IVA(const QString& name, const QString& code) override {
+        return name.compare(core.settings.agent_name, Qt::CaseInsensitive) == 0 &&
+               code == core.settings.agent_code;
+    }
+    void GAL() override { ++rebuilds; }
+
+    Core& core;
+    int rebuilds = 0;
+};
 
 // The layers above the command language, as far as the system commands see them.
 struct FakeAdmin : AdminPort {
@@ -48,23 +73,15 @@ struct FakeSelfTest : SelfTestPort {
     bool wizard = false, checking = false;
 };
 
-// Counts the settings saves the commands ask for.
-struct CountingStore : SettingsStore {
-    void SCFG() override { ++saves; }
-    void RCFG() override {}
-    int saves = 0;
-};
-
 class LangFixture : public CoreFixture {
 protected:
     LangFixture()
-        : labels(core), tasks(core), items(core), files(core), vars(core), keys(core, tasks, items, vars),
-          outbox(core), protected_files(core), listings(core, outbox, labels, vars, tasks, files, protected_files),
+        : labels(core), tasks(core, protected_files), items(core, disk_writer()), files(core), vars(core), keys(core, tasks, items, vars, key_sources, key_sources),
+          outbox(core), protected_files(core, file_needs), listings(core, outbox, labels, vars, tasks, files, protected_files),
           admin(core), system(core, outbox, listings, admin, self_test),
           exec(core, keys, vars, tasks, items, files, system),
-          decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks)) {
-        core.store = &store;
-        protected_files.find_attachment = [this](const QString& name) { return files.find_attachment(name); };
+          decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks), roster) {
+        file_needs.find = [this](const QString& name) { return files.find_attachment(name); };
         files.use_templates(protected_files, keys, exec);
         Settings& s = core.settings;
         s.agent_name = "Sally";
@@ -72,18 +89,14 @@ protected:
         s.me_name = "Jane Doe";
         s.me_email = "jane@example.com";
         s.support_autocaps = true;
-        keys.CVM = [this](const QString& t) { return exec.CVM(t); };
-        keys.GCV = [] { return QStringLiteral("A-2"); };
-        decoder.IVA = [this](const QString& name, const QString& code) {
-            return name.compare(core.settings.agent_name, Qt::CaseInsensitive) == 0 &&
-                   code == core.settings.agent_code;
-        };
+        key_sources.cvm = [this](const QString& t) { return exec.CVM(t); };
+        key_sources.gcv = [] { return QStringLiteral("A-2"); };
         labels.SDA();
         labels.SCL(1);
         labels.load_set(false);
-        tasks.write_default_texts();
-        tasks.load_system_texts();
-        tasks.read_user_tasks();
+        tasks.texts.write_default_texts();
+        tasks.texts.load_system_texts();
+        tasks.store.read_user_tasks();
         vars.load_variables();
         write_lines(home.file("data/items.ovc"),
                     {"W-100", "$120", "http://example.com/w100", "\"Blue widget\",\"Made of steel\""});
@@ -102,6 +115,9 @@ protected:
         return at < 0 ? reply : reply.mid(0, at);
     }
 
+    FakeFileNeeds file_needs;
+    FakeKeySources key_sources;
+    OneAssistantRoster roster{core};
     Labels labels;
     Tasks tasks;
     Items items;
@@ -116,7 +132,6 @@ protected:
     SystemCommands system;
     Executor exec;
     Decoder decoder;
-    CountingStore store;
 };
 
 } // namespace orv::test

@@ -136,13 +136,13 @@ TEST_F(ListingsTest, VariablesAndDocumentsListings) {
     const qsizetype docs = d.indexOf("Document listing:");
     EXPECT_EQ(d.mid(docs + 1, 5), QStringList({"attach.txt", "brochure.pdf", "offer.ovc", "price^list.txt", ""}));
     const qsizetype task_list = d.indexOf("Task listing:");
-    EXPECT_EQ(d.mid(task_list + 1, tasks.Task_Combo().size()), tasks.Task_Combo());
+    EXPECT_EQ(d.mid(task_list + 1, tasks.list.Task_Combo().size()), tasks.list.Task_Combo());
     EXPECT_EQ(d.mid(d.indexOf("Template listing:") + 1), QStringList{"offer.ovc"});
     EXPECT_EQ(file_bytes("tasks/templates.txt"), "offer.ovc\r\n");
 }
 
 TEST_F(ListingsTest, VarsinOfATaskAndOfATemplate) {
-    ASSERT_TRUE(tasks.set_system_text("terms", "Dear [firstnm] [LastNm],\r\nyes [firstnm], [terms"));
+    ASSERT_TRUE(tasks.texts.set_system_text("terms", "Dear [firstnm] [LastNm],\r\nyes [firstnm], [terms"));
     const QStringList t = lines(listings.varsin_listing("terms"));
     EXPECT_EQ(t[1], "as a template OutMsg for terms which you can");
     EXPECT_EQ(t.mid(9, 5), QStringList({"", listings.key_help("[firstnm]").line, listings.key_help("[lastnm]").line,

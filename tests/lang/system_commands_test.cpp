@@ -158,10 +158,10 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
         core.logs.testmemo.clear();
-        const int saves = store.saves;
+        const int saves = settings_store.saves;
         const auto result = run(QString("Sally\n1234\n") + r.line + "\n");
         EXPECT_TRUE(r.changed(core.settings));
-        EXPECT_EQ(store.saves, saves + 2); // the message ID's save, then the command's
+        EXPECT_EQ(settings_store.saves, saves + 2); // the message ID's save, then the command's
         const QStringList traces = traces_with("CMD ");
         EXPECT_TRUE(traces == QStringList({QString(r.tag) + " --> SCFG", QString(r.tag) + " <-- SCFG"}))
             << qPrintable(traces.join('\n'));
@@ -170,12 +170,12 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
         EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors);
     }
     // An address that is none would take every notice with it.
-    const int saves = store.saves;
+    const int saves = settings_store.saves;
     core.settings.me_fwd = "boss@example.com";
     const auto bad = run("Sally\n1234\nfwd_on boss.example.com\n");
     EXPECT_EQ(bad.errors, "\r\n\"command : bad forward address, not changed [boss.example.com]\",");
     EXPECT_EQ(core.settings.me_fwd, "boss@example.com");
-    EXPECT_EQ(store.saves, saves + 1);
+    EXPECT_EQ(settings_store.saves, saves + 1);
 }
 
 TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {

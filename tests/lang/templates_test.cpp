@@ -13,9 +13,9 @@ namespace {
 // the engine wires them and a company card to fill in.
 class TemplateImportTest : public CoreFixture {
 protected:
-    TemplateImportTest() : files(core), protect(core), imp(core, protect) {
-        protect.find_attachment = [this](const QString& n) { return files.find_attachment(n); };
-        protect.rebuild_attachment_index = [this] { files.rebuild_attachment_index(); };
+    TemplateImportTest() : files(core), protect(core, needs), imp(core, protect) {
+        needs.find = [this](const QString& n) { return files.find_attachment(n); };
+        needs.rebuild = [this] { files.rebuild_attachment_index(); };
         Settings& s = core.settings;
         s.Co_name = "Acme Tools";
         s.co_address1 = "1 Main St";
@@ -48,6 +48,7 @@ protected:
 
     QTemporaryDir picked;
     Attachments files;
+    orv::test::FakeFileNeeds needs;
     ProtectedFiles protect;
     TemplateImport imp;
 };

@@ -9,8 +9,8 @@ namespace {
 using AgentPanel = StartedWindowFixture;
 
 TEST_F(AgentPanel, MainAssistantSaveWritesItsFileAndRenamesNothing) {
-    int task_saves = 0;
-    engine.data_file.stores.save_task_files = [&] { ++task_saves; };
+    CountingTaskFiles task_files;
+    engine.task_file_saver = &task_files;
     window.open_panel(Panel::Agent);
     type("agent_name", QStringLiteral("Max Desk"));
     type("agent_monitoremail", QStringLiteral("max@example.com"));
@@ -29,7 +29,7 @@ TEST_F(AgentPanel, MainAssistantSaveWritesItsFileAndRenamesNothing) {
     ASSERT_GE(trace().size(), 2);
     EXPECT_EQ(trace().first(), QStringLiteral("SA --> SCFG"));
     EXPECT_EQ(trace().last(), QStringLiteral("sa <-- SCFG"));
-    EXPECT_EQ(task_saves, 1);
+    EXPECT_EQ(task_files.saves, 1);
     EXPECT_EQ(child<QLabel>("main_name")->text(), QStringLiteral("Max Desk"));
     EXPECT_EQ(child<QLabel>("main_address")->text(), QStringLiteral("max@example.com"));
 }

@@ -11,7 +11,7 @@ class AssistantPanel : public StartedWindowFixture {
 protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
-        engine.roster.random_part = [] { return 7; };
+        engine.roster.pin_random_part(7);
         window.show();
         button(QStringLiteral("Overview"))->click();
     }

@@ -29,6 +29,12 @@ inline void PrintTo(Panel p, std::ostream* os) {
 
 namespace orv::ui::test {
 
+// Counts the task file saves in the engine's place.
+struct CountingTaskFiles : TaskFileSaver {
+    void save_task_files() override { ++saves; }
+    int saves = 0;
+};
+
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture() : home(ready_home(tmp)), engine(home, ui, fakes(dialer, watcher)), window(engine) {}

@@ -8,8 +8,8 @@ namespace {
 using MePanel = StartedWindowFixture;
 
 TEST_F(MePanel, RefusedNameIsEmptiedAndNothingIsSaved) {
-    int task_saves = 0;
-    engine.data_file.stores.save_task_files = [&] { ++task_saves; };
+    CountingTaskFiles task_files;
+    engine.task_file_saver = &task_files;
     window.open_panel(Panel::Me);
     type("me_name", QStringLiteral("Jane"));
     type("me_email", QStringLiteral("jane@example.com"));
@@ -21,12 +21,12 @@ TEST_F(MePanel, RefusedNameIsEmptiedAndNothingIsSaved) {
     EXPECT_EQ(engine.core.settings.me_email, QString()); // no field was copied either
     EXPECT_EQ(value(QStringLiteral("SYS"), QStringLiteral("mymail")), QString());
     EXPECT_TRUE(trace().isEmpty()) << qPrintable(trace().join(u'\n'));
-    EXPECT_EQ(task_saves, 0);
+    EXPECT_EQ(task_files.saves, 0);
 }
 
 TEST_F(MePanel, SaveWritesTheOwnerAndShowsWhatWasReadBack) {
-    int task_saves = 0;
-    engine.data_file.stores.save_task_files = [&] { ++task_saves; };
+    CountingTaskFiles task_files;
+    engine.task_file_saver = &task_files;
     window.open_panel(Panel::Me);
     type("me_name", QStringLiteral("Jane Doe"));
     type("me_nick", QStringLiteral("Big_Jane"));
@@ -54,7 +54,7 @@ TEST_F(MePanel, SaveWritesTheOwnerAndShowsWhatWasReadBack) {
     ASSERT_GE(trace().size(), 2);
     EXPECT_EQ(trace().first(), QStringLiteral("SM --> SCFG"));
     EXPECT_EQ(trace().last(), QStringLiteral("SM <-- SCFG"));
-    EXPECT_EQ(task_saves, 1);
+    EXPECT_EQ(task_files.saves, 1);
 
     // The panel shows the values in force after the read that ends the save.
     EXPECT_EQ(child<QLineEdit>("me_nick")->text(), QStringLiteral("Big Jane"));

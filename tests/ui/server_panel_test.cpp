@@ -126,9 +126,7 @@ TEST_F(ServerPanel, APortSuggestsItsSecurityUntilTheOwnerPicksOne) {
 }
 
 TEST_F(ServerPanel, ConnectionChoiceAndCloneAccounts) {
-    engine.data_file.dialup_entries = [] {
-        return QStringList{QStringLiteral("Office ISP"), QStringLiteral("Backup ISP")};
-    };
+    engine.connectivity.entries = {QStringLiteral("Office ISP"), QStringLiteral("Backup ISP")};
     engine.core.settings.Server_DSL = false;
     engine.core.settings.Server_connect = 1;
     open();

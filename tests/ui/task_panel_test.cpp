@@ -70,7 +70,7 @@ TEST_F(TaskPanelTest, PickedUserTaskIsEditedAndSavedEnciphered) {
     EXPECT_EQ(engine.tasks.find_task_text("price list"), "Prices:\r\nwidget $5\r\ngadget $7");
 
     // A system task saves into its text file.
-    combo->setCurrentIndex(int(engine.tasks.Task_Combo().indexOf("header=header")));
+    combo->setCurrentIndex(int(engine.tasks.list.Task_Combo().indexOf("header=header")));
     EXPECT_EQ(text()->toPlainText(), "Thank you for your inquiry.");
     EXPECT_FALSE(child("task_lock")->isVisible());
     text()->setPlainText("Thanks for asking.");
@@ -86,7 +86,7 @@ TEST_F(TaskPanelTest, LockedTasksShowTheirLockAndStayUnwritten) {
     put_task(2, "Everyone\r\n[lock]\r\nfixed\r\n");
     put_task(3, "Mine\r\n[lock]^" + mine + "\r\nmine\r\n");
     put_task(4, "Theirs\r\n[lock]^FP-ELSEWHERE\r\ntheirs\r\n");
-    engine.tasks.read_user_tasks();
+    engine.tasks.store.read_user_tasks();
     panel->load();
 
     pick_user(2);

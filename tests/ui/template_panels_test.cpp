@@ -2,6 +2,7 @@
 
 #include "core/protected_file.h"
 #include "fixture.h"
+#include "../core/fixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -14,13 +15,9 @@ namespace {
 // answer from scripts and note what they were asked.
 class TemplatePanels : public StartedWindowFixture {
 protected:
-    TemplatePanels() : protect(engine.core) {
-        protect.find_attachment = [this](const QString& n) {
-            return engine.attachments.find_attachment(n);
-        };
-        protect.rebuild_attachment_index = [this] {
-            engine.attachments.rebuild_attachment_index();
-        };
+    TemplatePanels() : protect(engine.core, needs) {
+        needs.find = [this](const QString& n) { return engine.attachments.find_attachment(n); };
+        needs.rebuild = [this] { engine.attachments.rebuild_attachment_index(); };
         engine.attachments.use_templates(protect, engine.keys, engine.executor);
         saved = template_pickers();
         TemplatePickers& p = template_pickers();
@@ -69,6 +66,7 @@ protected:
     }
 
     QTemporaryDir outside;
+    orv::test::FakeFileNeeds needs;
     ProtectedFiles protect;
     TemplatePickers saved;
     QString picked_file, stored_pick;

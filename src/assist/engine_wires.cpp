@@ -1,0 +1,73 @@
+#include "assist/engine_wires.h"
+
+#include "assist/autostart.h"
+#include "assist/engine.h"
+
+#include <QCoreApplication>
+
+namespace orv {
+
+void SettingsWire::SCFG() {
+    engine_.data_file.SCFG();
+}
+
+void SettingsWire::RCFG() {
+    engine_.data_file.RCFG();
+}
+
+void RecoveryWire::reset_mail_cycle() {
+    engine_.cycle.RECK(false);
+}
+
+void RecoveryWire::set_last_check_minute(int minute) {
+    engine_.schedule.next_minute = minute;
+}
+
+void ProtectedFilesWire::rebuild_attachment_index() {
+    engine_.attachments.rebuild_attachment_index();
+}
+
+QString ProtectedFilesWire::find_attachment(const QString& name) {
+    return engine_.attachments.find_attachment(name);
+}
+
+QByteArray ProtectedFilesWire::passphrase() {
+    return Engine::file_passphrase();
+}
+
+QString KeySourcesWire::CVM(const QString& text) {
+    return engine_.executor.CVM(text);
+}
+
+QString KeySourcesWire::GCV() {
+    return engine_.counters.GCV();
+}
+
+bool RosterWire::IVA(const QString& name, const QString& code) {
+    return engine_.roster.IVA(name, code);
+}
+
+void RosterWire::GAL() {
+    engine_.roster.GAL();
+}
+
+QStringList DialupWire::dialup_entries() const {
+    return engine_.connectivity.entries;
+}
+
+void TaskFilesWire::save_task_files() {
+    engine_.tasks.store.save_user_tasks();
+}
+
+void StartAtLogonWire::set_start_at_logon(bool on) {
+    if (!engine_.apply_system_changes) return;
+    Core& core = engine_.core;
+    QString why;
+    if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
+        const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
+        core.warn(line);
+        core.trace(line);
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,28 @@
+// The watch lists of the loaded Assistant, beside its data file: the addresses and keywords the
+// watch forwards for. The main Assistant's are "wadds.ovc" and "wkeys.ovc", a sub-assistant's
+// its data file's name with ".wad" and ".wks".
+#pragma once
+
+#include "core/core.h"
+
+namespace orv {
+
+class WatchLists {
+public:
+    explicit WatchLists(Core& core) : core_(core) {}
+
+    // Both lists into the settings; one that cannot be read is emptied, with a warning when the
+    // file is there [RCFG_e2].
+    void read();
+    // Both lists from the settings; `base` is a sub-assistant's file name without ".adf", empty
+    // for the main Assistant. Throws FileError.
+    void save(const QString& base);
+    // The watch needs its server, address, password and port: without them it is turned off,
+    // and the owner told while pop-ups are on.
+    void check_settings();
+
+private:
+    Core& core_;
+};
+
+} // namespace orv
