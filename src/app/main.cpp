@@ -48,7 +48,6 @@ int run_window(const Options& o, int argc, char** argv) {
     Engine engine{DataHome(home), port};
     ui::Tagentpnl window(engine);
     port.attach(&window, &splash);
-    port.set_online_probe([&engine] { return engine.connectivity.online; });
     QObject::connect(&guard, &SingleInstance::raise_requested, &window,
                      [&port] { port.raise_window(); });
     window.show();

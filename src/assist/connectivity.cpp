@@ -68,7 +68,7 @@ bool Connectivity::SInet() {
         core_.trace(QStringLiteral("SInet Cond5 <-- Bnr"));
         server_log(QStringLiteral("Connecting"));
         displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...Connecting..."));
-        core_.ui->set_status_note(QStringLiteral("Connecting"));
+        emit core_.window.status_note_changed(QStringLiteral("Connecting"));
         core_.trace(QStringLiteral("Action: conntimer.enabled [true]"));
         cycle_.start_conntimer(0);
         core_.trace(QStringLiteral("SInet Cond5 [end]"));
@@ -90,7 +90,7 @@ bool Connectivity::DDUP() {
     core_.trace(QStringLiteral("connecting to [") + name + u']');
     server_log(QStringLiteral("connecting to [") + name + u']');
     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...connecting to server [") + name + QStringLiteral("]..."));
-    core_.ui->set_status_note(QStringLiteral("connecting server"));
+    emit core_.window.status_note_changed(QStringLiteral("connecting server"));
 
     if (s.Server_connect >= 0 && !name.isEmpty()) {
         core_.trace(QStringLiteral("NOTE: attempting RAS dialup [DDU Norm]"));
@@ -113,12 +113,12 @@ bool Connectivity::DDUP() {
     core_.warn(QStringLiteral("Error: Bad/ missing RAS data [DDU_e1]"));
     displays_.set_status(Displays::Mode::Cycle,
                          QStringLiteral("...Error DDU_e1 [No Dialup account set in the Server panel]..."));
-    core_.ui->set_status_note(QStringLiteral("NO Dialup Info!"));
+    emit core_.window.status_note_changed(QStringLiteral("NO Dialup Info!"));
     cycle_state_.conn_state = 9999;
     core_.ui->show_message(UiPort::Box::Warning,
                            QStringLiteral("Warning! No dial-up account information set, Checking has been disabled!"));
     reactions_.set_monitor(false);
-    core_.ui->open_panel(Panel::Server);
+    emit core_.window.panel_requested(Panel::Server);
     core_.trace(QStringLiteral("#<-- DDUP [exit] at [DDU X])"));
     online = false;
     return false;
@@ -184,18 +184,18 @@ bool Connectivity::Rdconn(QString& word) {
     }
     core_.trace(QStringLiteral("Action: Starting disconnect pause, minutes:[") + s.support_waitfordisconn +
                 QStringLiteral("] [") + clock::time_now() + u']');
-    core_.ui->set_status_note(QStringLiteral("waiting on disconnect"));
+    emit core_.window.status_note_changed(QStringLiteral("waiting on disconnect"));
     core_.trace(QStringLiteral("Note: Pause finished [") + clock::time_now() + u']');
     word = QStringLiteral("okay");
-    core_.ui->set_status_note(QStringLiteral("disconnecting..."));
+    emit core_.window.status_note_changed(QStringLiteral("disconnecting..."));
     core_.trace(QStringLiteral("Action: ras.hangup [%1]").arg(index));
-    core_.ui->set_status_note(QStringLiteral("disconnected"));
+    emit core_.window.status_note_changed(QStringLiteral("disconnected"));
     QString why;
     bool result = true;
     if (dialer_.hang_up(entry_name(), why)) {
         core_.trace(QStringLiteral("Note: disconnect [okay]"));
     } else {
-        core_.ui->set_status_note(QStringLiteral("no disconnect!"));
+        emit core_.window.status_note_changed(QStringLiteral("no disconnect!"));
         core_.trace(QStringLiteral("Error: ras.hangup [%1]  exception [RDC_e1]").arg(index));
         server_log(QStringLiteral("Error: Cannot hangup entry [RDC_e1]"));
         server_log(why);

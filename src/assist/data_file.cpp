@@ -195,7 +195,7 @@ void DataFile::SCFG() {
     try {
         watch_lists_.save(is_main_adf(s) ? QString() : target.left(target.size() - 4));
         s.adf_file = target;
-        core_.ui->show_wait(QStringLiteral("Saving..."));
+        emit core_.window.wait_shown(QStringLiteral("Saving..."));
         // Only the main Assistant's own account is handed to the clones.
         if (roster_.main_mode && is_main_adf(s)) clones_.take_main_account_copy();
         if (roster_.sub_loaded) s.ctrl_agentmonitor = s.AgentEnabled;
@@ -210,9 +210,9 @@ void DataFile::SCFG() {
             QFile::remove(path + u'~');
             codec_.clear_password_read = false;
         }
-        core_.ui->hide_wait();
+        emit core_.window.wait_hidden();
     } catch (const FileError& e) {
-        core_.ui->hide_wait();
+        emit core_.window.wait_hidden();
         // What is in memory stays in force; the next save tries again.
         const QString line = QStringLiteral("Error: Could not save the settings to [%1]: %2 [SCFG_e1]")
                                  .arg(e.path(), QString::fromUtf8(e.what()));

@@ -55,11 +55,10 @@ QByteArray Engine::file_passphrase() {
 }
 
 void Engine::progress(int steps) {
-    for (int i = 0; i < steps; ++i) core.ui->progress_step();
+    for (int i = 0; i < steps; ++i) emit core.window.progress_stepped();
 }
 
 void Engine::FormCreate() {
-    UiPort& ui = *core.ui;
     // 1. Flags and the per-run fields of the work state.
     core.flags.starting = true;
     core.flags.first_tick = true;
@@ -96,20 +95,20 @@ void Engine::FormCreate() {
     connectivity.DRAS();
     progress(2);
     // 11. Tasks.
-    ui.show_wait(QStringLiteral("processing..."));
+    emit core.window.wait_shown(QStringLiteral("processing..."));
     tasks.texts.load_system_texts();
     tasks.store.read_user_tasks();
-    ui.hide_wait();
+    emit core.window.wait_hidden();
     progress(2);
     // 12. The window.
-    ui.layout_main_window();
+    emit core.window.layout_requested();
     progress(2);
     // 13. Item catalogue and attachment list.
     items.load_catalogue();
     attachments.rebuild_attachment_index();
     progress(2);
     // 14. Docked or in front.
-    ui.set_docked(core.settings.support_docked);
+    emit core.window.docked_changed(core.settings.support_docked);
     progress(2);
     // 15. A checking interval is always chosen: the second entry, "5 minutes".
     if (core.settings.Ctrl_combo < 0) core.settings.Ctrl_combo = 1;
@@ -132,6 +131,7 @@ void Engine::FormCreate() {
     roster.list_sub_assistants();
     progress(2);
     // 21. Large fonts.
+    UiPort& ui = *core.ui;
     if (ui.screen_dpi() == 120) {
         ui.beep();
         ui.show_message(UiPort::Box::Warning,
@@ -167,9 +167,9 @@ bool Engine::FormClose() {
         core.settings.window_top = QString::number(top);
         core.settings.window_left = QString::number(left);
         core.trace(QStringLiteral("AX --> SCFG"));
-        ui.show_wait(QStringLiteral("saving"));
+        emit core.window.wait_shown(QStringLiteral("saving"));
         data_file.SCFG();
-        ui.hide_wait();
+        emit core.window.wait_hidden();
         core.trace(QStringLiteral("AX <-- SCFG"));
         const QString path = core.home.file(QStringLiteral("create/") + core.settings.agent_name +
                                             u'_' + core.msg_counter_value + QStringLiteral(".log"));

@@ -74,7 +74,7 @@ void MailCycle::conntimer_tick() {
         displays_.circle = Displays::Circle::Waiting;
         displays_.picture = Displays::Picture::NotConnected;
         displays_.light = Displays::Light::Orange;
-        core_.ui->set_status_note(QStringLiteral("checking connection"));
+        emit core_.window.status_note_changed(QStringLiteral("checking connection"));
         core_.trace(QStringLiteral("ConnTimer event0 [end]"));
     } else if (st_.conn_state == kTimeoutState) {
         timeout_event();
@@ -105,7 +105,7 @@ void MailCycle::timeout_event() {
     core_.warn(QStringLiteral("Note: Connection Timed out [D2]"));
     core_.trace(QStringLiteral("Note: Connection Timed out [D2]"));
     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...D2 [No Connection]..."));
-    core_.ui->set_status_note(QStringLiteral("No Service"));
+    emit core_.window.status_note_changed(QStringLiteral("No Service"));
     core_.trace(QStringLiteral("ConnTimer --> SC"));
     // Every minute from now on; the list keeps showing the owner's choice.
     core_.settings.Ctrl_combo = 0;
@@ -126,7 +126,7 @@ void MailCycle::cycle_event() {
     displays_.working = true;
     core_.logs.dial_text.add(QStringLiteral("Running"));
     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...Running..."));
-    core_.ui->set_status_note(QStringLiteral("Running"));
+    emit core_.window.status_note_changed(QStringLiteral("Running"));
     // A cycle that a reset let through is still a cycle: no second one starts beside it.
     if (!st_.working()) st_.working_mark = QStringLiteral("working");
     displays_.publish();
@@ -217,7 +217,7 @@ void MailCycle::DMT() {
 
     displays_.picture = Displays::Picture::NotConnected;
     displays_.set_status(Displays::Mode::Countdown, QStringLiteral("...Idle..."));
-    core_.ui->set_status_note(QStringLiteral("idle"));
+    emit core_.window.status_note_changed(QStringLiteral("idle"));
     core_.logs.dial_text.add(QStringLiteral("Idle"));
     conntimer.stop();
     st_.working_mark.clear();
@@ -278,7 +278,7 @@ void MailCycle::RECK(bool ask) {
     core_.trace(QStringLiteral("! RECK [begin]"));
     reactions_.set_monitor(false);
     core_.flags.busy = false;
-    core_.ui->set_status_note(QStringLiteral("restarting"));
+    emit core_.window.status_note_changed(QStringLiteral("restarting"));
     schedule_.shown_interval = -1;
     if (mail_.pop_connected() && !mail_.disconnect_pop()) {
         if (s.support_popupmsgs)

@@ -95,14 +95,14 @@ void Roster::CAGT(int n) {
         s.resource_ID.clear();
         const QString main_name = st_.Agentnames_list.value(
             st_.Agentadfs_list.indexOf(core_.home.file(kMainAdf)), s.agent_name);
-        ui.show_wait(QStringLiteral("loading Assistant:") + main_name);
+        emit core_.window.wait_shown(QStringLiteral("loading Assistant:") + main_name);
         if (s.support_popupmsgs)
             ui.show_message(UiPort::Box::Info, QStringLiteral("loading main Assistant: ") + main_name);
         core_.trace(QStringLiteral("CAGT cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("CAGT cond1 <-- RCFG"));
         load_tasks();
-        ui.hide_wait();
+        emit core_.window.wait_hidden();
         return;
     }
     if (n < 0 || n >= st_.Agentmasters_list.size()) return;
@@ -110,13 +110,13 @@ void Roster::CAGT(int n) {
     const QString name = st_.Agentmasters_list[n];
     st_.subagentname = name;
     s.adf_file = name + QStringLiteral(".adf");
-    ui.show_wait(QStringLiteral("loading Assistant (%1)").arg(n));
+    emit core_.window.wait_shown(QStringLiteral("loading Assistant (%1)").arg(n));
     if (s.support_popupmsgs) ui.show_message(UiPort::Box::Info, QStringLiteral("loading Assistant: ") + name);
     core_.trace(QStringLiteral("CAGT cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("CAGT cond2 <-- RCFG"));
     load_tasks();
-    ui.hide_wait();
+    emit core_.window.wait_hidden();
     st_.sub_loaded = false;
 }
 
@@ -143,12 +143,12 @@ bool Roster::IVA(const QString& name, const QString& code) {
         st_.subagentname = name;
         s.adf_file = kMainAdf;
         s.resource_ID.clear();
-        core_.ui->show_wait(QStringLiteral("loading Main: ") + name);
+        emit core_.window.wait_shown(QStringLiteral("loading Main: ") + name);
         core_.trace(QStringLiteral("IVA cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("IVA cond1 <-- RCFG"));
         load_tasks();
-        core_.ui->hide_wait();
+        emit core_.window.wait_hidden();
         return true;
     }
     if (!st_.main_mode) return true;
@@ -169,12 +169,12 @@ bool Roster::IVA(const QString& name, const QString& code) {
     if (!name_is_safe(name)) return false;
     st_.subagentname = name;
     s.adf_file = name + QStringLiteral(".adf");
-    core_.ui->show_wait(QStringLiteral("loading Assistant: ") + name);
+    emit core_.window.wait_shown(QStringLiteral("loading Assistant: ") + name);
     core_.trace(QStringLiteral("IVA cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("IVA cond2 <-- RCFG"));
     load_tasks();
-    core_.ui->hide_wait();
+    emit core_.window.wait_hidden();
     return true;
 }
 

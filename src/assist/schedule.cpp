@@ -127,8 +127,8 @@ void Schedule::tick() {
     if (core_.logs.sw.support_trace) check_command_lists();
 
     if (core_.flags.first_tick) {
-        core_.ui->hide_splash();
-        core_.ui->move_window(s.window_top.toInt(), s.window_left.toInt());
+        emit core_.window.splash_hide_requested();
+        emit core_.window.move_requested(s.window_top.toInt(), s.window_left.toInt());
         core_.flags.first_tick = false;
     }
 

@@ -5,6 +5,7 @@
 #include "core/logs.h"
 #include "core/settings.h"
 #include "core/ui_port.h"
+#include "core/window_signals.h"
 #include "core/work_state.h"
 
 namespace orv {
@@ -25,10 +26,13 @@ struct LastRetrieved {
 struct Core {
     // The store is the data-file layer's; it is only asked once start-up runs.
     Core(const DataHome& h, UiPort& port, SettingsStore& settings_store)
-        : home(h), ui(&port), store(settings_store), logs(h) {}
+        : home(h), ui(&port), store(settings_store), logs(h) {
+        port.listen(window);
+    }
 
     DataHome home;
     UiPort* ui;
+    WindowSignals window; // what the engine shows without asking
     Settings settings;
     SettingsStore& store;
     RunFlags flags;

@@ -23,7 +23,7 @@ void GlobalErrorHandler::handle(const QString& message) {
     UiPort& ui = *core_.ui;
     Logs& logs = core_.logs;
 
-    ui.show_error_icon(QStringLiteral("A serious error has occured!"));
+    emit core_.window.error_icon_shown(QStringLiteral("A serious error has occured!"));
     logs.error_log.clear();
     core_.warn(QStringLiteral("Global Error [EAP1] ") + clock::date_now() + QStringLiteral(" :") +
                clock::time_now());

@@ -22,7 +22,7 @@ int Outbox::GNID() {
 
 void Outbox::QMAIL(OutStatus status) {
     WorkState& ws = core_.ws;
-    core_.ui->set_status_text(QStringLiteral("formatting reply"));
+    emit core_.window.status_text_changed(QStringLiteral("formatting reply"));
 
     OutStatus st = status == OutStatus::None ? OutStatus::Send : status;
     if (ws.hold_flag) st = OutStatus::Hold;

@@ -28,23 +28,24 @@ bool RecordingUi::ask_yes_no(const QString& question) {
 }
 
 void RecordingUi::beep() { note(QStringLiteral("beep")); }
-void RecordingUi::show_wait(const QString& activity) { note(QStringLiteral("wait: ") + activity); }
-void RecordingUi::hide_wait() { note(QStringLiteral("wait hidden")); }
-void RecordingUi::set_status_text(const QString& text) {
-    status_text = text;
-    note(QStringLiteral("status: ") + text);
-}
-void RecordingUi::show_error_icon(const QString& hint) { note(QStringLiteral("error icon: ") + hint); }
 QString RecordingUi::choose_save_file(const QString& suggested_name) {
     note(QStringLiteral("save dialog: ") + suggested_name);
     return save_file_answer;
 }
-void RecordingUi::progress_step() { progress += 2; }
-void RecordingUi::raise_window() { note(QStringLiteral("raise window")); }
-void RecordingUi::open_panel(Panel panel) { note(QStringLiteral("open panel %1").arg(int(panel))); }
-void RecordingUi::set_docked(bool docked) {
-    note(docked ? QStringLiteral("docked") : QStringLiteral("undocked"));
+
+void RecordingUi::listen(WindowSignals& window) {
+    auto line = [this](const QString& l) { note(l); };
+    QObject::connect(&window, &WindowSignals::wait_shown, [line](const QString& activity) { line(QStringLiteral("wait: ") + activity); });
+    QObject::connect(&window, &WindowSignals::wait_hidden, [line] { line(QStringLiteral("wait hidden")); });
+    QObject::connect(&window, &WindowSignals::status_text_changed, [this](const QString& text) {
+        status_text = text;
+        note(QStringLiteral("status: ") + text);
+    });
+    QObject::connect(&window, &WindowSignals::error_icon_shown, [line](const QString& hint) { line(QStringLiteral("error icon: ") + hint); });
+    QObject::connect(&window, &WindowSignals::progress_stepped, [this] { progress += 2; });
+    QObject::connect(&window, &WindowSignals::panel_requested, [line](Panel panel) { line(QStringLiteral("open panel %1").arg(int(panel))); });
+    QObject::connect(&window, &WindowSignals::docked_changed, [line](bool docked) { line(docked ? QStringLiteral("docked") : QStringLiteral("undocked")); });
+    QObject::connect(&window, &WindowSignals::splash_hide_requested, [line] { line(QStringLiteral("splash hidden")); });
 }
-void RecordingUi::hide_splash() { note(QStringLiteral("splash hidden")); }
 
 } // namespace orv

@@ -4,16 +4,16 @@ namespace orv {
 
 BusyNotes::Note::Note(BusyNotes& notes, const QString& word) : notes_(notes) {
     notes_.stack_.append(word);
-    notes_.core_.ui->show_wait(word);
+    emit notes_.core_.window.wait_shown(word);
 }
 
 BusyNotes::Note::~Note() {
     QStringList& stack = notes_.stack_;
     stack.removeLast();
     if (stack.isEmpty())
-        notes_.core_.ui->hide_wait();
+        emit notes_.core_.window.wait_hidden();
     else
-        notes_.core_.ui->show_wait(stack.last());
+        emit notes_.core_.window.wait_shown(stack.last());
 }
 
 } // namespace orv

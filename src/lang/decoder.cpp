@@ -36,7 +36,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     ws.end_seen = false;
     OutStatus status = OutStatus::Hold;
 
-    core_.ui->set_status_text(QStringLiteral("processing data"));
+    emit core_.window.status_text_changed(QStringLiteral("processing data"));
     ws.cmd_text = lines.join(QStringLiteral("\r\n"));
     ws.reject_addr.clear();
 
@@ -123,7 +123,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         core_.trace(QStringLiteral("DMC <-- DAM"));
     }
 
-    core_.ui->set_status_text(QStringLiteral("processing data"));
+    emit core_.window.status_text_changed(QStringLiteral("processing data"));
     if (framed) ws.test_reply.prepend(intro);
     if (!note.isEmpty()) ws.test_reply.append(QStringLiteral("\n\r") + note);
     if (framed) ws.test_reply.append(QStringLiteral("\n\r") + card);

@@ -34,7 +34,7 @@ void Executor::put_out(const QString& text, Mode mode, QString& result) {
 QString Executor::execute(const QString& command, const QString& arg, Mode mode) {
     WorkState& ws = core_.ws;
     const Settings& s = core_.settings;
-    core_.ui->set_status_text(QStringLiteral("building reply"));
+    emit core_.window.status_text_changed(QStringLiteral("building reply"));
     ws.in_msg = command == QLatin1String("msg");
     QString result;
 

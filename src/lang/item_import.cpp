@@ -105,7 +105,7 @@ void ItemImport::prepare() {
 }
 
 QString ItemImport::quote_fields(const QString& text) {
-    core_.ui->show_wait(QStringLiteral("formatting data..."));
+    emit core_.window.wait_shown(QStringLiteral("formatting data..."));
     fixed_count = items_count = 0;
     QString out;
     out.reserve(text.size() + text.size() / 4 + 1);
@@ -133,7 +133,7 @@ QString ItemImport::quote_fields(const QString& text) {
         }
         out += c;
     }
-    core_.ui->hide_wait();
+    emit core_.window.wait_hidden();
     return out;
 }
 

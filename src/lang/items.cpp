@@ -22,13 +22,13 @@ bool is_white(QChar c) {
 // The busy note goes away however the work ends.
 class BusyNote {
 public:
-    BusyNote(UiPort& ui, const QString& activity) : ui_(ui) { ui_.show_wait(activity); }
-    ~BusyNote() { ui_.hide_wait(); }
+    BusyNote(WindowSignals& window, const QString& activity) : window_(window) { emit window_.wait_shown(activity); }
+    ~BusyNote() { emit window_.wait_hidden(); }
     BusyNote(const BusyNote&) = delete;
     BusyNote& operator=(const BusyNote&) = delete;
 
 private:
-    UiPort& ui_;
+    WindowSignals& window_;
 };
 
 } // namespace
@@ -76,7 +76,7 @@ bool Items::load_catalogue() {
 bool Items::load_item_catalogue(const QString& code, int combo_index) {
     bool read = true;
     {
-        const BusyNote busy(*core_.ui, QStringLiteral("reading..."));
+        const BusyNote busy(core_.window, QStringLiteral("reading..."));
         const Resource r = locate_resource(core_, QStringLiteral("item"));
         // A catalogue taken back from the backup stays in force until it is saved.
         if (!unwritten_) {
@@ -94,7 +94,7 @@ bool Items::load_item_catalogue(const QString& code, int combo_index) {
         }
         editor.locked = r.found && r.locked;
     }
-    const BusyNote busy(*core_.ui, QStringLiteral("loading..."));
+    const BusyNote busy(core_.window, QStringLiteral("loading..."));
     int entry = 0;
     if (combo_index > 0 && combo_index < combo_.size() && combo_[combo_index] == code) {
         entry = combo_index;
@@ -172,7 +172,7 @@ bool Items::save_item() {
                             : one_line(editor.url);
     const QStringList item{code, one_line(editor.price), url, to_comma_text(editor.description)};
     {
-        const BusyNote busy(ui, QStringLiteral("saving data..."));
+        const BusyNote busy(core_.window, QStringLiteral("saving data..."));
         QStringList lines = itemlist_;
         const int pos = editor.position;
         if (pos >= 0 && pos % 4 == 0 && pos + 3 < lines.size()) {
@@ -203,7 +203,7 @@ bool Items::delete_item(int position) {
     }
     if (!ui.ask_yes_no(QStringLiteral("Are you sure you want to delete this item?"))) return false;
     {
-        const BusyNote busy(ui, QStringLiteral("updating data..."));
+        const BusyNote busy(core_.window, QStringLiteral("updating data..."));
         const Resource r = locate_resource(core_, QStringLiteral("item"));
         if (!r.found) {
             // The owner is told it was aborted, so the item stays in memory too.

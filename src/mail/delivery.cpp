@@ -118,8 +118,8 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
         ctx_.connections.smtp().close();
         return Sent::No;
     }
-    c.ui->show_mail_icon(UiPort::MailIcon::Send);
-    c.ui->set_status_note(QStringLiteral("sending reply ") + QString::number(index));
+    emit c.window.mail_icon_shown(MailIcon::Send);
+    emit c.window.status_note_changed(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
     const MailResult r = send_built();
     const QList<RefusedRecipient> refused = ctx_.connections.smtp().refused();
@@ -128,7 +128,7 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
     if (r.status == MailStatus::SenderRefused) {
         const QString why = sender_refused_text(r);
         c.logs.dial_text.add(why);
-        c.ui->set_status_text(why);
+        emit c.window.status_text_changed(why);
         ctx_.fail(QStringLiteral("SS4"),
                   u'T' + why.mid(1) +
                       QStringLiteral(". The SMTP account on the server panel must be allowed to "
@@ -217,8 +217,8 @@ void Delivery::send_status_message(int index) {
         ctx_.msg.Clear();
         return;
     }
-    c.ui->show_mail_icon(UiPort::MailIcon::Send);
-    c.ui->set_status_note(QStringLiteral("sending statmsg"));
+    emit c.window.mail_icon_shown(MailIcon::Send);
+    emit c.window.status_note_changed(QStringLiteral("sending statmsg"));
     const MailResult r = send_built();
     if (r.ok()) {
         const QString list = MailMessage::addresses_text(ctx_.msg.to());
@@ -260,8 +260,8 @@ void Delivery::deliver_sms(int index) {
         ctx_.msg.Clear();
         return;
     }
-    c.ui->show_mail_icon(UiPort::MailIcon::Send);
-    c.ui->set_status_note(QStringLiteral("sending SMS"));
+    emit c.window.mail_icon_shown(MailIcon::Send);
+    emit c.window.status_note_changed(QStringLiteral("sending SMS"));
     const MailResult r = send_built();
     if (r.ok()) {
         master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "),

@@ -101,8 +101,8 @@ void MessagePass::process_outbox() {
             return;
         }
     }
-    c.ui->show_mail_icon(UiPort::MailIcon::NotConnected);
-    c.ui->set_status_note(QStringLiteral("idle"));
+    emit c.window.mail_icon_shown(MailIcon::NotConnected);
+    emit c.window.status_note_changed(QStringLiteral("idle"));
     c.flags.busy = false;
     c.trace(QStringLiteral("MF [End]"));
 }

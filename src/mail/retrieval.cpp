@@ -106,16 +106,16 @@ bool Retrieval::get_mail(const QString& account) {
             turn_checking_off();
             c.ui->show_message(UiPort::Box::Warning,
                                QStringLiteral("Some or all of your POP server setup data has not been entered"));
-            c.ui->open_panel(Panel::Server);
+            emit c.window.panel_requested(Panel::Server);
             c.trace(QStringLiteral("GM [exit] (missing server settings)"));
             ctx_.last_code = QStringLiteral("GM_e2");
             return false;
         }
     }
 
-    c.ui->show_mail_icon(UiPort::MailIcon::Get);
+    emit c.window.mail_icon_shown(MailIcon::Get);
     c.flags.busy = true;
-    c.ui->set_status_note(QStringLiteral("downloading mail"));
+    emit c.window.status_note_changed(QStringLiteral("downloading mail"));
     const MailServer server = resolve_server(a);
     proc(QStringLiteral("Host: ") + a.host);
     proc(QStringLiteral("UserID: ") + a.user);
@@ -242,8 +242,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
     for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
         ctx_.msg.Clear();
-        c.ui->show_mail_icon(UiPort::MailIcon::Get);
-        c.ui->set_status_note(QStringLiteral("downloading mail"));
+        emit c.window.mail_icon_shown(MailIcon::Get);
+        emit c.window.status_note_changed(QStringLiteral("downloading mail"));
         const QString uid = v.uid_of.value(n);
         QString source = uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
         LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
@@ -300,10 +300,10 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
             } else {
                 processed = true;
                 c.last_message.from = ctx_.msg.from().text();
-                c.ui->show_mail_icon(UiPort::MailIcon::Process);
+                emit c.window.mail_icon_shown(MailIcon::Process);
                 if (!v.watch) {
                     c.last_module = QStringLiteral("Parlix Engine");
-                    c.ui->set_status_note(QStringLiteral("processing msg"));
+                    emit c.window.status_note_changed(QStringLiteral("processing msg"));
                     const int queued_before = ctx_.outbox.entries().size();
                     ctx_.outbox.set_source(source);
                     c.trace(QStringLiteral("GM --> PM"));
@@ -318,7 +318,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                         continue;
                     }
                 } else {
-                    c.ui->set_status_note(QStringLiteral("scanning msg"));
+                    emit c.window.status_note_changed(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
                     const bool matched = watch_.forward_watch_message(ctx_.msg);
                     c.trace(QStringLiteral("GM <-- DW"));

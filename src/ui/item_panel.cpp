@@ -438,7 +438,7 @@ void ItemPanel::run_import() {
     show_import_state();
     if (import_.done) {
         // The import page closes; what it said stays in the status line.
-        engine_.core.ui->set_status_text(import_.hint);
+        emit engine_.core.window.status_text_changed(import_.hint);
         show_import(false);
         show_editor();
     }

@@ -319,7 +319,7 @@ void Tagentpnl::set_status_note(const QString& text) {
     sidebar_->set_status_note(text);
 }
 
-void Tagentpnl::show_mail_activity(UiPort::MailIcon icon) {
+void Tagentpnl::show_mail_activity(MailIcon icon) {
     sidebar_->status_area()->show_mail_activity(icon);
 }
 

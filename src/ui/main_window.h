@@ -72,7 +72,7 @@ public:
     // The status note, mirrored in the docked status label.
     void set_status_note(const QString& text);
     void show_error_icon(const QString& hint);
-    void show_mail_activity(UiPort::MailIcon icon);
+    void show_mail_activity(MailIcon icon);
 
     // Reloads the Assistant panel from the settings.
     void refresh_assistant();

@@ -74,19 +74,19 @@ void StatusArea::set_status_note(const QString& text) {
     clk_note_->setText(text);
 }
 
-void StatusArea::show_mail_activity(UiPort::MailIcon icon) {
+void StatusArea::show_mail_activity(MailIcon icon) {
     // The connection picture of the clock area, as a word.
     switch (icon) {
-    case UiPort::MailIcon::Get:
+    case MailIcon::Get:
         clk_statenote_->setText(QStringLiteral("Receiving"));
         break;
-    case UiPort::MailIcon::Process:
+    case MailIcon::Process:
         clk_statenote_->setText(QStringLiteral("Processing"));
         break;
-    case UiPort::MailIcon::Send:
+    case MailIcon::Send:
         clk_statenote_->setText(QStringLiteral("Sending"));
         break;
-    case UiPort::MailIcon::NotConnected:
+    case MailIcon::NotConnected:
         clk_statenote_->setText(QStringLiteral("Ready"));
         break;
     }

@@ -23,7 +23,7 @@ public:
     void show_displays(const Displays& d, bool dialup);
     void set_status_text(const QString& text);
     void set_status_note(const QString& text);
-    void show_mail_activity(UiPort::MailIcon icon);
+    void show_mail_activity(MailIcon icon);
 
 signals:
     // The clock was clicked.

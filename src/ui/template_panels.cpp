@@ -330,7 +330,7 @@ void EnterprisePaths::show_sign() {
 
 void EnterprisePaths::note(const QString& text) {
     note_->setText(text);
-    engine_.core.ui->set_status_text(text);
+    emit engine_.core.window.status_text_changed(text);
 }
 
 void EnterprisePaths::add_path() {

@@ -13,11 +13,13 @@ namespace {
 
 TEST(QtUiPort, WithoutWindowWindowStepsDoNothing) {
     QtUiPort port;
-    port.progress_step();
-    port.set_status_text(QStringLiteral("x"));
-    port.show_wait(QStringLiteral("x"));
-    port.open_panel(Panel::Server);
-    port.hide_splash();
+    WindowSignals w;
+    port.listen(w);
+    emit w.progress_stepped();
+    emit w.status_text_changed(QStringLiteral("x"));
+    emit w.wait_shown(QStringLiteral("x"));
+    emit w.panel_requested(Panel::Server);
+    emit w.splash_hide_requested();
     int top = 1, left = 1;
     port.window_position(top, left);
     EXPECT_EQ(top, 0);
@@ -31,37 +33,38 @@ TEST_F(PortWithWindow, ForwardsWindowStepsToWindowAndSplash) {
     Tsplashscreen splash;
     splash.show();
     port.attach(&window, &splash);
-    bool online = false;
-    port.set_online_probe([&online] { return online; });
+    WindowSignals w;
+    port.listen(w);
 
-    port.progress_step();
+    engine.connectivity.online = false;
+    emit w.progress_stepped();
     EXPECT_EQ(splash.counter(), 2);
     EXPECT_FALSE(splash.online());
-    online = true;
-    port.progress_step();
+    engine.connectivity.online = true;
+    emit w.progress_stepped();
     EXPECT_TRUE(splash.online());
 
-    port.set_status_text(QStringLiteral("formatting reply"));
+    emit w.status_text_changed(QStringLiteral("formatting reply"));
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), QStringLiteral("formatting reply"));
-    port.open_panel(Panel::Watch);
+    emit w.panel_requested(Panel::Watch);
     EXPECT_EQ(window.panel_caption(), QStringLiteral("Watch"));
 
-    port.set_docked(true);
+    emit w.docked_changed(true);
     EXPECT_TRUE(window.docked());
     EXPECT_TRUE(window.isVisible());
-    port.set_docked(false);
+    emit w.docked_changed(false);
     // The saved place applies in undocked mode only, and only on a screen.
     const QRect avail = window.screen()->availableGeometry();
-    port.move_window(avail.top() + 7, avail.left() + 9);
+    emit w.move_requested(avail.top() + 7, avail.left() + 9);
     int top = 0, left = 0;
     port.window_position(top, left);
     EXPECT_EQ(top, avail.top() + 7);
     EXPECT_EQ(left, avail.left() + 9);
-    port.move_window(-50000, -50000);
+    emit w.move_requested(-50000, -50000);
     port.window_position(top, left);
     EXPECT_EQ(top, avail.top() + 7);
 
-    port.hide_splash();
+    emit w.splash_hide_requested();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(port.screen_dpi(), qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
 }
