@@ -11,7 +11,7 @@ steps=("$@")
 jobs=$(nproc)
 
 # What these steps need beyond scripts/install-deps.sh: clang with its fuzzer runtime.
-extra=(clang libclang-rt-dev)
+extra=(clang clang-format libclang-rt-dev)
 missing=()
 for p in "${extra[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
