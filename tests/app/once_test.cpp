@@ -39,6 +39,8 @@ struct OnceCase {
     int in_mailbox;
 };
 
+void PrintTo(const OnceCase& c, std::ostream* os) { *os << c.name; }
+
 class OnceTest : public ::testing::TestWithParam<OnceCase> {};
 
 TEST_P(OnceTest, ExitStatusAndStandardError) {

@@ -14,6 +14,8 @@ struct ReasonCase {
     int number;
 };
 
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
 class NmReasonTest : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(NmReasonTest, ErrorNumber) {

@@ -19,6 +19,8 @@ struct ExitCase {
     int number;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class PppdExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(PppdExitTest, ErrorNumber) {

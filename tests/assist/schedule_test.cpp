@@ -129,6 +129,8 @@ struct PlanCase {
     const char* trace;
 };
 
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
 class PlanTest : public ScheduleTest, public ::testing::WithParamInterface<PlanCase> {};
 
 TEST_P(PlanTest, NextCheckTime) {

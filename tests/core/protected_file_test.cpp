@@ -398,6 +398,8 @@ struct FailureRow {
     QString kept; // working copy that must keep its content
 };
 
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
+
 const FailureRow kFailures[] = {
     {"import_missing_source",
      [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {

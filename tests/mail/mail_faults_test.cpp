@@ -182,6 +182,8 @@ struct StatFault {
     QStringList proc_tail; // the process log from the STAT reply on
 };
 
+void PrintTo(const StatFault& c, std::ostream* os) { *os << c.name; }
+
 class StatFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<StatFault> {};
 
 TEST_P(StatFaultTest, EndsTheVisitWithCheckingOffAndTheConnectionClosed) {
@@ -262,6 +264,8 @@ struct RetrFault {
     QStringList proc_tail; // the process log from the RETR of message 1 on
     bool owner_told;
 };
+
+void PrintTo(const RetrFault& c, std::ostream* os) { *os << c.name; }
 
 class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<RetrFault> {};
 
@@ -473,6 +477,8 @@ struct SmtpFault {
     const char* box;
 };
 
+void PrintTo(const SmtpFault& c, std::ostream* os) { *os << c.name; }
+
 class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<SmtpFault> {};
 
 // The reply the server did not take stays "send" and goes out at the next pass, once.
@@ -582,6 +588,8 @@ struct Refusal {
     QStringList noticed; // "address: reply" lines the owner's notice names; empty: no notice
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class RefusalTest : public MailFaultsTest, public ::testing::WithParamInterface<Refusal> {};
 
 // A refusal for good drops that recipient and tells the owner; the message is then done. A refusal
@@ -676,6 +684,8 @@ struct Stall {
     bool result;
     const char* code;
 };
+
+void PrintTo(const Stall& c, std::ostream* os) { *os << c.name; }
 
 class StallTest : public MailFaultsTest, public ::testing::WithParamInterface<Stall> {};
 

@@ -214,6 +214,8 @@ struct RuleCase {
     const char* status_after; // the OutMsg's status after the step; "" when it is gone
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 class RuleTest : public MailRulesTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(RuleTest, DecidesWhatIsSentAndWhatBecomesOfTheOutMsg) {
@@ -392,6 +394,8 @@ struct NoticeCase {
     const char* subject;
     QStringList body; // as the send step builds it, before the lines are split
 };
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 class NoticeTest : public MailRulesTest, public ::testing::WithParamInterface<NoticeCase> {};
 
@@ -666,6 +670,8 @@ struct SmsRoute {
     const char* usual_to; // "as SMS" off, or on without an SMS address
 };
 
+void PrintTo(const SmsRoute& c, std::ostream* os) { *os << c.name; }
+
 class SmsRouteTest : public MailRulesTest, public ::testing::WithParamInterface<SmsRoute> {};
 
 TEST_P(SmsRouteTest, GoesToTheSmsAddressOnlyWhenOneIsSet) {
@@ -879,6 +885,8 @@ struct GatewayCase {
     const char* result;
     const char* label;
 };
+
+void PrintTo(const GatewayCase& c, std::ostream* os) { *os << c.name; }
 
 class GatewayFormatTest : public MailRulesTest,
                           public ::testing::WithParamInterface<GatewayCase> {};

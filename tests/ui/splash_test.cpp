@@ -14,6 +14,8 @@ struct StepCase {
     int bar;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << "steps_" << c.steps; }
+
 class SplashSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(SplashSteps, TickShowsCounterStatusAndCappedBar) {
