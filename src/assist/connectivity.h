@@ -27,12 +27,17 @@ public:
     Connectivity(Core& core, Dialer& dialer, ConnectionWatcher& watcher, Displays& displays, CycleState& cycle_state,
                  SwitchReactions& reactions, CycleControl& cycle);
 
+    // Makes sure the computer is on-line (dialling with DDUP when dial-up is in use) and starts
+    // the connection timer; false when there is no connection.
     bool SInet() override;
     void watch_dialup() override;
+    // Dials the chosen dial-up entry through Rconn; no entry is reported [DDU_e1], a failed dial
+    // [DDU_e2].
     bool DDUP();
-    // The connect step; `word` gets a short result word.
+    // The connect step: dials the chosen entry; `word` gets a short result word.
     bool Rconn(QString& word);
-    // The disconnect after a cycle or a reset; no word with a standing connection.
+    // The disconnect: hangs up the dial-up entry after a cycle or a reset; no word with a standing
+    // connection.
     bool Rdconn(QString& word);
     // Refills the dial-up entry list from the phone book.
     void DRAS();
@@ -47,6 +52,7 @@ public:
     };
     bool dial_info(DialInfo& out);
     void dial_clicked();
+    // The hang-up button (traced DHC).
     void hangup_clicked();
 
     // The dial-up entry names, in the phone book's order.

@@ -12,7 +12,8 @@ public:
     // The counter value for the CmdMsg being decoded: taken once per CmdMsg and saved at once.
     // Throws std::invalid_argument when the number part is not a whole number.
     QString GCV();
-    // Both resets ask first; false when the owner said No.
+    // The counter reset (traced CRST) and the file reference reset (traced FREF). Both ask
+    // first; false when the owner said No.
     bool counter_reset();
     bool fileref_reset();
     // The up-down arrows: the number part takes the arrows' position before it moves.

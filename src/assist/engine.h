@@ -107,9 +107,9 @@ public:
     // Saves the task files for the panel saves that include them; a test may count them instead.
     TaskFileSaver* task_file_saver;
 
-    // The start-up sequence: every step, each followed by the splash's progress step.
+    // The start-up sequence (traced SU): every step, each followed by the splash's progress step.
     void FormCreate();
-    // The close request: false when it is refused (busy, or the owner said No).
+    // The close request (traced AX): false when it is refused (busy, or the owner said No).
     bool FormClose();
     // One tick of the checking timer.
     void task_tick();

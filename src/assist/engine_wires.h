@@ -20,7 +20,9 @@ class Engine;
 class SettingsWire : public SettingsStore {
 public:
     explicit SettingsWire(Engine& engine) : engine_(engine) {}
+    // Saves the settings through the data file.
     void SCFG() override;
+    // Reads the settings through the data file.
     void RCFG() override;
 
 private:
@@ -54,7 +56,9 @@ private:
 class KeySourcesWire : public TextExpander, public CounterStore {
 public:
     explicit KeySourcesWire(Engine& engine) : engine_(engine) {}
+    // Text expansion, by the executor.
     QString CVM(const QString& text) override;
+    // The CmdMsg's counter value, by the counters.
     QString GCV() override;
 
 private:
@@ -65,7 +69,9 @@ private:
 class RosterWire : public RosterPort {
 public:
     explicit RosterWire(Engine& engine) : engine_(engine) {}
+    // Identifies the Assistant a CmdMsg names, by the roster.
     bool IVA(const QString& name, const QString& code) override;
+    // Rebuilds the roster lists, by the roster.
     void GAL() override;
 
 private:

@@ -24,6 +24,8 @@ public:
     void DMT();
     // The mail handling of the Assistant whose settings are loaded.
     void HMT();
+    // Resets the mail cycle after a failure: ends the POP connection, hangs up a dial-up line and
+    // waits for the next check; with `ask`, then offers to end the program.
     void RECK(bool ask) override;
     void start_conntimer(int state) override;
 

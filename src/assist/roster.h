@@ -23,9 +23,12 @@ public:
     bool IVA(const QString& name, const QString& code);
 
     // The owner's actions on the control panel.
+    // Adds a sub-assistant with its own data file and task folder (traced DNA).
     void add_sub_assistant();
+    // Loads the sub-assistant chosen in the list for editing (traced ESEC).
     void edit_secondary();
-    // `asked`: the owner pressed the button (delete runs it without the question).
+    // Loads the main Assistant back for editing (traced EMA). `asked`: the owner pressed the
+    // button (delete runs it without the question).
     void edit_main(bool asked = true);
     void delete_selected();
 

@@ -47,7 +47,7 @@ public:
 
     // One tick of the checking timer.
     void tick();
-    // Plans the next check from the interval in force.
+    // Plans the next check time from the interval in force (traced SC).
     void SCHK();
     // The owner's "Read now"; `from_clock` when the status clock was clicked.
     void read_now(bool from_clock);

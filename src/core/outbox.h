@@ -22,7 +22,8 @@ public:
     void QMAIL(OutStatus status);
     // Index of the first entry with that ID, or -1.
     int FindOutMsg(const QString& id) const;
-    // Blanks an entry; the last entry is removed. An index outside the outbox is reported.
+    // Removes an entry that is done with, on disk too: the last entry is cut off, one in the middle
+    // is blanked so the indexes behind it stay. An index outside the outbox is reported [DRW_e1].
     void DRW(int index);
     // Writes the outbox to the (emptied) trace log.
     void DumpOutbox();

@@ -115,7 +115,9 @@ struct Settings {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
+    // Saves the settings into the loaded Assistant's data file.
     virtual void SCFG() = 0;
+    // Reads the loaded Assistant's data file into the settings.
     virtual void RCFG() = 0;
 };
 

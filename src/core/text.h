@@ -12,8 +12,8 @@ QString StripLead(const QString& text, bool strict = false);
 // Trims marks from the end of a text. The light set is [ , ; : . and blank; strict as above.
 QString StripTail(const QString& text, bool strict = false);
 
-// Label lines "label=name": the label is the text before the first "=", the name the text after
-// the last "=". A line without "=" gives an empty text for both.
+// GL gives the label of a label line "label=name", GR its name: the label is the text before the
+// first "=", the name the text after the last "=". A line without "=" gives an empty text for both.
 QString GL(const QString& line);
 QString GR(const QString& line);
 

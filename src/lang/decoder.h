@@ -36,7 +36,8 @@ public:
     OutStatus DMC(const QStringList& lines, const MessageInfo& message = {});
     // One command line; false after a syntax error. The line is replaced when a key stands for it.
     bool CFA(QString& line);
-    // The attachment note.
+    // The attachment note: the "attachment" system text with the attached files' names and keys
+    // filled in.
     QString DAM();
     bool signature_check(const QStringList& reply);
 

@@ -29,23 +29,30 @@ public:
     // The preview list's content before any set is chosen.
     static QStringList initial_preview();
 
-    // Label lines, traced.
+    // The label (GL) or the name (GR) of a label line, with the line and the result traced.
     QString GL(const QString& line);
     QString GR(const QString& line);
 
     // The system command for the first word of a command line; empty when it is none.
     QString ISA(const QString& word);
 
+    // Rebuilds the default list: every system command labelled by its own name. Once at start.
     void SDA();
+    // Copies ready-made set n into the preview list; an n outside 1..9 is reported [SCL1].
     void SCL(int n);
     // Choosing a set in the label-set panel, with the button's trace tag.
     void choose_set(int n);
+    // Makes set n the chosen one and loads the action list from "UB5.ovc"; runs at every read of
+    // an Assistant's settings. An n outside 1..9 is reported [SCS1], an unreadable file [SCS2].
     void SCS(int n);
     // Load set; `ask` when the owner pressed the button. False when the owner said No.
     bool load_set(bool ask);
-    // The save button of the labels and the variable editor beside them.
+    // The save button of the labels (and of the variable editor beside them): writes the label
+    // files, applies an edited label and saves the settings.
     void CLS(VariableEditor& variables);
+    // Restores the default list as the action list; nothing reaches the disk before CLS.
     void CRT();
+    // Fills the command-help list with the action list when the command help panel opens.
     void SC();
     // The owner picks a line of the label editor list; false for an index outside it.
     bool select_editor_line(int index);

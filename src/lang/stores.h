@@ -50,6 +50,7 @@ public:
 class TextExpander {
 public:
     virtual ~TextExpander() = default;
+    // The text with its keys and embedded commands expanded.
     virtual QString CVM(const QString& text) = 0;
 };
 
@@ -57,6 +58,7 @@ public:
 class CounterStore {
 public:
     virtual ~CounterStore() = default;
+    // The counter value of the CmdMsg being decoded.
     virtual QString GCV() = 0;
 };
 

@@ -39,16 +39,20 @@ public:
     // Empties the message object and starts a new mail: subject, sender, recipients (untrusted
     // address texts; what does not parse is left out), priority.
     void compose(const QString& subject, const QString& from, const QString& to);
+    // SMTP send (traced SS).
     // Sends the message object for outbox entry `index`. Failures are reported (SS1, SS2, SS4)
     // and give No; recipients refused for good are logged [SS5] and named to the owner in a
     // notice queued in the outbox. A port that is not a number throws std::invalid_argument.
     Sent deliver_smtp(int index);
+    // Fax gateway delivery (traced SF).
     // Sends the message object once more, to the fax gateway, over the open connection. A failed
     // send is reported [SF1]; a gateway format that cannot be filled sends nothing.
     void deliver_fax(int index);
+    // Status message delivery (traced SStat).
     // The owner's status message for entry `index`; connection and send failures are reported
     // (SStat1, SStat2) and otherwise left: the reply itself went out.
     void send_status_message(int index);
+    // SMS gateway delivery (traced SMS).
     // The SMS of entry `index` to the SMS gateway; nothing for an entry with problems or a
     // format that cannot be filled. Failures are reported (SMS1, SMS2) and left.
     void deliver_sms(int index);

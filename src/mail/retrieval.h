@@ -27,6 +27,7 @@ public:
     // Forward every watch message once; lowered at the end of each visit.
     bool watch_all = false;
 
+    // Mailbox retrieval (traced GM).
     // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch").
     // Everything from the server is untrusted. False tells the cycle driver not to go on: the
     // watch is not ready or its settings are missing [GM_e1], the own settings are missing

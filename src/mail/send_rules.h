@@ -19,6 +19,7 @@ public:
         : ctx_(context), delivery_(delivery), counter_(counter), printer_(printer),
           wizard_(wizard) {}
 
+    // The send rules (traced sendmail).
     // The send step for outbox entry `index`; an index outside the outbox does nothing. What the
     // entry becomes (sent and removed, held, kept for a retry) is in its status; failures are
     // reported by delivery. A port that is not a number throws std::invalid_argument.

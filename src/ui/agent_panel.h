@@ -20,6 +20,7 @@ public:
     void load() override;
 
 private:
+    // Saves the panel into the settings and the data file (traced SA).
     void save();
 
     Engine& engine_;

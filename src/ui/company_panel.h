@@ -17,6 +17,7 @@ public:
     void load() override;
 
 private:
+    // Saves the company card into the settings and the data file (traced SCO).
     void save();
 
     Engine& engine_;

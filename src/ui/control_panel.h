@@ -24,6 +24,7 @@ class ControlPanel : public PanelFrame {
 public:
     explicit ControlPanel(Engine& engine, QWidget* parent = nullptr);
     void load() override;
+    // Saves the panel into the settings and the data file (traced CTLR).
     void save();
 
 private:

@@ -19,6 +19,7 @@ public:
     void load() override;
 
 private:
+    // Saves the panel into the settings and the data file (traced SM).
     void save();
 
     Engine& engine_;

@@ -24,6 +24,7 @@ class ServerPanel : public PanelFrame {
 public:
     explicit ServerPanel(Engine& engine, QWidget* parent = nullptr);
     void load() override;
+    // Saves the panel into the settings and the data file (traced SS, not the SMTP stage).
     // Also run by the install wizard after it filled an account.
     void save();
 

@@ -29,6 +29,7 @@ public:
     void load() override;
 
 private:
+    // Saves the panel, then reads the data file back (traced SUPS).
     void save();
     // After a counter action: the counter part only, so unsaved edits elsewhere stay.
     void load_counters();

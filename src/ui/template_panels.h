@@ -84,6 +84,7 @@ private:
     void delete_path();
     void use_local();
     void update_all();
+    // Saves the shared directories and rebuilds the attachment index (traced HTML).
     void close_and_save();
     void show_sign();
     void note(const QString& text);
