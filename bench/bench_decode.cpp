@@ -26,7 +26,8 @@ public:
         s.support_autocaps = true;
         engine.data_file.SCFG();
         write_lines(engine.core.home.file(QStringLiteral("data/items.ovc")),
-                    {QStringLiteral("W-100"), QStringLiteral("$120"), QStringLiteral("http://example.com/w100"),
+                    {QStringLiteral("W-100"), QStringLiteral("$120"),
+                     QStringLiteral("http://example.com/w100"),
                      QStringLiteral("\"Blue widget\",\"Made of steel\"")});
         engine.items.load_catalogue();
     }
@@ -39,7 +40,8 @@ public:
 const QString kTypical = QStringLiteral(
     "Sally\r\n1234\r\nemail Ann Smith <ann@example.com>\r\nname ann smith\r\nabout your quote\r\n"
     "use W-100\r\nmsg Dear [firstnm], thank you for your call.\r\n"
-    "msg The [item] is [price] and ships [delivery].\r\nmsg Regards, [me] of [co_name] ([co_phone])\r\n"
+    "msg The [item] is [price] and ships [delivery].\r\nmsg Regards, [me] of [co_name] "
+    "([co_phone])\r\n"
     "do quote\r\nend\r\n");
 
 void BM_DecodeTypicalCmdMsg(benchmark::State& state) {
@@ -65,10 +67,11 @@ BENCHMARK(BM_MessageIdSave)->Unit(benchmark::kMicrosecond);
 
 // A text of about `bytes` characters with keys spread through it.
 QString text_with_keys(int bytes) {
-    static const QString piece = QStringLiteral(
-        "Dear [firstnm], the [item] costs [price] and [co_name] ships it. Call [co_phone] today.\r\n");
+    static const QString piece = QStringLiteral("Dear [firstnm], the [item] costs [price] and "
+                                                "[co_name] ships it. Call [co_phone] today.\r\n");
     QString t;
-    while (t.size() < bytes) t += piece;
+    while (t.size() < bytes)
+        t += piece;
     return t;
 }
 
@@ -76,7 +79,8 @@ void BM_CVM(benchmark::State& state) {
     Fixture f;
     f.engine.items.use(QStringLiteral("W-100 "));
     const QString text = text_with_keys(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(f.engine.executor.CVM(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.engine.executor.CVM(text));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_CVM)->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);

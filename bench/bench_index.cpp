@@ -22,7 +22,8 @@ public:
 // A data home and one attachment directory of `count` small files, one in ten a template.
 class Folder {
 public:
-    explicit Folder(int count) : home(home_dir.path()), core(home, ui, settings), attachments(core) {
+    explicit Folder(int count)
+        : home(home_dir.path()), core(home, ui, settings), attachments(core) {
         ui.keep_record = false;
         home.ensure(nullptr);
         const QString dir = files_dir.path() + u'/';

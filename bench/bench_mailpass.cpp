@@ -64,9 +64,12 @@ enum class Tool { Floor, Fetchmail, Orvane };
 
 const char* tool_name(Tool t) {
     switch (t) {
-    case Tool::Floor: return "floor (poplib+smtplib)";
-    case Tool::Fetchmail: return "fetchmail";
-    case Tool::Orvane: return "orvane --once";
+    case Tool::Floor:
+        return "floor (poplib+smtplib)";
+    case Tool::Fetchmail:
+        return "fetchmail";
+    case Tool::Orvane:
+        return "orvane --once";
     }
     return "";
 }
@@ -120,23 +123,28 @@ Run run_child(const QString& program, const QStringList& args, const QStringList
               const QString& dir) {
     Run r;
     std::vector<std::string> argv_s{program.toStdString()};
-    for (const QString& a : args) argv_s.push_back(a.toStdString());
+    for (const QString& a : args)
+        argv_s.push_back(a.toStdString());
     std::vector<char*> argv;
-    for (std::string& s : argv_s) argv.push_back(s.data());
+    for (std::string& s : argv_s)
+        argv.push_back(s.data());
     argv.push_back(nullptr);
 
     std::vector<std::string> env_s;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](const QString& x) {
-            return x.toStdString().substr(0, x.indexOf('=')) == name;
-        });
+        const bool replaced =
+            std::any_of(extra_env.begin(), extra_env.end(), [&](const QString& x) {
+                return x.toStdString().substr(0, x.indexOf('=')) == name;
+            });
         if (!replaced) env_s.push_back(entry);
     }
-    for (const QString& x : extra_env) env_s.push_back(x.toStdString());
+    for (const QString& x : extra_env)
+        env_s.push_back(x.toStdString());
     std::vector<char*> envp;
-    for (std::string& s : env_s) envp.push_back(s.data());
+    for (std::string& s : env_s)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
 
     const std::string out_file = (dir + "/stdout.txt").toStdString();
@@ -144,15 +152,18 @@ Run run_child(const QString& program, const QStringList& args, const QStringList
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
 
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        r.err = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(rc)));
+        r.err = QStringLiteral("cannot start %1: %2")
+                    .arg(program, QString::fromLocal8Bit(std::strerror(rc)));
         return r;
     }
     r.started = true;
@@ -203,7 +214,9 @@ bool write_secret(const QString& file, const QString& secret) {
 // ---------------------------------------------------------------------------------------
 // The mailbox: CmdMsgs like examples/quote.txt, each with its own reply address.
 
-QString reply_address(int i) { return QStringLiteral("reader%1@example.com").arg(i); }
+QString reply_address(int i) {
+    return QStringLiteral("reader%1@example.com").arg(i);
+}
 
 QByteArray cmdmsg(const QStringList& body, int i) {
     QByteArray mail;
@@ -227,7 +240,8 @@ QStringList example_body() {
     QStringList lines = read_all(QStringLiteral(ORVANE_EXAMPLES_DIR "/quote.txt")).split('\n');
     for (QString& l : lines)
         if (l.endsWith('\r')) l.chop(1);
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     return lines;
 }
 
@@ -236,8 +250,8 @@ void drain(const QString& dir) {
     const QString secret = dir + "/drain-pop.secret";
     write_secret(secret, kPopPassword);
     run_child("/usr/bin/python3",
-              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()), "--pop-user",
-               kPopUser, "--pop-password-file", secret, "--drain"},
+              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()),
+               "--pop-user", kPopUser, "--pop-password-file", secret, "--drain"},
               {}, dir);
 }
 
@@ -247,7 +261,8 @@ void drain(const QString& dir) {
 // A copy of the sample home pointed at the two servers, processing online, and monitoring
 // its mailbox when `monitor`.
 bool prepare_home(const QString& home, bool monitor, QString* why) {
-    if (!QFileInfo::exists(home) && !orv::test::copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
+    if (!QFileInfo::exists(home) &&
+        !orv::test::copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
         *why = "cannot copy the sample home to " + home;
         return false;
     }
@@ -289,20 +304,18 @@ QString fetchmail_program() {
 
 // fetchmail has no form for a password but its rc file, which it wants private.
 bool write_fetchmailrc(const QString& file) {
-    const QString rc =
-        QStringLiteral(
-            "set no syslog\n"
-            "set no bouncemail\n"
-            "poll %1 port %2 protocol pop3 auth password\n"
-            "  esmtpname \"%6\" esmtppassword \"%7\"\n"
-            "  user \"%3\" there with password \"%4\" is \"bench\" here\n"
-            "  smtphost \"%1/%5\" smtpname \"bench@example.com\"\n"
-            "  no keep fetchall sslproto \"\"\n")
-            .arg(orv::test::kLoopback)
-            .arg(g_servers->pop.port())
-            .arg(kPopUser, kPopPassword)
-            .arg(g_servers->smtp.port())
-            .arg(g_servers->smtp.user(), g_servers->smtp.password());
+    const QString rc = QStringLiteral("set no syslog\n"
+                                      "set no bouncemail\n"
+                                      "poll %1 port %2 protocol pop3 auth password\n"
+                                      "  esmtpname \"%6\" esmtppassword \"%7\"\n"
+                                      "  user \"%3\" there with password \"%4\" is \"bench\" here\n"
+                                      "  smtphost \"%1/%5\" smtpname \"bench@example.com\"\n"
+                                      "  no keep fetchall sslproto \"\"\n")
+                           .arg(orv::test::kLoopback)
+                           .arg(g_servers->pop.port())
+                           .arg(kPopUser, kPopPassword)
+                           .arg(g_servers->smtp.port())
+                           .arg(g_servers->smtp.user(), g_servers->smtp.password());
     return write_secret(file, rc);
 }
 
@@ -321,8 +334,8 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, Q
             return false;
         }
         *l = {"/usr/bin/python3",
-              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()), "--pop-user",
-               kPopUser, "--pop-password-file", pop, "--smtp-port",
+              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()),
+               "--pop-user", kPopUser, "--pop-password-file", pop, "--smtp-port",
                QString::number(g_servers->smtp.port()), "--smtp-user", g_servers->smtp.user(),
                "--smtp-password-file", smtp},
               {}};
@@ -348,8 +361,9 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, Q
         const QString home = dir + "/home";
         *l = {ORVANE_PROGRAM,
               {"--home", home, "--headless", "--once"},
-              {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off", "XDG_CONFIG_HOME=" + dir + "/config",
-               "XDG_DATA_HOME=" + dir + "/data", "XDG_RUNTIME_DIR=" + dir}};
+              {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off",
+               "XDG_CONFIG_HOME=" + dir + "/config", "XDG_DATA_HOME=" + dir + "/data",
+               "XDG_RUNTIME_DIR=" + dir}};
         // The first start of a new home does its one-time setup; a pass is measured on a home
         // that has started before, as an installed Assistant's is.
         if (!prepare_home(home, false, why)) return false;
@@ -375,10 +389,12 @@ bool check_pass(Tool tool, int n, int* extra, QString* why) {
         replies = int(got.size());
     } else {
         QSet<QString> expected;
-        for (int i = 1; i <= n; ++i) expected.insert(reply_address(i));
+        for (int i = 1; i <= n; ++i)
+            expected.insert(reply_address(i));
         for (const orv::test::SmtpMessage& m : got) {
             bool reply = false;
-            for (const QString& to : m.recipients) reply = expected.remove(to.toLower()) || reply;
+            for (const QString& to : m.recipients)
+                reply = expected.remove(to.toLower()) || reply;
             reply ? ++replies : ++*extra;
         }
         if (!expected.isEmpty() && why->isEmpty())
@@ -391,7 +407,9 @@ bool check_pass(Tool tool, int n, int* extra, QString* why) {
     if (replies != n && why->isEmpty())
         *why = QStringLiteral("%1 replies arrived for %2 messages").arg(replies).arg(n);
     if (left != 0)
-        *why += QStringLiteral("%1%2 messages left in the mailbox").arg(why->isEmpty() ? "" : "; ").arg(left);
+        *why += QStringLiteral("%1%2 messages left in the mailbox")
+                    .arg(why->isEmpty() ? "" : "; ")
+                    .arg(left);
     return why->isEmpty();
 }
 
@@ -429,7 +447,8 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
         }
         // For profiling: ORVANE_BENCH_WRAP="perf record -g -o /tmp/orvane.data --" runs the
         // program under the wrapper (its figures then include the wrapper's cost).
-        const QStringList wrap = qEnvironmentVariable("ORVANE_BENCH_WRAP").split(' ', Qt::SkipEmptyParts);
+        const QStringList wrap =
+            qEnvironmentVariable("ORVANE_BENCH_WRAP").split(' ', Qt::SkipEmptyParts);
         if (tool == Tool::Orvane && !wrap.isEmpty()) {
             l.args = wrap.mid(1) + QStringList{l.program} + l.args;
             l.program = QStandardPaths::findExecutable(wrap.first());
@@ -448,9 +467,11 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
             drain(dir.path());
             return fail(state, QStringLiteral("%1: %2").arg(tool_name(tool), why));
         }
-        if (tool == Tool::Floor) std::fprintf(stderr, "floor/%d: %s\n", n, qPrintable(r.out.trimmed()));
+        if (tool == Tool::Floor)
+            std::fprintf(stderr, "floor/%d: %s\n", n, qPrintable(r.out.trimmed()));
         if (tool == Tool::Orvane && !r.err.trimmed().isEmpty())
-            std::fprintf(stderr, "orvane said on stderr: %s\n", qPrintable(r.err.trimmed().left(800)));
+            std::fprintf(stderr, "orvane said on stderr: %s\n",
+                         qPrintable(r.err.trimmed().left(800)));
         fig = {n / r.seconds, r.peak_mib, r.cpu_seconds};
         g_figures[{tool, n}].push_back(fig);
     }
@@ -463,28 +484,33 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
 
 double median_rate(const std::vector<Figure>& v) {
     std::vector<double> r;
-    for (const Figure& f : v) r.push_back(f.per_second);
+    for (const Figure& f : v)
+        r.push_back(f.per_second);
     std::sort(r.begin(), r.end());
     return r.empty() ? 0 : r[r.size() / 2];
 }
 
 double max_peak(const std::vector<Figure>& v) {
     double m = 0;
-    for (const Figure& f : v) m = std::max(m, f.peak_mib);
+    for (const Figure& f : v)
+        m = std::max(m, f.peak_mib);
     return m;
 }
 
 void print_summary(const std::vector<int>& counts) {
     std::printf("\nMail pass (median messages per second, peak RSS of the process)\n");
     std::printf("%-24s", "");
-    for (int n : counts) std::printf("  %6d msgs: rate   peak MiB", n);
+    for (int n : counts)
+        std::printf("  %6d msgs: rate   peak MiB", n);
     std::printf("\n");
     for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
         std::printf("%-24s", tool_name(t));
         for (int n : counts) {
             const auto it = g_figures.find({t, n});
-            if (it == g_figures.end()) std::printf("  %18s %10s", "-", "-");
-            else std::printf("  %18.1f %10.1f", median_rate(it->second), max_peak(it->second));
+            if (it == g_figures.end())
+                std::printf("  %18s %10s", "-", "-");
+            else
+                std::printf("  %18.1f %10.1f", median_rate(it->second), max_peak(it->second));
         }
         std::printf("\n");
     }
@@ -501,9 +527,11 @@ void print_summary(const std::vector<int>& counts) {
     const auto lo = g_figures.find({Tool::Orvane, counts.front()});
     const auto hi = g_figures.find({Tool::Orvane, counts.back()});
     if (counts.size() > 1 && lo != g_figures.end() && hi != g_figures.end())
-        std::printf("orvane peak memory: %.1f MiB at %d, %.1f MiB at %d (%+.1f KiB per extra message)\n",
-                    max_peak(lo->second), counts.front(), max_peak(hi->second), counts.back(),
-                    (max_peak(hi->second) - max_peak(lo->second)) * 1024.0 / (counts.back() - counts.front()));
+        std::printf(
+            "orvane peak memory: %.1f MiB at %d, %.1f MiB at %d (%+.1f KiB per extra message)\n",
+            max_peak(lo->second), counts.front(), max_peak(hi->second), counts.back(),
+            (max_peak(hi->second) - max_peak(lo->second)) * 1024.0 /
+                (counts.back() - counts.front()));
 }
 
 std::vector<int> parse_counts(const QString& text) {
@@ -530,7 +558,8 @@ int main(int argc, char** argv) {
         if (a.startsWith(QLatin1String("--messages="))) {
             counts = parse_counts(a.mid(11));
             if (counts.empty()) {
-                std::fprintf(stderr, "--messages wants positive counts, e.g. --messages=250,1000\n");
+                std::fprintf(stderr,
+                             "--messages wants positive counts, e.g. --messages=250,1000\n");
                 return 2;
             }
         } else {
@@ -559,11 +588,12 @@ int main(int argc, char** argv) {
     }
 
     for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
-        const std::string name = t == Tool::Floor ? "BM_MailPass/floor"
+        const std::string name = t == Tool::Floor       ? "BM_MailPass/floor"
                                  : t == Tool::Fetchmail ? "BM_MailPass/fetchmail"
                                                         : "BM_MailPass/orvane";
         auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_MailPass, t);
-        for (int n : counts) b->Arg(n);
+        for (int n : counts)
+            b->Arg(n);
         b->ArgName("msgs")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -10,8 +10,7 @@
 
 namespace orv {
 
-template <class Base>
-class GuardedApp : public Base {
+template <class Base> class GuardedApp : public Base {
 public:
     GuardedApp(int& argc, char** argv) : Base(argc, argv) {}
 

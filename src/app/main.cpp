@@ -65,7 +65,8 @@ int run_window(const Options& o, int argc, char** argv) {
             port.set_docked(true);
             QTimer::singleShot(500, &window, [&] {
                 ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-docked.png"));
-                QCoreApplication::exit(0); // quit() would close the window and ask the close questions
+                QCoreApplication::exit(
+                    0); // quit() would close the window and ask the close questions
             });
         });
     }
@@ -78,7 +79,8 @@ int run_window(const Options& o, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const Options o = parse_options(args);
     if (!o.error.isEmpty()) {
         std::fprintf(stderr, "orvane: %s\n%s", qPrintable(o.error), qPrintable(usage_text()));

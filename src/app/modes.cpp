@@ -29,9 +29,11 @@ bool open_home(const Options& o, QString& home_path) {
 
 QString try_output(const QStringList& reply, const QString& status, const QString& errors) {
     QString out;
-    for (const QString& l : split_lines(reply.join(QStringLiteral("\r\n")))) out += l + u'\n';
+    for (const QString& l : split_lines(reply.join(QStringLiteral("\r\n"))))
+        out += l + u'\n';
     out += QStringLiteral("Status: ") + status + u'\n';
-    for (const QString& l : split_lines(QStringLiteral("Errors:") + errors)) out += l + u'\n';
+    for (const QString& l : split_lines(QStringLiteral("Errors:") + errors))
+        out += l + u'\n';
     return out;
 }
 
@@ -74,7 +76,8 @@ void on_signal(int signal) {
 }
 
 void say(const QString& line) {
-    std::fprintf(stderr, "orvane: %s %s\n", qPrintable(clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+    std::fprintf(stderr, "orvane: %s %s\n",
+                 qPrintable(clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
                  qPrintable(line));
     std::fflush(stderr);
 }
@@ -115,8 +118,9 @@ int run_once(Engine& engine) {
     for (const OutMsg& m : engine.outbox.entries()) {
         if (m.status == OutStatus::None) continue; // a removed entry
         ++left;
-        std::fprintf(stderr, "orvane: left in the outbox: ID %d, status %s, to %s, subject %s\n", m.msgID,
-                     qPrintable(out_status_word(m.status)), qPrintable(m.msgto), qPrintable(m.subj));
+        std::fprintf(stderr, "orvane: left in the outbox: ID %d, status %s, to %s, subject %s\n",
+                     m.msgID, qPrintable(out_status_word(m.status)), qPrintable(m.msgto),
+                     qPrintable(m.subj));
     }
     if (left > 0) std::fprintf(stderr, "orvane: %d message(s) left in the outbox\n", left);
     // Settings that the pass changed (counters, checking turned off) are kept.
@@ -133,7 +137,8 @@ int run_once(Engine& engine) {
             std::fprintf(stderr, "orvane: reason: %s\n", qPrintable(engine.mail.last_reason));
         for (const QString& line : engine.core.logs.error_memo.lines())
             std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
-        std::fprintf(stderr, "orvane: the logs are in %s (log_server.txt, log_warn.txt, debug.txt)\n",
+        std::fprintf(stderr,
+                     "orvane: the logs are in %s (log_server.txt, log_warn.txt, debug.txt)\n",
                      qPrintable(engine.core.home.path()));
         return 1;
     }
@@ -209,7 +214,8 @@ int run_headless(const Options& o, int argc, char** argv) {
 
     StatusLog status(engine.displays);
     if (!o.once)
-        QObject::connect(&engine.displays, &Displays::changed, &app, [&status] { status.changed(); });
+        QObject::connect(&engine.displays, &Displays::changed, &app,
+                         [&status] { status.changed(); });
 
     if (!o.once) say(QStringLiteral("running: ") + home);
     engine.FormCreate();

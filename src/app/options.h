@@ -7,9 +7,9 @@
 namespace orv {
 
 struct Options {
-    QString home;         // --home DIR
+    QString home; // --home DIR
     bool headless = false;
-    bool once = false; // --once with --headless: one mail pass, then end
+    bool once = false;     // --once with --headless: one mail pass, then end
     bool try_mode = false; // --try FILE|-
     QString try_file;
     bool version = false;

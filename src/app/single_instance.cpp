@@ -19,10 +19,10 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::server_name(const QString& home) {
-    const QByteArray h = QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(),
-                                                  QCryptographicHash::Sha1)
-                             .toHex()
-                             .left(20);
+    const QByteArray h =
+        QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(20);
     return QStringLiteral("orvane-") + QString::fromLatin1(h);
 }
 

@@ -44,14 +44,17 @@ QString Administration::settings_file_text() {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || !is_secret(section, line.left(eq).trimmed())) continue;
         // A fixed length: the masked text tells nothing of the secret, not even its size.
-        if (!line.mid(eq + 1).trimmed().isEmpty()) line = line.left(eq + 1) + QStringLiteral("********");
+        if (!line.mid(eq + 1).trimmed().isEmpty())
+            line = line.left(eq + 1) + QStringLiteral("********");
     }
     return lines.join(QStringLiteral("\r\n"));
 }
 
 void Administration::select_processing(Processing mode) {
-    if (mode == Processing::None) reactions_.set_noprocessing(true);
-    else reactions_.set_processonline(true);
+    if (mode == Processing::None)
+        reactions_.set_noprocessing(true);
+    else
+        reactions_.set_processonline(true);
 }
 
 void Administration::save_watch_addresses() {

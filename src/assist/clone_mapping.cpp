@@ -11,7 +11,8 @@ void CloneMapping::apply() {
     if (s.AgentClone) {
         const magent& m = roster_.main_account_copy;
         s.agent_monitoremail = m.agent_monitoremail;
-        for (auto [which, a] : {std::pair{AccountOf::Pop, m.pop}, std::pair{AccountOf::Smtp, m.smtp}}) {
+        for (auto [which, a] :
+             {std::pair{AccountOf::Pop, m.pop}, std::pair{AccountOf::Smtp, m.smtp}}) {
             if (a.security.isEmpty()) a.security = mail_account(s, which).security;
             set_mail_account(s, which, a);
         }

@@ -14,7 +14,8 @@ void InterfaceWatcher::refresh() {
             continue;
         for (const QNetworkAddressEntry& e : i.addressEntries()) {
             const QHostAddress a = e.ip();
-            if (a.isNull() || a.isLoopback() || a == QHostAddress(QHostAddress::LocalHost)) continue;
+            if (a.isNull() || a.isLoopback() || a == QHostAddress(QHostAddress::LocalHost))
+                continue;
             if (a.protocol() == QAbstractSocket::IPv4Protocol) {
                 address_ = a.toString();
                 return;

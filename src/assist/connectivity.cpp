@@ -5,10 +5,11 @@
 
 namespace orv {
 
-Connectivity::Connectivity(Core& core, Dialer& dialer, ConnectionWatcher& watcher, Displays& displays,
-                           CycleState& cycle_state, SwitchReactions& reactions, CycleControl& cycle)
-    : core_(core), dialer_(dialer), watcher_(watcher), displays_(displays), cycle_state_(cycle_state),
-      reactions_(reactions), cycle_(cycle) {}
+Connectivity::Connectivity(Core& core, Dialer& dialer, ConnectionWatcher& watcher,
+                           Displays& displays, CycleState& cycle_state, SwitchReactions& reactions,
+                           CycleControl& cycle)
+    : core_(core), dialer_(dialer), watcher_(watcher), displays_(displays),
+      cycle_state_(cycle_state), reactions_(reactions), cycle_(cycle) {}
 
 QString Connectivity::entry_name() const {
     return entries.value(core_.settings.Server_connect);
@@ -89,7 +90,8 @@ bool Connectivity::DDUP() {
     const QString name = entry_name();
     core_.trace(QStringLiteral("connecting to [") + name + u']');
     server_log(QStringLiteral("connecting to [") + name + u']');
-    displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...connecting to server [") + name + QStringLiteral("]..."));
+    displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...connecting to server [") + name +
+                                                    QStringLiteral("]..."));
     emit core_.window.status_note_changed(QStringLiteral("connecting server"));
 
     if (s.Server_connect >= 0 && !name.isEmpty()) {
@@ -101,8 +103,10 @@ bool Connectivity::DDUP() {
             core_.trace(QStringLiteral("#<-- DDUP [end]"));
             return true;
         }
-        core_.trace(QStringLiteral("DDU <-- Rconn [exit] on problem (") + word + QStringLiteral(") [DDU_e2]"));
-        const QString line = QStringLiteral("Warning: RAS Dial error [") + word + QStringLiteral("] [DDU_e2]");
+        core_.trace(QStringLiteral("DDU <-- Rconn [exit] on problem (") + word +
+                    QStringLiteral(") [DDU_e2]"));
+        const QString line =
+            QStringLiteral("Warning: RAS Dial error [") + word + QStringLiteral("] [DDU_e2]");
         core_.warn(line);
         server_log(line);
         return false;
@@ -111,12 +115,14 @@ bool Connectivity::DDUP() {
     core_.trace(QStringLiteral("Error: bad RAS data detected [DDU_e1]"));
     server_log(QStringLiteral("Error: Bad/ missing RAS data [DDU_e1]"));
     core_.warn(QStringLiteral("Error: Bad/ missing RAS data [DDU_e1]"));
-    displays_.set_status(Displays::Mode::Cycle,
-                         QStringLiteral("...Error DDU_e1 [No Dialup account set in the Server panel]..."));
+    displays_.set_status(
+        Displays::Mode::Cycle,
+        QStringLiteral("...Error DDU_e1 [No Dialup account set in the Server panel]..."));
     emit core_.window.status_note_changed(QStringLiteral("NO Dialup Info!"));
     cycle_state_.conn_state = 9999;
-    core_.ui->show_message(UiPort::Box::Warning,
-                           QStringLiteral("Warning! No dial-up account information set, Checking has been disabled!"));
+    core_.ui->show_message(
+        UiPort::Box::Warning,
+        QStringLiteral("Warning! No dial-up account information set, Checking has been disabled!"));
     reactions_.set_monitor(false);
     emit core_.window.panel_requested(Panel::Server);
     core_.trace(QStringLiteral("#<-- DDUP [exit] at [DDU X])"));
@@ -128,7 +134,8 @@ bool Connectivity::Rconn(QString& word) {
     const int index = core_.settings.Server_connect;
     core_.trace(QStringLiteral("# --> Rconn [begin]"));
     if (ras_state_text == QLatin1String("Connected")) {
-        core_.trace(QStringLiteral("Warning: ras.connection [%1] is aleady active [RC_e1]").arg(index));
+        core_.trace(
+            QStringLiteral("Warning: ras.connection [%1] is aleady active [RC_e1]").arg(index));
         server_log(QStringLiteral("Warning: Entry already connected [RC_e1]"));
         core_.warn(QStringLiteral("Warning:  Entry already connected [RC_e1]"));
         word = QStringLiteral("already connected");
@@ -175,15 +182,16 @@ bool Connectivity::Rdconn(QString& word) {
     }
     core_.trace(QStringLiteral("Action: MonitorTimer [off]"));
     if (ras_state_text == QLatin1String("Disconnected")) {
-        core_.trace(QStringLiteral("Note: ras.connection [%1] is aleady disconnected [RdconnA]").arg(index));
+        core_.trace(QStringLiteral("Note: ras.connection [%1] is aleady disconnected [RdconnA]")
+                        .arg(index));
         server_log(QStringLiteral("Note: RdconnA [entry already disconnected]"));
         core_.warn(QStringLiteral("Note: Entry already disconnected"));
         word = QStringLiteral("already disconnected");
         core_.trace(QStringLiteral("# <-- Rdconn [exit] RdconnA"));
         return true;
     }
-    core_.trace(QStringLiteral("Action: Starting disconnect pause, minutes:[") + s.support_waitfordisconn +
-                QStringLiteral("] [") + clock::time_now() + u']');
+    core_.trace(QStringLiteral("Action: Starting disconnect pause, minutes:[") +
+                s.support_waitfordisconn + QStringLiteral("] [") + clock::time_now() + u']');
     emit core_.window.status_note_changed(QStringLiteral("waiting on disconnect"));
     core_.trace(QStringLiteral("Note: Pause finished [") + clock::time_now() + u']');
     word = QStringLiteral("okay");
@@ -227,18 +235,22 @@ void Connectivity::watch_dialup() {
     Settings& s = core_.settings;
     UiPort& ui = *core_.ui;
     if (s.Server_connect < 0) {
-        ui.show_message(UiPort::Box::Warning,
-                        QStringLiteral("Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
-                                       "contact tech support, switching to DSL mode. [TT-A]"));
+        ui.show_message(
+            UiPort::Box::Warning,
+            QStringLiteral(
+                "Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
+                "contact tech support, switching to DSL mode. [TT-A]"));
         to_dsl();
         return;
     }
     const QString name = entry_name();
     int state = 0;
     if (!dialer_.state(name, state)) {
-        ui.show_message(UiPort::Box::Warning,
-                        QStringLiteral("Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
-                                       "contact tech support. [TT-3]"));
+        ui.show_message(
+            UiPort::Box::Warning,
+            QStringLiteral(
+                "Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
+                "contact tech support. [TT-3]"));
         to_dsl();
         return;
     }
@@ -256,7 +268,8 @@ void Connectivity::watch_dialup() {
         if (!text.isEmpty()) {
             displays_.dial_error = number;
             last_error_code = number;
-            const QString line = QStringLiteral("Warning: Dialup Error [") + text + QStringLiteral("] [TT1]");
+            const QString line =
+                QStringLiteral("Warning: Dialup Error [") + text + QStringLiteral("] [TT1]");
             core_.warn(line);
             core_.trace(line);
         }
@@ -278,13 +291,15 @@ void Connectivity::dial_clicked() {
 void Connectivity::hangup_clicked() {
     Settings& s = core_.settings;
     core_.trace(QStringLiteral("#--> DHC [begin]"));
-    if (s.support_popupmsgs) core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Attempting RAS hangup"));
+    if (s.support_popupmsgs)
+        core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Attempting RAS hangup"));
     if (s.dialup_mode && s.Server_connect >= 0) {
         QString word;
         if (!Rdconn(word)) {
-            core_.ui->show_message(UiPort::Box::Warning,
-                                   QStringLiteral("Warning connection hangup failed. Please check you internet "
-                                                  "connections [DHC1]"));
+            core_.ui->show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("Warning connection hangup failed. Please check you internet "
+                               "connections [DHC1]"));
             server_log(QStringLiteral("Warning: ") + word + QStringLiteral(" [DHC1]"));
             core_.trace(QStringLiteral("#<-- DHC [exit] on ras.hangup (") + word + u')');
             return;

@@ -24,8 +24,8 @@ public:
 
 class Connectivity : public ConnectionCheck {
 public:
-    Connectivity(Core& core, Dialer& dialer, ConnectionWatcher& watcher, Displays& displays, CycleState& cycle_state,
-                 SwitchReactions& reactions, CycleControl& cycle);
+    Connectivity(Core& core, Dialer& dialer, ConnectionWatcher& watcher, Displays& displays,
+                 CycleState& cycle_state, SwitchReactions& reactions, CycleControl& cycle);
 
     // Makes sure the computer is on-line (dialling with DDUP when dial-up is in use) and starts
     // the connection timer; false when there is no connection.

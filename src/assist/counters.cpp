@@ -11,7 +11,8 @@ QString Counters::counter_val() const {
 
 QString Counters::GCV() {
     Settings& s = core_.settings;
-    if (!s.counter_2.isEmpty() && !core_.msg_counter_value.isEmpty()) return core_.msg_counter_value;
+    if (!s.counter_2.isEmpty() && !core_.msg_counter_value.isEmpty())
+        return core_.msg_counter_value;
     if (s.counter_2.isEmpty()) return QStringLiteral("unassigned");
     bool ok = false;
     const int n = s.counter_2.trimmed().toInt(&ok);
@@ -25,8 +26,9 @@ QString Counters::GCV() {
 }
 
 bool Counters::counter_reset() {
-    if (!core_.ui->ask_yes_no(QStringLiteral("Warning - Resetting the counter my cause archived files to be "
-                                             "overwritten. Do you you want to continue?")))
+    if (!core_.ui->ask_yes_no(
+            QStringLiteral("Warning - Resetting the counter my cause archived files to be "
+                           "overwritten. Do you you want to continue?")))
         return false;
     Settings& s = core_.settings;
     s.counter_1 = QStringLiteral("A");
@@ -42,8 +44,9 @@ bool Counters::counter_reset() {
 }
 
 bool Counters::fileref_reset() {
-    if (!core_.ui->ask_yes_no(QStringLiteral("Warning - Resetting the file reference my cause archived files "
-                                             "to be overwritten. Do you you want to continue?")))
+    if (!core_.ui->ask_yes_no(
+            QStringLiteral("Warning - Resetting the file reference my cause archived files "
+                           "to be overwritten. Do you you want to continue?")))
         return false;
     core_.settings.file_val = QStringLiteral("1");
     core_.save_settings(QStringLiteral("FREF"));

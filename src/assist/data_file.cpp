@@ -16,12 +16,13 @@ DataFile::DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReacti
 Settings DataFile::start_values() {
     Settings s;
     for (bool Settings::*on :
-         {&Settings::Ctrl_logmsgs, &Settings::ctrl_agentmonitor, &Settings::support_startup,
-          &Settings::support_blanking, &Settings::support_autocaps, &Settings::support_archive,
-          &Settings::set_autoupdate, &Settings::item_usealturl, &Settings::watch_enabled,
-          &Settings::watch_adds, &Settings::watch_keys, &Settings::watch_del1, &Settings::Server_DSL,
-          &Settings::Ctrl_sun, &Settings::Ctrl_mon, &Settings::Ctrl_tues, &Settings::Ctrl_wed,
-          &Settings::Ctrl_thurs, &Settings::Ctrl_fri, &Settings::Ctrl_sat, &Settings::Ctrl_noprocessing})
+         {&Settings::Ctrl_logmsgs,     &Settings::ctrl_agentmonitor, &Settings::support_startup,
+          &Settings::support_blanking, &Settings::support_autocaps,  &Settings::support_archive,
+          &Settings::set_autoupdate,   &Settings::item_usealturl,    &Settings::watch_enabled,
+          &Settings::watch_adds,       &Settings::watch_keys,        &Settings::watch_del1,
+          &Settings::Server_DSL,       &Settings::Ctrl_sun,          &Settings::Ctrl_mon,
+          &Settings::Ctrl_tues,        &Settings::Ctrl_wed,          &Settings::Ctrl_thurs,
+          &Settings::Ctrl_fri,         &Settings::Ctrl_sat,          &Settings::Ctrl_noprocessing})
         s.*on = true;
     s.Ctrl_combo = 0;
     s.Ctrl_Priority = 2;
@@ -35,11 +36,12 @@ Settings DataFile::start_values() {
     s.POP_port = QStringLiteral("110");
     s.POP_maxsize = QStringLiteral("50");
     s.SMTP_port = QStringLiteral("25");
-    for (QString Settings::*f : {&Settings::import_length, &Settings::import_header, &Settings::import_footer,
-                                 &Settings::import_itemidx, &Settings::import_priceidx,
-                                 &Settings::import_urlidx, &Settings::import_desidx, &Settings::readcount,
-                                 &Settings::sendcount, &Settings::holdcount, &Settings::Ignorecount,
-                                 &Settings::transcount, &Settings::SMScount, &Settings::faxcount})
+    for (QString Settings::*f :
+         {&Settings::import_length, &Settings::import_header, &Settings::import_footer,
+          &Settings::import_itemidx, &Settings::import_priceidx, &Settings::import_urlidx,
+          &Settings::import_desidx, &Settings::readcount, &Settings::sendcount,
+          &Settings::holdcount, &Settings::Ignorecount, &Settings::transcount, &Settings::SMScount,
+          &Settings::faxcount})
         s.*f = QStringLiteral("0");
     // Every other text starts empty.
     s.agent_name.clear();
@@ -67,11 +69,16 @@ void DataFile::RCFG() {
 
     // Each CmdMsg reads its Assistant's file again. The same file read into the settings it gave
     // last time gives them again, so only the steps that look at other files run then.
-    const ReadInputs inputs{path, stamp, roster_.main_mode, roster_.sub_loaded, core_.flags.starting,
+    const ReadInputs inputs{path,
+                            stamp,
+                            roster_.main_mode,
+                            roster_.sub_loaded,
+                            core_.flags.starting,
                             int(dialup_.dialup_entries().size())};
     bool unchanged = stamp.exists && inputs == last_inputs_ && s == last_result_;
     bool counter_only = false;
-    if (stamp.exists && inputs == last_inputs_ && !unchanged && s.file_val != last_result_.file_val) {
+    if (stamp.exists && inputs == last_inputs_ && !unchanged &&
+        s.file_val != last_result_.file_val) {
         // A message ID taken since (and not saved) is the usual difference: read just that key.
         Settings other = s;
         other.file_val = last_result_.file_val;
@@ -85,9 +92,12 @@ void DataFile::RCFG() {
     if (!unchanged) {
         codec_.read_section(ini, "POS");
         // The task folder name becomes part of paths: only plain names are taken.
-        const QString rid = ini.value(QStringLiteral("info"), QStringLiteral("resource_ID"), s.resource_ID);
-        if (rid.isEmpty() || name_is_safe(rid)) s.resource_ID = rid;
-        else codec_.bad_value(SettingsKey{"info", "resource_ID", SettingsKey::Enc::Text}, rid);
+        const QString rid =
+            ini.value(QStringLiteral("info"), QStringLiteral("resource_ID"), s.resource_ID);
+        if (rid.isEmpty() || name_is_safe(rid))
+            s.resource_ID = rid;
+        else
+            codec_.bad_value(SettingsKey{"info", "resource_ID", SettingsKey::Enc::Text}, rid);
         codec_.read_section(ini, "SYS");
         codec_.read_section(ini, "IDF");
         codec_.read_section(ini, "IT");
@@ -110,8 +120,9 @@ void DataFile::RCFG() {
         if (read_lines(s.support_smsfile, lines)) {
             s.sms_list = lines;
         } else {
-            const QString line = QStringLiteral("Warning: Could not read the SMS file [%1] [RCFG_e2]")
-                                     .arg(s.support_smsfile);
+            const QString line =
+                QStringLiteral("Warning: Could not read the SMS file [%1] [RCFG_e2]")
+                    .arg(s.support_smsfile);
             core_.warn(line);
             core_.trace(line);
         }
@@ -151,19 +162,23 @@ bool DataFile::rename_files(const QString& target) {
     };
     const QString old_adf = core_.home.file(resolve_in_home(core_.home, s.adf_file));
     if (!QFile::rename(old_adf, core_.home.file(target)))
-        return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") + s.adf_file +
-                    QStringLiteral(" to ") + target + u']');
+        return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") +
+                    s.adf_file + QStringLiteral(" to ") + target + u']');
     QFile::remove(old_adf + u'~'); // the previous version under the old name would stay for ever
     for (const char* ext : {".wad", ".wks"}) {
-        const QString from = core_.home.file(resolve_in_home(core_.home, old_base + QLatin1String(ext)));
-        if (QFileInfo::exists(from) && !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
-            return fail(QStringLiteral("Warning - could not rename the Assistant`s watch address file [") +
-                        old_base + QStringLiteral(" to ") + target + u']');
+        const QString from =
+            core_.home.file(resolve_in_home(core_.home, old_base + QLatin1String(ext)));
+        if (QFileInfo::exists(from) &&
+            !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
+            return fail(
+                QStringLiteral("Warning - could not rename the Assistant`s watch address file [") +
+                old_base + QStringLiteral(" to ") + target + u']');
     }
     const qsizetype at = roster_.Agentlist.indexOf(roster_.subagentname);
     if (at < 0)
-        return fail(QStringLiteral("Warning - missing Assistant listing, cannot updates or save. [") +
-                    roster_.subagentname + u']');
+        return fail(
+            QStringLiteral("Warning - missing Assistant listing, cannot updates or save. [") +
+            roster_.subagentname + u']');
     roster_.Agentlist[at] = new_base;
     roster_.subagentname = new_base;
     return true;
@@ -173,18 +188,22 @@ void DataFile::SCFG() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     if (!is_main_adf(s) && !name_is_safe(s.agent_name)) {
-        const QString line = QStringLiteral("Warning - the Assistant name [%1] cannot be used as a file name, "
-                                            "the settings were not saved. [SCFG_e3]")
-                                 .arg(s.agent_name);
+        const QString line =
+            QStringLiteral("Warning - the Assistant name [%1] cannot be used as a file name, "
+                           "the settings were not saved. [SCFG_e3]")
+                .arg(s.agent_name);
         core_.ui->show_message(UiPort::Box::Warning, line);
         core_.warn(line);
         core_.trace(line);
         return;
     }
     const QString target = target_adf(s);
-    if (!is_main_adf(s) && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 && !rename_files(target)) return;
+    if (!is_main_adf(s) && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 &&
+        !rename_files(target))
+        return;
     // A name that differs only in case is the same Assistant: its files take the written name.
-    for (const QString& ext : {QStringLiteral(".adf"), QStringLiteral(".wad"), QStringLiteral(".wks")}) {
+    for (const QString& ext :
+         {QStringLiteral(".adf"), QStringLiteral(".wad"), QStringLiteral(".wks")}) {
         if (is_main_adf(s)) break;
         const QString want = target.left(target.size() - 4) + ext;
         const QString have = resolve_in_home(core_.home, want);
@@ -203,7 +222,8 @@ void DataFile::SCFG() {
         IniFile ini;
         ini.load(path);
         for (const SettingsKey& k : SettingsKey::table())
-            if (std::string_view(k.section) != "Aset" || roster_.sub_loaded) codec_.write_key(ini, k);
+            if (std::string_view(k.section) != "Aset" || roster_.sub_loaded)
+                codec_.write_key(ini, k);
         ini.save_keeping_previous(path);
         if (codec_.clear_password_read) {
             // The kept previous version still holds the passwords in clear: it must not stay.
@@ -214,8 +234,9 @@ void DataFile::SCFG() {
     } catch (const FileError& e) {
         emit core_.window.wait_hidden();
         // What is in memory stays in force; the next save tries again.
-        const QString line = QStringLiteral("Error: Could not save the settings to [%1]: %2 [SCFG_e1]")
-                                 .arg(e.path(), QString::fromUtf8(e.what()));
+        const QString line =
+            QStringLiteral("Error: Could not save the settings to [%1]: %2 [SCFG_e1]")
+                .arg(e.path(), QString::fromUtf8(e.what()));
         core_.handled_failure(line, line, line);
         return;
     }

@@ -19,7 +19,8 @@ bool name_is_safe(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..")) return false;
     for (const QChar c : n)
-        if (c == u'/' || c == u'\\' || c == QChar(0) || c.category() == QChar::Other_Control) return false;
+        if (c == u'/' || c == u'\\' || c == QChar(0) || c.category() == QChar::Other_Control)
+            return false;
     return !n.startsWith(u'.');
 }
 

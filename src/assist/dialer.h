@@ -29,7 +29,8 @@ inline constexpr int kBadLogin = 691;
 inline constexpr int kVpnFailed = 800;
 } // namespace ras
 
-// The name of a connection state ("Connected", "OpenPort" ...); empty for a number not in the table.
+// The name of a connection state ("Connected", "OpenPort" ...); empty for a number not in the
+// table.
 QString ras_state_name(int state);
 
 // What the dial information panel shows of an entry.

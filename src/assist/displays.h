@@ -13,9 +13,9 @@ namespace orv {
 class Displays : public QObject {
     Q_OBJECT
 public:
-    enum class Light { Silver, Orange, Aqua };          // the active light
-    enum class Circle { Open, Waiting, NoService };     // the clock's connection circle
-    enum class Picture { NotConnected, Connected };     // the connection icon
+    enum class Light { Silver, Orange, Aqua };      // the active light
+    enum class Circle { Open, Waiting, NoService }; // the clock's connection circle
+    enum class Picture { NotConnected, Connected }; // the connection icon
 
     // 0: a fixed idle or warning text; 1: the countdown to the next check; 2: the cycle's texts.
     enum class Mode { Fixed = 0, Countdown = 1, Cycle = 2 };
@@ -36,8 +36,8 @@ public:
     QString dial_error; // the last error number
     QString wait_count; // the count label of a dial-up wait
 
-    bool working = false;          // "Orvane [working...]"
-    bool readnow_pressed = false;  // the read-now button's pressed colour
+    bool working = false;           // "Orvane [working...]"
+    bool readnow_pressed = false;   // the read-now button's pressed colour
     bool clock_panel_shown = false; // the clock status panel in front
 
     void set_status(Mode mode, const QString& text) {

@@ -2,8 +2,8 @@
 
 #include "core/text.h"
 
-#include <QFile>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QSysInfo>
 
 namespace orv {
@@ -13,24 +13,26 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core), error_handler(core, wires_.recovery),
-      protected_files(core, wires_.files), labels(core), reactions(core.settings, wires_.start_at_logon),
-      tasks(core, protected_files), items(core, disk_writer()), attachments(core), variables(core),
+    : wires_(*this), core(home, ui, wires_.settings), outbox(core),
+      error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core),
+      reactions(core.settings, wires_.start_at_logon), tasks(core, protected_files),
+      items(core, disk_writer()), attachments(core), variables(core),
       keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, reactions, mail), self_test(reactions),
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
-      clones(core, roster_state, tasks),
-      data_file(core, labels, roster_state, reactions, secrets, wires_.roster, wires_.dialup, clones),
+      clones(core, roster_state, tasks), data_file(core, labels, roster_state, reactions, secrets,
+                                                   wires_.roster, wires_.dialup, clones),
       first_run_files(core, labels, data_file, tasks, variables),
-      roster(core, roster_state, data_file, labels, tasks),
-      counters(core), mail_wiring(self_test),
+      roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(self_test),
       mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
-      connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state, reactions, cycle),
-      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox, reactions),
+      connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state,
+                   reactions, cycle),
+      cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox,
+            reactions),
       task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
     core.settings = DataFile::start_values();
@@ -43,19 +45,23 @@ QString Engine::installation_id(const DataHome& home) {
     // Fixed per installation: this machine and this data home.
     const QByteArray seed = QSysInfo::machineUniqueId() + '/' + home.path().toUtf8();
     return QStringLiteral("OV-") +
-           QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12)).toUpper();
+           QString::fromLatin1(
+               QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12))
+               .toUpper();
 }
 
 QByteArray Engine::file_passphrase() {
     QFile f(SecretStore::default_key_dir() + QStringLiteral("/file-passphrase"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray p = f.readAll();
-    while (p.endsWith('\n') || p.endsWith('\r')) p.chop(1);
+    while (p.endsWith('\n') || p.endsWith('\r'))
+        p.chop(1);
     return p;
 }
 
 void Engine::progress(int steps) {
-    for (int i = 0; i < steps; ++i) emit core.window.progress_stepped();
+    for (int i = 0; i < steps; ++i)
+        emit core.window.progress_stepped();
 }
 
 void Engine::FormCreate() {
@@ -134,10 +140,11 @@ void Engine::FormCreate() {
     UiPort& ui = *core.ui;
     if (ui.screen_dpi() == 120) {
         ui.beep();
-        ui.show_message(UiPort::Box::Warning,
-                        QStringLiteral("Warning - You have Window`s large fonts enabled or Screen "
-                                       "resolution set to higher than 96 PPI, Orvane Assist may not "
-                                       "display correctly!"));
+        ui.show_message(
+            UiPort::Box::Warning,
+            QStringLiteral("Warning - You have Window`s large fonts enabled or Screen "
+                           "resolution set to higher than 96 PPI, Orvane Assist may not "
+                           "display correctly!"));
     }
     progress(2);
     // 22. Running.
@@ -156,8 +163,9 @@ bool Engine::FormClose() {
     // The whole pass over the Assistants counts: between two mailboxes the engine is still
     // on the stack of the pass, and the window must not go from under it.
     if (core.flags.busy || cycle.in_pass()) {
-        ui.show_message(UiPort::Box::Info,
-                        QStringLiteral("Orvane is currently processing mail - please try again later."));
+        ui.show_message(
+            UiPort::Box::Info,
+            QStringLiteral("Orvane is currently processing mail - please try again later."));
         core.flags.closing = false;
         return false;
     }
@@ -178,21 +186,25 @@ bool Engine::FormClose() {
         } catch (const FileError&) {
             // Errors while closing reach no handler; say it here so the owner is not misled.
             core.warn(QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
-            ui.show_message(UiPort::Box::Error,
-                            QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
+            ui.show_message(
+                UiPort::Box::Error,
+                QStringLiteral("Error: Could not save the master log [%1] [AX1]").arg(path));
         }
     }
     // The outbox is on disk: only what could not be kept there is lost by exiting.
     if (const int lost = outbox.unsaved(); lost > 0) {
-        if (!ui.ask_yes_no(QStringLiteral("Caution! %1 message(s) in the outbox could not be saved to disk "
-                                          "and will be lost. Do you want to continue?")
-                               .arg(lost))) {
+        if (!ui.ask_yes_no(
+                QStringLiteral("Caution! %1 message(s) in the outbox could not be saved to disk "
+                               "and will be lost. Do you want to continue?")
+                    .arg(lost))) {
             core.flags.closing = false;
             return false;
         }
     } else if (const int waiting = outbox.pending(); waiting > 0) {
-        ui.show_message(UiPort::Box::Info,
-                        QStringLiteral("%1 message(s) stay in the outbox and go out at the next start.").arg(waiting));
+        ui.show_message(
+            UiPort::Box::Info,
+            QStringLiteral("%1 message(s) stay in the outbox and go out at the next start.")
+                .arg(waiting));
     }
     task_timer.stop();
     return true;
@@ -201,7 +213,8 @@ bool Engine::FormClose() {
 void Engine::shutdown() {
     task_timer.stop();
     // A cycle that was still waiting for its dial-up leaves no line up behind it.
-    if (cycle.conntimer.isActive() && core.settings.dialup_mode && !connectivity.ras_state_text.isEmpty() &&
+    if (cycle.conntimer.isActive() && core.settings.dialup_mode &&
+        !connectivity.ras_state_text.isEmpty() &&
         connectivity.ras_state_text != QLatin1String("Disconnected")) {
         QString word;
         connectivity.Rdconn(word);

@@ -64,7 +64,8 @@ void StartAtLogonWire::set_start_at_logon(bool on) {
     Core& core = engine_.core;
     QString why;
     if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
-        const QString line = QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
+        const QString line =
+            QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
         core.warn(line);
         core.trace(line);
     }

@@ -7,13 +7,16 @@
 
 namespace orv {
 
-FirstRun::FirstRun(Core& core, Labels& labels, DataFile& data_file, Tasks& tasks, Variables& variables)
+FirstRun::FirstRun(Core& core, Labels& labels, DataFile& data_file, Tasks& tasks,
+                   Variables& variables)
     : core_(core), labels_(labels), data_file_(data_file), tasks_(tasks), variables_(variables) {}
 
 void FirstRun::AS() {
     Settings& s = core_.settings;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
-    auto missing = [&](const QString& f) { return !QFile(core_.home.file(f)).open(QIODevice::ReadOnly); };
+    auto missing = [&](const QString& f) {
+        return !QFile(core_.home.file(f)).open(QIODevice::ReadOnly);
+    };
     const QString empty_line = QStringLiteral("\r\n");
 
     if (missing(s.adf_file)) {
@@ -35,8 +38,9 @@ void FirstRun::AS() {
         QDir().mkpath(core_.home.file(QStringLiteral("attach")));
         variables_.create_default_variables();
         tasks_.texts.write_default_texts(QStringLiteral("tasks/"));
-        const QStringList tasks{"header=header", "footer=footer", "attach=attach", "quote=quote",
-                                "no_price=no_price", "terms=terms", "url=url"};
+        const QStringList tasks{"header=header", "footer=footer",     "attach=attach",
+                                "quote=quote",   "no_price=no_price", "terms=terms",
+                                "url=url"};
         write_lines(core_.home.file(QStringLiteral("tasks/0C5.ovc")), tasks);
         write_lines(core_.home.file(QStringLiteral("tasks/UC5.ovc")), tasks);
         tasks_.assistant_loaded();

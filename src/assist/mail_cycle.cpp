@@ -15,10 +15,11 @@ constexpr int kStill = -1;
 } // namespace
 
 MailCycle::MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity,
-                     Schedule& schedule, Roster& roster, RosterState& roster_state, MailEngine& mail,
-                     Outbox& outbox, SwitchReactions& reactions)
-    : core_(core), st_(state), displays_(displays), connectivity_(connectivity), schedule_(schedule),
-      roster_(roster), roster_state_(roster_state), mail_(mail), outbox_(outbox), reactions_(reactions) {
+                     Schedule& schedule, Roster& roster, RosterState& roster_state,
+                     MailEngine& mail, Outbox& outbox, SwitchReactions& reactions)
+    : core_(core), st_(state), displays_(displays), connectivity_(connectivity),
+      schedule_(schedule), roster_(roster), roster_state_(roster_state), mail_(mail),
+      outbox_(outbox), reactions_(reactions) {
     conntimer.setInterval(1000);
     QObject::connect(&conntimer, &QTimer::timeout, &conntimer, [this] { conntimer_tick(); });
 }
@@ -162,7 +163,8 @@ void MailCycle::DMT() {
     core_.trace(QStringLiteral("Required vars:"));
     const QString comma = QStringLiteral(",");
     QStringList masked;
-    for (qsizetype i = 0; i < r.Agentcodes_list.size(); ++i) masked << QStringLiteral("****");
+    for (qsizetype i = 0; i < r.Agentcodes_list.size(); ++i)
+        masked << QStringLiteral("****");
     core_.trace(QStringLiteral("master list: [") + r.Agentmasters_list.join(comma) + u']');
     core_.trace(QStringLiteral("clones list: [") + r.agentclones_list.join(comma) + u']');
     core_.trace(QStringLiteral("names list:  [") + r.Agentnames_list.join(comma) + u']');
@@ -203,8 +205,10 @@ void MailCycle::DMT() {
         core_.trace(QStringLiteral("DMT --> CA [%1]").arg(n));
         roster_.CAGT(n);
         core_.trace(QStringLiteral("DMT --> CA [%1]").arg(n));
-        core_.trace(QStringLiteral("DMT cond2 using agent:") + s.agent_name + QStringLiteral("IDX=[%1]").arg(n));
-        if (s.support_popupmsgs) core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Checking: ") + s.agent_name);
+        core_.trace(QStringLiteral("DMT cond2 using agent:") + s.agent_name +
+                    QStringLiteral("IDX=[%1]").arg(n));
+        if (s.support_popupmsgs)
+            core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Checking: ") + s.agent_name);
         core_.trace(QStringLiteral("DMT --> HMT [") + s.agent_name + u']');
         HMT();
         core_.trace(QStringLiteral("DMT <-- HMT [") + s.agent_name + u']');
@@ -242,9 +246,10 @@ void MailCycle::HMT() {
     if (mail_.get_mail(QStringLiteral("watch"))) {
         if (!mail_.disconnect_pop()) {
             const QString line = QStringLiteral("Error: Failed POP disconnect [HMT_e1]");
-            core_.handled_failure(QStringLiteral("An attempt to disconnect from POP server has failed - please check "
-                                                 "your internet connection."),
-                                  line, line);
+            core_.handled_failure(
+                QStringLiteral("An attempt to disconnect from POP server has failed - please check "
+                               "your internet connection."),
+                line, line);
         }
         core_.trace(QStringLiteral("HMT getmail (watch) [end]"));
     }
@@ -282,9 +287,10 @@ void MailCycle::RECK(bool ask) {
     schedule_.shown_interval = -1;
     if (mail_.pop_connected() && !mail_.disconnect_pop()) {
         if (s.support_popupmsgs)
-            core_.ui->show_message(UiPort::Box::Warning,
-                                   QStringLiteral("An attempt to disconnect from POP server has failed - please check "
-                                                  "your internet connection."));
+            core_.ui->show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("An attempt to disconnect from POP server has failed - please check "
+                               "your internet connection."));
         core_.warn(QStringLiteral("Warning: Failed POP Disconnect (Reset) [DRS1]"));
         core_.trace(QStringLiteral("R--> POP error1 (disconnect) [DRS1]"));
         core_.logs.save_debug_trace();
@@ -300,7 +306,8 @@ void MailCycle::RECK(bool ask) {
     start_conntimer(0);
     displays_.picture = Displays::Picture::NotConnected;
     displays_.publish();
-    if (ask && core_.ui->ask_yes_no(QStringLiteral("Do you want to shut down this copy of Orvane Assist?")))
+    if (ask && core_.ui->ask_yes_no(
+                   QStringLiteral("Do you want to shut down this copy of Orvane Assist?")))
         // Ends the program without the close questions, as the reset promises.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -14,8 +14,9 @@ namespace orv {
 
 class MailCycle : public CycleControl {
 public:
-    MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity, Schedule& schedule,
-              Roster& roster, RosterState& roster_state, MailEngine& mail, Outbox& outbox, SwitchReactions& reactions);
+    MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity,
+              Schedule& schedule, Roster& roster, RosterState& roster_state, MailEngine& mail,
+              Outbox& outbox, SwitchReactions& reactions);
 
     // One tick of the connection timer.
     void conntimer_tick();

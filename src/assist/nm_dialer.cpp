@@ -29,27 +29,30 @@ constexpr uint kDeviceFailed = 120;
 
 // The profile types that bring a link up on demand.
 bool on_demand(const QString& type) {
-    static const QStringList types = {QStringLiteral("gsm"), QStringLiteral("cdma"), QStringLiteral("pppoe"),
-                                      QStringLiteral("vpn"), QStringLiteral("wireguard")};
+    static const QStringList types = {QStringLiteral("gsm"), QStringLiteral("cdma"),
+                                      QStringLiteral("pppoe"), QStringLiteral("vpn"),
+                                      QStringLiteral("wireguard")};
     return types.contains(type);
 }
 
-QDBusMessage call(const QString& path, const QString& iface, const QString& method, const QVariantList& args = {}) {
+QDBusMessage call(const QString& path, const QString& iface, const QString& method,
+                  const QVariantList& args = {}) {
     QDBusMessage m = QDBusMessage::createMethodCall(kService, path, iface, method);
     m.setArguments(args);
     return QDBusConnection::systemBus().call(m, QDBus::Block, kCallTimeoutMs);
 }
 
 bool read_property(const QString& path, const QString& iface, const QString& name, QVariant& out) {
-    const QDBusMessage r = call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                {iface, name});
+    const QDBusMessage r = call(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("Get"), {iface, name});
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return false;
     out = r.arguments().first().value<QDBusVariant>().variant();
     return true;
 }
 
 QList<QDBusObjectPath> paths_of(const QVariant& v) {
-    if (v.canConvert<QDBusArgument>()) return qdbus_cast<QList<QDBusObjectPath>>(v.value<QDBusArgument>());
+    if (v.canConvert<QDBusArgument>())
+        return qdbus_cast<QList<QDBusObjectPath>>(v.value<QDBusArgument>());
     return v.value<QList<QDBusObjectPath>>();
 }
 
@@ -61,12 +64,18 @@ QString error_of(const QDBusMessage& r) {
 
 int nm_failure_error(bool vpn, uint active_reason, uint device_reason) {
     switch (device_reason) {
-    case 23: return ras::kLineBusy;   // modem busy
-    case 24: return ras::kNoDialTone; // no dial tone
-    case 25: return ras::kNoCarrier;  // no carrier
-    case 26: return ras::kNoAnswer;   // dial timed out
-    case 7: return ras::kBadLogin;    // secrets were needed and not given
-    default: break;
+    case 23:
+        return ras::kLineBusy; // modem busy
+    case 24:
+        return ras::kNoDialTone; // no dial tone
+    case 25:
+        return ras::kNoCarrier; // no carrier
+    case 26:
+        return ras::kNoAnswer; // dial timed out
+    case 7:
+        return ras::kBadLogin; // secrets were needed and not given
+    default:
+        break;
     }
     switch (active_reason) {
     case 0: // unknown
@@ -98,12 +107,14 @@ bool NmDialer::answers() {
 
 bool NmDialer::profiles(std::map<QString, Profile>& out, QStringList* order) {
     out.clear();
-    const QDBusMessage list = call(kSettingsPath, QStringLiteral("org.freedesktop.NetworkManager.Settings"),
-                                   QStringLiteral("ListConnections"));
+    const QDBusMessage list =
+        call(kSettingsPath, QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+             QStringLiteral("ListConnections"));
     if (list.type() != QDBusMessage::ReplyMessage || list.arguments().isEmpty()) return false;
     for (const QDBusObjectPath& p : paths_of(list.arguments().first())) {
-        const QDBusMessage r = call(p.path(), QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
-                                    QStringLiteral("GetSettings"));
+        const QDBusMessage r =
+            call(p.path(), QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                 QStringLiteral("GetSettings"));
         if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) continue;
         const NmSettings s = qdbus_cast<NmSettings>(r.arguments().first().value<QDBusArgument>());
         Profile pr;
@@ -130,7 +141,8 @@ bool NmDialer::profile(const QString& name, Profile& out) {
     return true;
 }
 
-bool NmDialer::active_of(const QDBusObjectPath& profile, QDBusObjectPath& active, uint& active_state) {
+bool NmDialer::active_of(const QDBusObjectPath& profile, QDBusObjectPath& active,
+                         uint& active_state) {
     active = {};
     active_state = kDeactivated;
     QVariant v;
@@ -140,7 +152,8 @@ bool NmDialer::active_of(const QDBusObjectPath& profile, QDBusObjectPath& active
         if (!read_property(a.path(), kActiveIface, QStringLiteral("Connection"), conn)) continue;
         if (conn.value<QDBusObjectPath>() != profile) continue;
         QVariant st;
-        if (read_property(a.path(), kActiveIface, QStringLiteral("State"), st)) active_state = st.toUInt();
+        if (read_property(a.path(), kActiveIface, QStringLiteral("State"), st))
+            active_state = st.toUInt();
         active = a;
         return true;
     }
@@ -162,11 +175,15 @@ bool NmDialer::entry(const QString& name, DialEntry& out) {
     out.phone = t.value(QStringLiteral("number")).toString();
     out.user = t.value(QStringLiteral("username")).toString();
     if (out.user.isEmpty()) out.user = t.value(QStringLiteral("user")).toString();
-    if (p.type == QLatin1String("gsm") || p.type == QLatin1String("cdma")) out.device_type = QStringLiteral("mobile broadband");
-    else if (p.type == QLatin1String("pppoe")) out.device_type = QStringLiteral("PPPoE");
-    else out.device_type = QStringLiteral("VPN");
+    if (p.type == QLatin1String("gsm") || p.type == QLatin1String("cdma"))
+        out.device_type = QStringLiteral("mobile broadband");
+    else if (p.type == QLatin1String("pppoe"))
+        out.device_type = QStringLiteral("PPPoE");
+    else
+        out.device_type = QStringLiteral("VPN");
     out.device_name = p.connection.value(QStringLiteral("interface-name")).toString();
-    if (out.device_name.isEmpty()) out.device_name = p.vpn.value(QStringLiteral("service-type")).toString();
+    if (out.device_name.isEmpty())
+        out.device_name = p.vpn.value(QStringLiteral("service-type")).toString();
     if (out.device_name.isEmpty()) out.device_name = p.type;
     return true;
 }
@@ -177,9 +194,12 @@ bool NmDialer::state(const QString& name, int& state) {
     QDBusObjectPath active;
     uint st = kDeactivated;
     if (!active_of(p.path, active, st)) return false;
-    if (st == kActivated) state = ras::kConnected;
-    else if (st == kActivating) state = ras::kConnectDevice;
-    else state = ras::kDisconnected; // not active, or on its way down
+    if (st == kActivated)
+        state = ras::kConnected;
+    else if (st == kActivating)
+        state = ras::kConnectDevice;
+    else
+        state = ras::kDisconnected; // not active, or on its way down
     return true;
 }
 
@@ -199,13 +219,15 @@ bool NmDialer::dial(const QString& name, QString& why) {
     }
     QDBusObjectPath active;
     uint st = kDeactivated;
-    if (active_of(p.path, active, st) && !active.path().isEmpty() && (st == kActivating || st == kActivated)) {
+    if (active_of(p.path, active, st) && !active.path().isEmpty() &&
+        (st == kActivating || st == kActivated)) {
         why = QStringLiteral("%1 is already connected or being dialled").arg(name);
         return false;
     }
     const QDBusObjectPath any(QStringLiteral("/"));
-    const QDBusMessage r = call(kPath, kService, QStringLiteral("ActivateConnection"),
-                                {QVariant::fromValue(p.path), QVariant::fromValue(any), QVariant::fromValue(any)});
+    const QDBusMessage r =
+        call(kPath, kService, QStringLiteral("ActivateConnection"),
+             {QVariant::fromValue(p.path), QVariant::fromValue(any), QVariant::fromValue(any)});
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) {
         why = error_of(r);
         return false;
@@ -273,7 +295,8 @@ bool NmDialer::hang_up(const QString& name, QString& why) {
         return false;
     }
     if (active.path().isEmpty()) return true; // nothing up to hang up
-    const QDBusMessage r = call(kPath, kService, QStringLiteral("DeactivateConnection"), {QVariant::fromValue(active)});
+    const QDBusMessage r = call(kPath, kService, QStringLiteral("DeactivateConnection"),
+                                {QVariant::fromValue(active)});
     if (r.type() != QDBusMessage::ReplyMessage) {
         why = error_of(r);
         return false;

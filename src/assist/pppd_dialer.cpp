@@ -60,7 +60,8 @@ bool PppdDialer::entries(QStringList& names) {
     QDir dir(paths_.peers);
     if (!dir.exists()) return true; // no pppd: a phone book with no entries
     if (!QFileInfo(paths_.peers).isReadable()) return false;
-    static const QRegularExpression backup(QStringLiteral("(~|\\.bak|\\.dpkg-[a-z]+|\\.orig|\\.swp)$"));
+    static const QRegularExpression backup(
+        QStringLiteral("(~|\\.bak|\\.dpkg-[a-z]+|\\.orig|\\.swp)$"));
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
         const QString n = f.fileName();
         // A name is handed to pon as an argument: one that looks like an option never is.
@@ -85,12 +86,15 @@ bool PppdDialer::entry(const QString& name, DialEntry& out) {
                                          QRegularExpression::MultilineOption);
     static const QRegularExpression device(QStringLiteral("(/dev/\\S+)"));
     static const QRegularExpression phone(QStringLiteral("-T\\s+['\"]?([0-9*#+,wW-]+)"));
-    static const QRegularExpression pppoe(QStringLiteral("pppoe|rp-pppoe"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pppoe(QStringLiteral("pppoe|rp-pppoe"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (const auto m = user.match(text); m.hasMatch()) out.user = m.captured(1);
     if (const auto m = device.match(text); m.hasMatch()) out.device_name = m.captured(1);
     if (const auto m = phone.match(text); m.hasMatch()) out.phone = m.captured(1).trimmed();
-    if (pppoe.match(text).hasMatch()) out.device_type = QStringLiteral("PPPoE");
-    else if (text.contains(QLatin1String("pty"))) out.device_type = QStringLiteral("VPN");
+    if (pppoe.match(text).hasMatch())
+        out.device_type = QStringLiteral("PPPoE");
+    else if (text.contains(QLatin1String("pty")))
+        out.device_type = QStringLiteral("VPN");
     return true;
 }
 
@@ -103,8 +107,10 @@ bool PppdDialer::pppd_running(const QString& name) const {
         const QList<QByteArray> args = f.readAll().split('\0');
         bool pppd = false;
         for (qsizetype i = 0; i < args.size(); ++i) {
-            if (QFileInfo(QString::fromLocal8Bit(args[i])).fileName() == QLatin1String("pppd")) pppd = true;
-            if (pppd && args[i] == "call" && i + 1 < args.size() && QString::fromLocal8Bit(args[i + 1]) == name)
+            if (QFileInfo(QString::fromLocal8Bit(args[i])).fileName() == QLatin1String("pppd"))
+                pppd = true;
+            if (pppd && args[i] == "call" && i + 1 < args.size() &&
+                QString::fromLocal8Bit(args[i + 1]) == name)
                 return true;
         }
     }
@@ -114,8 +120,10 @@ bool PppdDialer::pppd_running(const QString& name) const {
 bool PppdDialer::state(const QString& name, int& state) {
     if (!known(name)) return false;
     const auto d = dialling_.find(name);
-    if (d != dialling_.end() && d->second->state() != QProcess::NotRunning) state = ras::kConnectDevice;
-    else state = pppd_running(name) ? ras::kConnected : ras::kDisconnected;
+    if (d != dialling_.end() && d->second->state() != QProcess::NotRunning)
+        state = ras::kConnectDevice;
+    else
+        state = pppd_running(name) ? ras::kConnected : ras::kDisconnected;
     return true;
 }
 
@@ -148,9 +156,10 @@ bool PppdDialer::dial(const QString& name, QString& why) {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
     QProcess* raw = p.get();
-    QObject::connect(raw, &QProcess::finished, raw, [this, name](int code, QProcess::ExitStatus st) {
-        dial_ended(name, st == QProcess::NormalExit ? code : 5);
-    });
+    QObject::connect(raw, &QProcess::finished, raw,
+                     [this, name](int code, QProcess::ExitStatus st) {
+                         dial_ended(name, st == QProcess::NormalExit ? code : 5);
+                     });
     // updetach: pon stays until the link is up or has failed, so its status tells which.
     p->start(paths_.pon, {name, QStringLiteral("updetach")});
     if (!p->waitForStarted(5000)) {
@@ -178,7 +187,8 @@ bool PppdDialer::hang_up(const QString& name, QString& why) {
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         why = QString::fromLocal8Bit(p.readAll()).trimmed();
-        if (why.isEmpty()) why = QStringLiteral("%1 ended with status %2").arg(paths_.poff).arg(p.exitCode());
+        if (why.isEmpty())
+            why = QStringLiteral("%1 ended with status %2").arg(paths_.poff).arg(p.exitCode());
         return false;
     }
     const auto d = dialling_.find(name);

@@ -30,9 +30,11 @@ void Roster::files_under(const QString& dir, QStringList& out, int depth) const 
     if (!(look.stamp == stamp) || !stamp.exists) {
         look = FolderLook{stamp, {}, {}};
         QDir d(dir);
-        for (const QFileInfo& f : d.entryInfoList({QStringLiteral("*.adf")}, QDir::Files, QDir::Unsorted))
+        for (const QFileInfo& f :
+             d.entryInfoList({QStringLiteral("*.adf")}, QDir::Files, QDir::Unsorted))
             look.data_files << f.absoluteFilePath();
-        for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        for (const QFileInfo& sub :
+             d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
             // The outbox changes with every message and never holds an Assistant's data file.
             if (depth == 0 && sub.fileName() == QLatin1String("outbox")) continue;
             if (!sub.isSymLink()) look.folders << sub.absoluteFilePath();
@@ -40,7 +42,8 @@ void Roster::files_under(const QString& dir, QStringList& out, int depth) const 
     }
     const FolderLook copy = look; // the recursion may grow the hash
     out += copy.data_files;
-    for (const QString& sub : copy.folders) files_under(sub, out, depth + 1);
+    for (const QString& sub : copy.folders)
+        files_under(sub, out, depth + 1);
 }
 
 QStringList Roster::data_files() const {
@@ -62,15 +65,18 @@ void Roster::GAL() {
         if (!(look.stamp == stamp)) {
             IniFile ini;
             ini.load(path);
-            look = FileLook{stamp, spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentname"))),
+            look = FileLook{stamp,
+                            spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentname"))),
                             spaced(ini.value(QStringLiteral("SYS"), QStringLiteral("agentcode"))),
                             ini.value(QStringLiteral("Aset"), QStringLiteral("Clone")),
                             ini.value(QStringLiteral("Aset"), QStringLiteral("Enabled"))};
         }
         st_.Agentcodes_list << look.code;
         st_.Agentnames_list << look.name;
-        if (look.clone == QLatin1String("false")) st_.Agentmasters_list << look.name;
-        else if (look.clone == QLatin1String("true")) st_.agentclones_list << look.name;
+        if (look.clone == QLatin1String("false"))
+            st_.Agentmasters_list << look.name;
+        else if (look.clone == QLatin1String("true"))
+            st_.agentclones_list << look.name;
         st_.Agentenabled_list << look.enabled;
         st_.Agentadfs_list << path;
     }
@@ -79,7 +85,8 @@ void Roster::GAL() {
 void Roster::list_sub_assistants() {
     for (const QString& path : data_files()) {
         const QString file = QFileInfo(path).fileName();
-        if (file.compare(kMainAdf, Qt::CaseInsensitive) != 0) st_.Agentlist << file.left(file.size() - 4);
+        if (file.compare(kMainAdf, Qt::CaseInsensitive) != 0)
+            st_.Agentlist << file.left(file.size() - 4);
     }
 }
 
@@ -97,7 +104,8 @@ void Roster::CAGT(int n) {
             st_.Agentadfs_list.indexOf(core_.home.file(kMainAdf)), s.agent_name);
         emit core_.window.wait_shown(QStringLiteral("loading Assistant:") + main_name);
         if (s.support_popupmsgs)
-            ui.show_message(UiPort::Box::Info, QStringLiteral("loading main Assistant: ") + main_name);
+            ui.show_message(UiPort::Box::Info,
+                            QStringLiteral("loading main Assistant: ") + main_name);
         core_.trace(QStringLiteral("CAGT cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("CAGT cond1 <-- RCFG"));
@@ -111,7 +119,8 @@ void Roster::CAGT(int n) {
     st_.subagentname = name;
     s.adf_file = name + QStringLiteral(".adf");
     emit core_.window.wait_shown(QStringLiteral("loading Assistant (%1)").arg(n));
-    if (s.support_popupmsgs) ui.show_message(UiPort::Box::Info, QStringLiteral("loading Assistant: ") + name);
+    if (s.support_popupmsgs)
+        ui.show_message(UiPort::Box::Info, QStringLiteral("loading Assistant: ") + name);
     core_.trace(QStringLiteral("CAGT cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("CAGT cond2 <-- RCFG"));
@@ -131,8 +140,9 @@ bool Roster::IVA(const QString& name, const QString& code) {
     bool accepted = at >= 0 && code == st_.Agentcodes_list.value(at);
     if (accepted && !st_.main_mode) accepted = name == s.agent_name;
     if (!accepted) {
-        const QString line = QStringLiteral("Warning: Invalid sub-assistant [") + name + QStringLiteral("] or code[ ") +
-                             QString(code.size(), u'*') + QStringLiteral("] [IVA2]");
+        const QString line = QStringLiteral("Warning: Invalid sub-assistant [") + name +
+                             QStringLiteral("] or code[ ") + QString(code.size(), u'*') +
+                             QStringLiteral("] [IVA2]");
         core_.trace(line);
         core_.logs.error_log.add(line);
         return false;
@@ -158,9 +168,11 @@ bool Roster::IVA(const QString& name, const QString& code) {
         if (c.compare(name, Qt::CaseInsensitive) == 0) is_clone = true;
     if (!is_clone) {
         if (s.support_popupmsgs)
-            core_.ui->show_message(UiPort::Box::Warning,
-                                   QStringLiteral("Warning - sub-agent: ") + name + QStringLiteral(" was not found"));
-        const QString line = QStringLiteral("Warning: sub-assistant [") + name + QStringLiteral("] was not found [IVA1]");
+            core_.ui->show_message(UiPort::Box::Warning, QStringLiteral("Warning - sub-agent: ") +
+                                                             name +
+                                                             QStringLiteral(" was not found"));
+        const QString line = QStringLiteral("Warning: sub-assistant [") + name +
+                             QStringLiteral("] was not found [IVA1]");
         core_.trace(line);
         core_.logs.error_log.add(line);
         return false;
@@ -186,15 +198,17 @@ void Roster::add_sub_assistant() {
         return false;
     };
     QString candidate = QStringLiteral("Assistant%1").arg(st_.Agentlist.size());
-    for (int i = 1; taken(candidate); ++i) candidate = QStringLiteral("Assistant%1").arg(i);
+    for (int i = 1; taken(candidate); ++i)
+        candidate = QStringLiteral("Assistant%1").arg(i);
 
     st_.Agentlist << candidate;
     st_.selected = int(st_.Agentlist.size()) - 1;
     s.adf_file = candidate + QStringLiteral(".adf");
     s.agent_name = candidate;
 
-    const int random_part =
-        pinned_random_part_ ? pinned_random_part_ : int(QRandomGenerator::global()->bounded(1, 100000));
+    const int random_part = pinned_random_part_
+                                ? pinned_random_part_
+                                : int(QRandomGenerator::global()->bounded(1, 100000));
     const QString rid = QStringLiteral("%1_%2").arg(st_.Agentlist.size()).arg(random_part);
     IniFile ini;
     ini.set(QStringLiteral("info"), QStringLiteral("created_on"), clock::date_now());
@@ -207,7 +221,8 @@ void Roster::add_sub_assistant() {
         const QString folder = QStringLiteral("tasks/") + rid + u'/';
         QDir().mkpath(core_.home.file(folder));
         if (labels_.default_actionlist.isEmpty()) labels_.SDA();
-        write_lines(core_.home.file(folder + QStringLiteral("UB5.ovc")), labels_.default_actionlist);
+        write_lines(core_.home.file(folder + QStringLiteral("UB5.ovc")),
+                    labels_.default_actionlist);
         tasks_.texts.write_default_texts(folder);
         const QString base = candidate.toLower();
         write_lines(core_.home.file(base + QStringLiteral(".wad")), s.watch_address);
@@ -228,9 +243,9 @@ void Roster::add_sub_assistant() {
 }
 
 bool Roster::ask_save_first(const QString& tag) {
-    if (!core_.ui->ask_yes_no(QStringLiteral("Do you want to save the current displayed data for ") +
-                              core_.settings.agent_name +
-                              QStringLiteral(" before loading the new Assistant?")))
+    if (!core_.ui->ask_yes_no(
+            QStringLiteral("Do you want to save the current displayed data for ") +
+            core_.settings.agent_name + QStringLiteral(" before loading the new Assistant?")))
         return false;
     core_.trace(tag + QStringLiteral(" --> SCFG"));
     data_.SCFG();
@@ -268,12 +283,15 @@ void Roster::edit_main(bool asked) {
 
 void Roster::delete_selected() {
     if (st_.selected < 0 || st_.selected >= st_.Agentlist.size()) return;
-    if (!core_.ui->ask_yes_no(QStringLiteral("Are you sure you want to deleted the selected assistant?"))) return;
+    if (!core_.ui->ask_yes_no(
+            QStringLiteral("Are you sure you want to deleted the selected assistant?")))
+        return;
     const QString name = st_.Agentlist.takeAt(st_.selected);
     st_.selected = -1;
     // The list holds file names, so the file stays inside the data home.
     if (name_is_safe(name)) {
-        const QString adf = core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
+        const QString adf =
+            core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
         QFile::remove(adf);
         QFile::remove(adf + u'~'); // its previous version goes with it
     }

@@ -6,10 +6,11 @@ namespace orv {
 
 const std::array<Interval, 21>& interval_table() {
     static const std::array<Interval, 21> table = {{
-        {"1 minute", 1},    {"5 minutes", 5},   {"10 minutes", 10}, {"15 minutes", 15}, {"20 minutes", 20},
-        {"30 minutes", 30}, {"40 minutes", 40}, {"50 minutes", 50}, {"60 minutes", 60}, {"2 hours", 120},
-        {"4 hours", 240},   {"6 hours", 360},   {"8 hours", 480},   {"10 hours", 600},  {"12 hours", 720},
-        {"14 hours", 840},  {"16 hours", 960},  {"18 hours", 1080}, {"20 hours", 1200}, {"22 hours", 1320},
+        {"1 minute", 1},    {"5 minutes", 5},   {"10 minutes", 10}, {"15 minutes", 15},
+        {"20 minutes", 20}, {"30 minutes", 30}, {"40 minutes", 40}, {"50 minutes", 50},
+        {"60 minutes", 60}, {"2 hours", 120},   {"4 hours", 240},   {"6 hours", 360},
+        {"8 hours", 480},   {"10 hours", 600},  {"12 hours", 720},  {"14 hours", 840},
+        {"16 hours", 960},  {"18 hours", 1080}, {"20 hours", 1200}, {"22 hours", 1320},
         {"Daily", 1460},
     }};
     return table;
@@ -24,8 +25,8 @@ QString SetupGaps::text() const {
     return t;
 }
 
-Schedule::Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster, CycleState& cycle,
-                   Displays& displays, ConnectionCheck& connection)
+Schedule::Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster,
+                   CycleState& cycle, Displays& displays, ConnectionCheck& connection)
     : core_(core), labels_(labels), attachments_(attachments), roster_(roster), cycle_(cycle),
       displays_(displays), connection_(connection) {}
 
@@ -51,8 +52,8 @@ SetupGaps Schedule::setup_gaps() const {
 
 bool Schedule::company_complete() const {
     const Settings& s = core_.settings;
-    return !s.Co_name.isEmpty() && !s.co_address1.isEmpty() && !s.co_city.isEmpty() && !s.co_state.isEmpty() &&
-           !s.co_zip.isEmpty();
+    return !s.Co_name.isEmpty() && !s.co_address1.isEmpty() && !s.co_city.isEmpty() &&
+           !s.co_state.isEmpty() && !s.co_zip.isEmpty();
 }
 
 void Schedule::idle(const QString& text) {
@@ -63,13 +64,20 @@ void Schedule::idle(const QString& text) {
 bool Schedule::day_allowed(const QDateTime& now) const {
     const Settings& s = core_.settings;
     switch (now.date().dayOfWeek()) {
-    case 1: return s.Ctrl_mon;
-    case 2: return s.Ctrl_tues;
-    case 3: return s.Ctrl_wed;
-    case 4: return s.Ctrl_thurs;
-    case 5: return s.Ctrl_fri;
-    case 6: return s.Ctrl_sat;
-    default: return s.Ctrl_sun;
+    case 1:
+        return s.Ctrl_mon;
+    case 2:
+        return s.Ctrl_tues;
+    case 3:
+        return s.Ctrl_wed;
+    case 4:
+        return s.Ctrl_thurs;
+    case 5:
+        return s.Ctrl_fri;
+    case 6:
+        return s.Ctrl_sat;
+    default:
+        return s.Ctrl_sun;
     }
 }
 
@@ -77,7 +85,8 @@ bool Schedule::daily_waits(const QDate& today) const {
     return daily_not_before_.isValid() && today < daily_not_before_;
 }
 
-void Schedule::command_list_empty(const QString& box, const QString& trace, const QString& warning) {
+void Schedule::command_list_empty(const QString& box, const QString& trace,
+                                  const QString& warning) {
     labels_.set_actionlist({QStringLiteral("Error [was empty]")});
     core_.ui->show_message(UiPort::Box::Warning, box);
     core_.trace(trace);
@@ -90,21 +99,24 @@ void Schedule::check_command_lists() {
     const auto text = [](const QStringList& l) { return l.join(QStringLiteral("\r\n")); };
     if (labels_.actionlist().size() < 5) {
         labels_.set_actionlist({QStringLiteral("Error [was empty]")});
-        command_list_empty(QStringLiteral("Warning: Commandlist is empty! [state 2] [_") + text(labels_.actionlist()) +
-                               QStringLiteral("_]"),
-                           QStringLiteral("[Warning: No cmds [state2] agent[") + name + QStringLiteral("] [ISA1]"),
+        command_list_empty(QStringLiteral("Warning: Commandlist is empty! [state 2] [_") +
+                               text(labels_.actionlist()) + QStringLiteral("_]"),
+                           QStringLiteral("[Warning: No cmds [state2] agent[") + name +
+                               QStringLiteral("] [ISA1]"),
                            QStringLiteral("Warning: No cmd list found [ISA1]"));
     }
     if (labels_.preview_Actionlist.size() < 5)
         command_list_empty(QStringLiteral("Warning: Commandlist is empty! [state 3] [_") +
                                text(labels_.preview_Actionlist) + QStringLiteral("_] [ISA2]"),
-                           QStringLiteral("[Warning: No cmds [state3] agent[") + name + QStringLiteral("] [ISA2]"),
+                           QStringLiteral("[Warning: No cmds [state3] agent[") + name +
+                               QStringLiteral("] [ISA2]"),
                            QStringLiteral("Warning: No cmd list found [ISA2]"));
     if (labels_.cmd_combo.size() < 5) {
         labels_.set_actionlist({QStringLiteral("Error [was empty]")});
-        command_list_empty(QStringLiteral("Warning: Commandlist is empty! [state 4] [_") + text(labels_.actionlist()) +
-                               QStringLiteral("_] [ISA3]"),
-                           QStringLiteral("[Warning: No cmds [state 4] agent[") + name + QStringLiteral("] [ISA3]"),
+        command_list_empty(QStringLiteral("Warning: Commandlist is empty! [state 4] [_") +
+                               text(labels_.actionlist()) + QStringLiteral("_] [ISA3]"),
+                           QStringLiteral("[Warning: No cmds [state 4] agent[") + name +
+                               QStringLiteral("] [ISA3]"),
                            QStringLiteral("Warning: No cmd list found [ISA3]"));
     }
 }
@@ -143,8 +155,10 @@ void Schedule::tick() {
     displays_.clock = now.time();
     displays_.dot_visible = cycle_.conn_state >= 99 && cycle_.conn_state < 9999;
 
-    const QString processing_note = s.Ctrl_noprocessing ? QStringLiteral(" [mail processing disabled]") : QString();
-    const QString watch_note = s.watch_enabled ? QStringLiteral(" (Orvane Watch enabled)") : QString();
+    const QString processing_note =
+        s.Ctrl_noprocessing ? QStringLiteral(" [mail processing disabled]") : QString();
+    const QString watch_note =
+        s.watch_enabled ? QStringLiteral(" (Orvane Watch enabled)") : QString();
 
     bool allowed = false;
     if (!s.Ctrl_monitor) idle(QStringLiteral("...Idle - Monitoring Disabled..."));
@@ -190,7 +204,8 @@ void Schedule::tick() {
             }
         }
     }
-    if (!allowed && !cycle_.working() && hour == next_hour && minute >= next_minute && !daily_waits(today))
+    if (!allowed && !cycle_.working() && hour == next_hour && minute >= next_minute &&
+        !daily_waits(today))
         missed_ = true;
 
     const int minute_of_day = hour * 60 + minute;
@@ -201,8 +216,9 @@ void Schedule::tick() {
     if (daily_waits(today)) minutes += 1440 * int(today.daysTo(daily_not_before_));
     if (minutes < 0) minutes = 1;
     if (day && displays_.status_mode == Displays::Mode::Countdown) {
-        const QString text = minutes > 1 ? QStringLiteral("next check in %1 minutes").arg(minutes)
-                                         : QStringLiteral("next check in %1 seconds").arg(60 - second);
+        const QString text = minutes > 1
+                                 ? QStringLiteral("next check in %1 minutes").arg(minutes)
+                                 : QStringLiteral("next check in %1 seconds").arg(60 - second);
         displays_.status_line = text + watch_note;
     }
     displays_.publish();
@@ -212,15 +228,18 @@ void Schedule::SCHK() {
     Settings& s = core_.settings;
     core_.trace(QStringLiteral("SC [begin]"));
     const auto& table = interval_table();
-    const int minutes = s.Ctrl_combo >= 0 && s.Ctrl_combo < int(table.size()) ? table[s.Ctrl_combo].minutes : 0;
+    const int minutes =
+        s.Ctrl_combo >= 0 && s.Ctrl_combo < int(table.size()) ? table[s.Ctrl_combo].minutes : 0;
     const QDateTime now = clock::now();
     const int hour = now.time().hour(), minute = now.time().minute();
     daily_not_before_ = {};
     missed_ = false;
     if (minutes >= 60) {
         int h = hour + minutes / 60;
-        if (h > 24) h -= 24;
-        else if (h == 24) h = 0;
+        if (h > 24)
+            h -= 24;
+        else if (h == 24)
+            h = 0;
         next_hour = h;
         next_minute = minute;
         displays_.marker_minute = -1;
@@ -249,8 +268,10 @@ void Schedule::read_now(bool from_clock) {
     displays_.publish();
     if (s.Ctrl_noprocessing) return;
     if (cycle_.working()) {
-        core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Sorry - ") + s.agent_name +
-                                                      QStringLiteral(" is currently reading the mail, try again later."));
+        core_.ui->show_message(
+            UiPort::Box::Info,
+            QStringLiteral("Sorry - ") + s.agent_name +
+                QStringLiteral(" is currently reading the mail, try again later."));
         return;
     }
     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...Starting..."));

@@ -42,8 +42,8 @@ struct SetupGaps {
 
 class Schedule {
 public:
-    Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster, CycleState& cycle,
-             Displays& displays, ConnectionCheck& connection);
+    Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster,
+             CycleState& cycle, Displays& displays, ConnectionCheck& connection);
 
     // One tick of the checking timer.
     void tick();

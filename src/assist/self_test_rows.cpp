@@ -4,7 +4,8 @@
 
 namespace orv {
 
-void SelfTestRows::set_labels(const QString& pop3, const QString& creating, const QString& processing) {
+void SelfTestRows::set_labels(const QString& pop3, const QString& creating,
+                              const QString& processing) {
     pop3_label = pop3;
     creating_label = creating;
     processing_label = processing;

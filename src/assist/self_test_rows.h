@@ -12,7 +12,8 @@ class SelfTestRows : public SelfTestPort {
 public:
     explicit SelfTestRows(SwitchReactions& reactions) : reactions_(reactions) {}
 
-    void set_labels(const QString& pop3, const QString& creating, const QString& processing) override;
+    void set_labels(const QString& pop3, const QString& creating,
+                    const QString& processing) override;
     bool wizard_on_screen() const override { return wizard_open; }
     void enable_checking() override;
 

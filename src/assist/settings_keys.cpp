@@ -234,8 +234,9 @@ QString SettingsKeyCodec::slot(const Key& k) const {
 }
 
 void SettingsKeyCodec::bad_value(const Key& k, const QString& value) {
-    const QString line = QStringLiteral("Warning: Bad value [%1] for [%2] %3 in [%4], default used [RCFG_e1]")
-                             .arg(value, QLatin1String(k.section), QLatin1String(k.key), reading_file_);
+    const QString line =
+        QStringLiteral("Warning: Bad value [%1] for [%2] %3 in [%4], default used [RCFG_e1]")
+            .arg(value, QLatin1String(k.section), QLatin1String(k.key), reading_file_);
     core_.warn(line);
     core_.trace(line);
 }
@@ -263,8 +264,10 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
             bad_value(k, v); // any other text leaves the switch as it was
             return;
         }
-        if (k.react) (reactions_.*k.react)(on);
-        else s.*k.flag = on;
+        if (k.react)
+            (reactions_.*k.react)(on);
+        else
+            s.*k.flag = on;
         return;
     }
 
@@ -274,8 +277,10 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
     case Special::Pos: {
         QString& f = s.*k.text;
         if (!v.isEmpty()) {
-            if (is_number(v)) f = v;
-            else bad_value(k, v);
+            if (is_number(v))
+                f = v;
+            else
+                bad_value(k, v);
         }
         if (f.isEmpty()) f = QStringLiteral("0");
         return;
@@ -294,9 +299,12 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
         return;
     }
     case Special::AuthType:
-        if (v.isEmpty() || v == QLatin1String("0")) s.SMTP_AuthType = 0;
-        else if (v == QLatin1String("1")) s.SMTP_AuthType = 1;
-        else bad_value(k, v);
+        if (v.isEmpty() || v == QLatin1String("0"))
+            s.SMTP_AuthType = 0;
+        else if (v == QLatin1String("1"))
+            s.SMTP_AuthType = 1;
+        else
+            bad_value(k, v);
         return;
     case Special::Connection: {
         bool ok = false;
@@ -339,7 +347,8 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
         return;
     case Special::Security: {
         // Without a stored choice the port decides: its usual secure form.
-        if (v == QLatin1String("None") || v == QLatin1String("STARTTLS") || v == QLatin1String("SSL/TLS")) {
+        if (v == QLatin1String("None") || v == QLatin1String("STARTTLS") ||
+            v == QLatin1String("SSL/TLS")) {
             s.*k.text = v;
             return;
         }
@@ -354,8 +363,9 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
         const std::optional<QString> plain = secrets_.unprotect(v, slot(k), &error);
         if (!plain) {
             const QString line =
-                QStringLiteral("Warning: Could not read the stored password [%1] %2 in [%3]: %4 - please "
-                               "enter it again [RCFG_e3]")
+                QStringLiteral(
+                    "Warning: Could not read the stored password [%1] %2 in [%3]: %4 - please "
+                    "enter it again [RCFG_e3]")
                     .arg(QLatin1String(k.section), key, reading_file_, error);
             core_.warn(line);
             core_.trace(line);
@@ -365,7 +375,8 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
         if (!v.isEmpty() && !SecretStore::is_protected(v)) clear_password_read = true;
         // A clear value of an older file of spaced text comes back with its blanks.
         QString p = *plain;
-        if (k.section == std::string_view("WA") && !SecretStore::is_protected(v)) p.replace(u'_', u' ');
+        if (k.section == std::string_view("WA") && !SecretStore::is_protected(v))
+            p.replace(u'_', u' ');
         s.*k.text = p;
         return;
     }
@@ -375,9 +386,12 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
 
     QString value = v;
     if (value.isEmpty()) {
-        if (key == QLatin1String("altURL")) value = s.me_homepage;
-        else if (key == QLatin1String("blankURL") || key == QLatin1String("urlblank")) value = kBuiltinBlankURL;
-        else value = QLatin1String(k.missing);
+        if (key == QLatin1String("altURL"))
+            value = s.me_homepage;
+        else if (key == QLatin1String("blankURL") || key == QLatin1String("urlblank"))
+            value = kBuiltinBlankURL;
+        else
+            value = QLatin1String(k.missing);
     } else if (k.enc == Enc::Number && !is_number(value)) {
         bad_value(k, value);
         value = QLatin1String(k.missing);
@@ -391,12 +405,15 @@ void SettingsKeyCodec::read_section(const IniFile& ini, const char* section) {
     // The keys of each section in table order, gathered once.
     static const QHash<QByteArray, std::vector<const Key*>> by_section = [] {
         QHash<QByteArray, std::vector<const Key*>> m;
-        for (const Key& k : SettingsKey::table()) m[QByteArray(k.section)].push_back(&k);
+        for (const Key& k : SettingsKey::table())
+            m[QByteArray(k.section)].push_back(&k);
         return m;
     }();
-    const auto it = by_section.constFind(QByteArray::fromRawData(section, qsizetype(strlen(section))));
+    const auto it =
+        by_section.constFind(QByteArray::fromRawData(section, qsizetype(strlen(section))));
     if (it == by_section.constEnd()) return;
-    for (const Key* k : *it) read_key(ini, *k);
+    for (const Key* k : *it)
+        read_key(ini, *k);
 }
 
 void SettingsKeyCodec::write_key(IniFile& ini, const Key& k) {
@@ -440,8 +457,9 @@ void SettingsKeyCodec::write_key(IniFile& ini, const Key& k) {
             put(*stored);
         } else {
             // Never in clear: the file keeps whatever it held.
-            const QString line = QStringLiteral("Error: Could not protect the password [%1] %2: %3 [SCFG_e2]")
-                                     .arg(sec, key, error);
+            const QString line =
+                QStringLiteral("Error: Could not protect the password [%1] %2: %3 [SCFG_e2]")
+                    .arg(sec, key, error);
             core_.warn(line);
             core_.trace(line);
         }
@@ -453,8 +471,10 @@ void SettingsKeyCodec::write_key(IniFile& ini, const Key& k) {
         break;
     }
     QString v = s.*k.text;
-    if (k.enc == Enc::Spaced) v.replace(u' ', u'_');
-    else if (k.enc == Enc::Compact) v.remove(u' ');
+    if (k.enc == Enc::Spaced)
+        v.replace(u' ', u'_');
+    else if (k.enc == Enc::Compact)
+        v.remove(u' ');
     put(v);
 }
 

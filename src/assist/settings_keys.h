@@ -27,7 +27,19 @@ public:
 struct SettingsKey {
     enum class Enc { Switch, Spaced, Compact, Text, Number };
     // Keys whose value is not a plain text or switch of the record.
-    enum class Special { None, AutoCreated, Pos, Interval, Priority, AuthType, Connection, Cset, AttachPath, Password, Security };
+    enum class Special {
+        None,
+        AutoCreated,
+        Pos,
+        Interval,
+        Priority,
+        AuthType,
+        Connection,
+        Cset,
+        AttachPath,
+        Password,
+        Security
+    };
 
     const char* section;
     const char* key;

@@ -13,8 +13,9 @@ void WatchLists::check_settings() {
         s.watch_port.isEmpty()) {
         s.watch_enabled = false;
         if (s.support_popupmsgs)
-            core_.ui->show_message(UiPort::Box::Warning,
-                                   QStringLiteral("Orvane Watch cannot be enabled - critical setup data is missing!"));
+            core_.ui->show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("Orvane Watch cannot be enabled - critical setup data is missing!"));
     }
 }
 
@@ -26,7 +27,8 @@ void WatchLists::read() {
         adds = base + QStringLiteral(".wad");
         keys = base + QStringLiteral(".wks");
     }
-    for (auto [file, list] : {std::pair{adds, &s.watch_address}, std::pair{keys, &s.watch_keywords}}) {
+    for (auto [file, list] :
+         {std::pair{adds, &s.watch_address}, std::pair{keys, &s.watch_keywords}}) {
         file = resolve_in_home(core_.home, file);
         QStringList lines;
         if (read_lines(core_.home.file(file), lines)) {
@@ -34,7 +36,9 @@ void WatchLists::read() {
         } else {
             list->clear();
             if (QFileInfo::exists(core_.home.file(file))) {
-                const QString line = QStringLiteral("Warning: Could not read the watch list [%1] [RCFG_e2]").arg(file);
+                const QString line =
+                    QStringLiteral("Warning: Could not read the watch list [%1] [RCFG_e2]")
+                        .arg(file);
                 core_.warn(line);
                 core_.trace(line);
             }
@@ -45,8 +49,10 @@ void WatchLists::read() {
 void WatchLists::save(const QString& base) {
     const Settings& s = core_.settings;
     const bool main = base.isEmpty();
-    write_lines(core_.home.file(main ? QStringLiteral("wadds.ovc") : base + QStringLiteral(".wad")), s.watch_address);
-    write_lines(core_.home.file(main ? QStringLiteral("wkeys.ovc") : base + QStringLiteral(".wks")), s.watch_keywords);
+    write_lines(core_.home.file(main ? QStringLiteral("wadds.ovc") : base + QStringLiteral(".wad")),
+                s.watch_address);
+    write_lines(core_.home.file(main ? QStringLiteral("wkeys.ovc") : base + QStringLiteral(".wks")),
+                s.watch_keywords);
 }
 
 } // namespace orv

@@ -8,9 +8,13 @@ namespace {
 std::optional<QDateTime> g_fixed;
 }
 
-QDateTime now() { return g_fixed ? *g_fixed : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return g_fixed ? *g_fixed : QDateTime::currentDateTime();
+}
 
-void set_fixed(std::optional<QDateTime> when) { g_fixed = std::move(when); }
+void set_fixed(std::optional<QDateTime> when) {
+    g_fixed = std::move(when);
+}
 
 QString short_date(const QDateTime& when) {
     return QLocale().toString(when.date(), QLocale::ShortFormat);

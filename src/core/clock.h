@@ -16,7 +16,11 @@ QString short_date(const QDateTime& when);
 // The locale's long time format without a time zone, as desktop clocks show it.
 QString long_time(const QDateTime& when);
 
-inline QString date_now() { return short_date(now()); }
-inline QString time_now() { return long_time(now()); }
+inline QString date_now() {
+    return short_date(now());
+}
+inline QString time_now() {
+    return long_time(now());
+}
 
 } // namespace orv::clock

@@ -149,8 +149,10 @@ const std::vector<std::pair<int, const char*>>& dialup_error_table() {
         {671, "The device type could not be read from the remote access configuration file"},
         {672, "The device name could not be read from the remote access configuration file"},
         {673, "The usage could not be read from the remote access configuration file"},
-        {674, "The maximum connection speed could not be read from the remote access configuration file"},
-        {675, "The maximum carrier speed could not be read from the remote access configuration file"},
+        {674, "The maximum connection speed could not be read from the remote access configuration "
+              "file"},
+        {675,
+         "The maximum carrier speed could not be read from the remote access configuration file"},
         {676, "The line is busy"},
         {677, "A person answered the call instead of a modem"},
         {678, "There is no answer"},
@@ -222,7 +224,8 @@ const std::vector<std::pair<int, const char*>>& dialup_error_table() {
         {744, "The IPX network number given by the server is already used on this computer"},
         {751, "The callback number holds characters that are not allowed"},
         {752, "The connection script has a syntax error"},
-        {753, "The connection could not be ended because it was created by the multi-protocol router"},
+        {753,
+         "The connection could not be ended because it was created by the multi-protocol router"},
         {754, "The multilink bundle could not be found"},
         {755, "The custom dialer could not handle the dial"},
         {756, "This connection is already being dialled"},
@@ -232,9 +235,11 @@ const std::vector<std::pair<int, const char*>>& dialup_error_table() {
         {761, "Internet connection sharing could not be turned on for this connection"},
         {763, "Internet connection sharing needs more than one private network connection"},
         {764, "No smart card reader is installed"},
-        {765, "The private network adapter already has a static address that conflicts with connection sharing"},
+        {765, "The private network adapter already has a static address that conflicts with "
+              "connection sharing"},
         {766, "No certificate could be found for authentication"},
-        {767, "Connection sharing cannot be turned on because the private adapter has more than one address"},
+        {767, "Connection sharing cannot be turned on because the private adapter has more than "
+              "one address"},
         {768, "The data could not be encrypted"},
         {769, "The destination cannot be reached"},
         {770, "The remote computer turned the call down"},
@@ -254,10 +259,13 @@ const std::vector<std::pair<int, const char*>>& dialup_error_table() {
         {784, "A different user's credentials cannot be used when dialling at logon"},
         {785, "The computer has no registered machine certificate to dial at logon"},
         {786, "The secure connection failed because no valid machine certificate was found"},
-        {787, "The secure connection failed because the security layer could not authenticate the remote computer"},
-        {788, "The secure connection failed because the security layer could not agree on parameters with the remote computer"},
+        {787, "The secure connection failed because the security layer could not authenticate the "
+              "remote computer"},
+        {788, "The secure connection failed because the security layer could not agree on "
+              "parameters with the remote computer"},
         {789, "The secure connection failed while the security layer was processing"},
-        {790, "The secure connection failed because the remote computer's certificate could not be validated"},
+        {790, "The secure connection failed because the remote computer's certificate could not be "
+              "validated"},
         {791, "The secure connection failed because no security policy was found for it"},
         {792, "The secure connection failed because the security negotiation timed out"},
         {793, "The secure connection failed because of an error while negotiating security"},
@@ -266,8 +274,10 @@ const std::vector<std::pair<int, const char*>>& dialup_error_table() {
         {796, "The service type set for this user is neither framed nor callback framed"},
         {797, "The modem or other connecting device could not be found"},
         {798, "No certificate usable with the extensible authentication protocol could be found"},
-        {799, "Connection sharing could not start because an address on the network conflicts with it"},
-        {800, "Unable to establish the VPN connection. The VPN server may be un-reachable, or security parameters may not be configured properly for this connection"},
+        {799,
+         "Connection sharing could not start because an address on the network conflicts with it"},
+        {800, "Unable to establish the VPN connection. The VPN server may be un-reachable, or "
+              "security parameters may not be configured properly for this connection"},
     };
     return table;
 }

@@ -31,7 +31,8 @@ void GlobalErrorHandler::handle(const QString& message) {
     logs.error_log.add(QStringLiteral("Global Error: ") + message + QStringLiteral(" [EAP1]"));
     logs.error_log.add(QStringLiteral("Last Module: ") + core_.last_module);
     logs.error_log.add(QStringLiteral("Trace Dump: [BGN]"));
-    for (const QString& l : logs.testmemo.lines()) logs.error_log.add(l);
+    for (const QString& l : logs.testmemo.lines())
+        logs.error_log.add(l);
     logs.error_log.add(QStringLiteral("[END]"));
     logs.error_log.add(QStringLiteral("last message: ") + core_.last_message.from + u' ' +
                        core_.last_message.body);
@@ -49,20 +50,23 @@ void GlobalErrorHandler::handle(const QString& message) {
     }
     if (logs.sw.support_results) {
         ui.beep();
-        ui.show_message(UiPort::Box::Info,
-                        QStringLiteral("Warning - Error Condition [EAP1] Detected!- Saved log data to: [") +
-                            core_.home.path() + QStringLiteral("errors.txt]"));
+        ui.show_message(
+            UiPort::Box::Info,
+            QStringLiteral("Warning - Error Condition [EAP1] Detected!- Saved log data to: [") +
+                core_.home.path() + QStringLiteral("errors.txt]"));
     }
 
-    core_.trace(QStringLiteral("error logged: ") + message + QStringLiteral("  ") + clock::time_now());
+    core_.trace(QStringLiteral("error logged: ") + message + QStringLiteral("  ") +
+                clock::time_now());
     write_or_note(QStringLiteral("debug.txt"), logs.testmemo.lines());
 
     ui.beep();
     recovery_.set_last_check_minute(1);
 
     if (!core_.flags.closing) {
-        ui.show_message(UiPort::Box::Warning,
-                        QStringLiteral("Warning - An error has occured, please contact tech support. [EAP1]"));
+        ui.show_message(
+            UiPort::Box::Warning,
+            QStringLiteral("Warning - An error has occured, please contact tech support. [EAP1]"));
         recovery_.reset_mail_cycle();
     }
 }

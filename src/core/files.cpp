@@ -19,7 +19,8 @@
 namespace orv {
 
 FileError::FileError(const QString& path, const QString& reason)
-    : std::runtime_error(QStringLiteral("Cannot write file %1: %2").arg(path, reason).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("Cannot write file %1: %2").arg(path, reason).toStdString()),
       path_(path) {}
 
 void write_text(const QString& path, const QString& text) {
@@ -29,7 +30,8 @@ void write_text(const QString& path, const QString& text) {
         // A file that already holds these bytes is left as it is: every save would otherwise
         // cost a new inode and a flush to disk for nothing.
         QFile current(path);
-        if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+        if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly) &&
+            current.readAll() == bytes)
             return;
     }
     QSaveFile f(path);
@@ -47,7 +49,8 @@ void forget_cached(const QString& path);
 
 void write_lines(const QString& path, const QStringList& lines) {
     qsizetype total = 0;
-    for (const QString& l : lines) total += l.size() + 2;
+    for (const QString& l : lines)
+        total += l.size() + 2;
     if (total <= (1 << 20)) {
         const QString text = list_text(lines);
         write_text(path, text);
@@ -86,7 +89,8 @@ void write_lines_keeping_previous(const QString& path, const QStringList& lines)
     const QByteArray target = QFile::encodeName(path);
     const QByteArray spare = target + '~';
     const QByteArray held = target + "~~";
-    struct stat cur {}, sp {};
+    struct stat cur {
+    }, sp{};
     const bool have_target = ::stat(target.constData(), &cur) == 0;
     if (have_target && cur.st_size == bytes.size()) {
         QFile current(path);
@@ -102,7 +106,8 @@ void write_lines_keeping_previous(const QString& path, const QStringList& lines)
     if (::lstat(spare.constData(), &sp) == 0 &&
         (!S_ISREG(sp.st_mode) || sp.st_nlink != 1 || (have_target && sp.st_ino == cur.st_ino)))
         ::unlink(spare.constData());
-    // Overwritten in place and cut to length after: its blocks are reused, not freed and taken anew.
+    // Overwritten in place and cut to length after: its blocks are reused, not freed and taken
+    // anew.
     const int fd = ::open(spare.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) failed(-1);
     for (qsizetype done = 0; done < bytes.size();) {
@@ -170,7 +175,9 @@ bool read_text_file(const QString& path, QString& out) {
     return true;
 }
 
-void forget_cached(const QString& path) { cache().remove(path); }
+void forget_cached(const QString& path) {
+    cache().remove(path);
+}
 
 // A file just written is read back from memory: settings are saved and read again once per
 // message, and the reader then need not go to the disk for what it wrote itself.

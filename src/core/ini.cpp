@@ -53,8 +53,12 @@ void IniFile::build_index() const {
     index_.insert(QStringLiteral("\x1f built"), -1);
 }
 
-void IniFile::save(const QString& path) const { write_lines(path, lines_); }
-void IniFile::save_keeping_previous(const QString& path) const { write_lines_keeping_previous(path, lines_); }
+void IniFile::save(const QString& path) const {
+    write_lines(path, lines_);
+}
+void IniFile::save_keeping_previous(const QString& path) const {
+    write_lines_keeping_previous(path, lines_);
+}
 
 qsizetype IniFile::find_section(const QString& section) const {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
@@ -66,7 +70,8 @@ qsizetype IniFile::find_section(const QString& section) const {
 
 qsizetype IniFile::section_end(qsizetype header) const {
     qsizetype i = header + 1;
-    while (i < lines_.size() && !section_name(lines_[i])) ++i;
+    while (i < lines_.size() && !section_name(lines_[i]))
+        ++i;
     return i;
 }
 

@@ -12,7 +12,9 @@ void LogList::drop_oldest() {
     lines_.prepend(QStringLiteral("[... %1 earlier lines dropped]").arg(drop));
 }
 
-void Logs::save_debug_trace() { write_lines(home_.file(QStringLiteral("debug.txt")), testmemo.lines()); }
+void Logs::save_debug_trace() {
+    write_lines(home_.file(QStringLiteral("debug.txt")), testmemo.lines());
+}
 
 void Logs::rotate_logs() {
     if (!sw.testclear) return;
@@ -21,8 +23,9 @@ void Logs::rotate_logs() {
         LogList* log;
         const char* file;
     } order[] = {
-        {&raw_memo, "log_rawcomm.txt"}, {&comm_memo, "log_comm.txt"}, {&dial_text, "log_server.txt"},
-        {&error_memo, "log_warn.txt"},  {&error_log, "log_runerr.txt"}, {&testmemo, "log_trace.txt"},
+        {&raw_memo, "log_rawcomm.txt"}, {&comm_memo, "log_comm.txt"},
+        {&dial_text, "log_server.txt"}, {&error_memo, "log_warn.txt"},
+        {&error_log, "log_runerr.txt"}, {&testmemo, "log_trace.txt"},
     };
     for (const auto& r : order) {
         write_lines(home_.file(QLatin1String(r.file)), r.log->lines());
@@ -44,9 +47,10 @@ void Logs::append_master_log() {
 }
 
 void Logs::clear_master_log(UiPort& ui) {
-    ui.show_message(UiPort::Box::Info,
-                    QStringLiteral("Note: This will only clear the currently displayed log, the master "
-                                   "log stored on your drive will not be cleared."));
+    ui.show_message(
+        UiPort::Box::Info,
+        QStringLiteral("Note: This will only clear the currently displayed log, the master "
+                       "log stored on your drive will not be cleared."));
     append_master_log();
     Agent_log.clear();
 }
@@ -91,14 +95,16 @@ QStringList Logs::master_log_view(const QString& tab_text) const {
         if (colon < 0) continue; // no label before a colon: belongs to no Assistant
         QString label = line.left(colon);
         label.remove(u'.').remove(u',').remove(u';').remove(u'[');
-        while (label.endsWith(u' ')) label.chop(1);
+        while (label.endsWith(u' '))
+            label.chop(1);
         if (label == tab_text) out.append(line);
     }
     return out;
 }
 
 void report_problem(QString& errors, const QString& category, const QString& message) {
-    errors += QStringLiteral("\r\n\"") + category + QStringLiteral(" : ") + message + QStringLiteral("\",");
+    errors += QStringLiteral("\r\n\"") + category + QStringLiteral(" : ") + message +
+              QStringLiteral("\",");
 }
 
 } // namespace orv

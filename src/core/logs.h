@@ -39,11 +39,11 @@ private:
 
 // Logging switches of the main window. Not stored; every run starts with these values.
 struct LogSwitches {
-    bool testclear = true;  // "Clear for each OutMsg"
-    bool log_proc = false;  // "Log process data"
-    bool log_raw = false;   // "Log raw traffic"
-    bool use_oneshot = true; // "Use one shot logging"
-    bool log_rotate = true; // "Daily Log Save"
+    bool testclear = true;        // "Clear for each OutMsg"
+    bool log_proc = false;        // "Log process data"
+    bool log_raw = false;         // "Log raw traffic"
+    bool use_oneshot = true;      // "Use one shot logging"
+    bool log_rotate = true;       // "Daily Log Save"
     bool support_results = false; // "Show Results"
     bool support_trace = false;   // "Enable Trace": the checking tick also checks the command lists
     QString support_logpath = QStringLiteral("support_logpath");

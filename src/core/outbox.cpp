@@ -11,8 +11,9 @@ int Outbox::GNID() {
     bool ok = false;
     const int current = core_.settings.file_val.trimmed().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(core_.settings.file_val).toStdString());
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value")
+                                        .arg(core_.settings.file_val)
+                                        .toStdString());
     const int next = current + 1;
     core_.settings.file_val = QString::number(next);
     core_.ws.msg_id = next;
@@ -59,22 +60,23 @@ void Outbox::QMAIL(OutStatus status) {
 }
 
 void Outbox::write_archive(const OutMsg& m) {
-    const QString path =
-        core_.home.file(QStringLiteral("create/%1_messagetext.txt").arg(m.msgID));
+    const QString path = core_.home.file(QStringLiteral("create/%1_messagetext.txt").arg(m.msgID));
     QStringList lines = split_lines(m.body);
     lines << QStringLiteral("Sent to: ") + m.msgto << QStringLiteral("On: ") + clock::date_now()
-          << QStringLiteral("At: ") + clock::time_now() << QStringLiteral("attachements: ") + m.attach
-          << QString();
+          << QStringLiteral("At: ") + clock::time_now()
+          << QStringLiteral("attachements: ") + m.attach << QString();
     try {
         write_lines(path, lines);
     } catch (const FileError&) {
-        const QString line = QStringLiteral("File error: Could not create archive [%1] [QM1]").arg(path);
-        core_.handled_failure(QStringLiteral("File error: Could not create [%1] [QM1]").arg(path), line,
-                              line);
-        report_problem(core_.ws.errors, QStringLiteral("System Error"),
-                       QStringLiteral("Warning - could not save archive file: [%1]. This is a SERIOUS "
-                                      "error, please check the computer your Agent is running on ASAP!")
-                           .arg(path));
+        const QString line =
+            QStringLiteral("File error: Could not create archive [%1] [QM1]").arg(path);
+        core_.handled_failure(QStringLiteral("File error: Could not create [%1] [QM1]").arg(path),
+                              line, line);
+        report_problem(
+            core_.ws.errors, QStringLiteral("System Error"),
+            QStringLiteral("Warning - could not save archive file: [%1]. This is a SERIOUS "
+                           "error, please check the computer your Agent is running on ASAP!")
+                .arg(path));
     }
 }
 
@@ -91,8 +93,9 @@ int Outbox::FindOutMsg(const QString& id) const {
 void Outbox::DRW(int index) {
     if (index < 0 || index >= entries_.size()) {
         const QString n = QString::number(index);
-        core_.ui->show_message(UiPort::Box::Error,
-                               QStringLiteral("System Error - [DRW][%1], please contact tech support").arg(n));
+        core_.ui->show_message(
+            UiPort::Box::Error,
+            QStringLiteral("System Error - [DRW][%1], please contact tech support").arg(n));
         core_.warn(QStringLiteral("System Error: Array bounds [DRW_e1]"));
         core_.trace(QStringLiteral("System Error: Array bounds [%1] [DRW_e1]").arg(n));
         return;
@@ -101,32 +104,37 @@ void Outbox::DRW(int index) {
     try {
         journal_.remove(m);
     } catch (const FileError& e) {
-        const QString line = QStringLiteral("Error: Could not remove message %1 from the outbox on disk: %2 [QM4]")
-                                 .arg(m.msgID)
-                                 .arg(QString::fromLocal8Bit(e.what()));
+        const QString line =
+            QStringLiteral("Error: Could not remove message %1 from the outbox on disk: %2 [QM4]")
+                .arg(m.msgID)
+                .arg(QString::fromLocal8Bit(e.what()));
         core_.warn(line);
         core_.trace(line);
     }
     m.status = OutStatus::None;
-    for (QString* f : {&m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj,
-                       &m.attach, &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
+    for (QString* f : {&m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj, &m.attach,
+                       &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
         f->clear();
     if (index != entries_.size() - 1) return;
     entries_.removeLast();
     // Blanked entries that are now last go too: left in place, each pass would cut off only one
     // of them and the outbox would grow with every message ever sent.
-    while (!entries_.isEmpty() && entries_.last().status == OutStatus::None) entries_.removeLast();
+    while (!entries_.isEmpty() && entries_.last().status == OutStatus::None)
+        entries_.removeLast();
 }
 
 bool Outbox::keep(OutMsg& m, const char* code) {
     try {
-        if (m.status == OutStatus::None) journal_.remove(m);
-        else journal_.write(m);
+        if (m.status == OutStatus::None)
+            journal_.remove(m);
+        else
+            journal_.write(m);
         return true;
     } catch (const FileError& e) {
-        const QString line = QStringLiteral("Error: Could not keep message %1 in the outbox on disk: %2 [%3]")
-                                 .arg(m.msgID)
-                                 .arg(QString::fromLocal8Bit(e.what()), QLatin1String(code));
+        const QString line =
+            QStringLiteral("Error: Could not keep message %1 in the outbox on disk: %2 [%3]")
+                .arg(m.msgID)
+                .arg(QString::fromLocal8Bit(e.what()), QLatin1String(code));
         core_.warn(line);
         core_.trace(line);
         core_.logs.save_debug_trace();
@@ -180,17 +188,20 @@ void Outbox::load_journal() {
     QList<OutboxJournal::Damaged> damaged;
     const QVector<OutMsg> kept = journal_.load(damaged);
     for (const OutboxJournal::Damaged& d : damaged) {
-        const QString where = QStringLiteral("[%1] at byte %2 (%3)").arg(d.file).arg(d.offset).arg(d.why);
-        const QString line = d.moved_to.isEmpty()
-                                 ? QStringLiteral("Warning: Damaged outbox entry %1, skipped [QM3]").arg(where)
-                                 : QStringLiteral("Warning: Damaged outbox entry %1, set aside as [%2] [QM3]")
-                                       .arg(where, d.moved_to);
+        const QString where =
+            QStringLiteral("[%1] at byte %2 (%3)").arg(d.file).arg(d.offset).arg(d.why);
+        const QString line =
+            d.moved_to.isEmpty()
+                ? QStringLiteral("Warning: Damaged outbox entry %1, skipped [QM3]").arg(where)
+                : QStringLiteral("Warning: Damaged outbox entry %1, set aside as [%2] [QM3]")
+                      .arg(where, d.moved_to);
         core_.warn(line);
         core_.trace(line);
     }
     entries_ += kept;
     if (!kept.isEmpty())
-        core_.trace(QStringLiteral("Outbox: %1 message(s) kept from the last run").arg(kept.size()));
+        core_.trace(
+            QStringLiteral("Outbox: %1 message(s) kept from the last run").arg(kept.size()));
 }
 
 int Outbox::pending() const {
@@ -203,7 +214,9 @@ int Outbox::pending() const {
 int Outbox::unsaved() const {
     int n = 0;
     for (const OutMsg& m : entries_)
-        if (m.status != OutStatus::None && m.status != OutStatus::Delete && m.journal_file.isEmpty()) ++n;
+        if (m.status != OutStatus::None && m.status != OutStatus::Delete &&
+            m.journal_file.isEmpty())
+            ++n;
     return n;
 }
 
@@ -215,12 +228,21 @@ void Outbox::DumpOutbox() {
         const OutMsg& m = entries_[i];
         logs.trace(QStringLiteral("-----Box# %1-----").arg(i));
         const std::pair<const char*, QString> rows[] = {
-            {"msgID: ", QString::number(m.msgID)}, {"status: ", out_status_word(m.status)}, {"statusmsg: ", m.statusmsg},
-            {"errors: ", m.errors},   {"sendwhen: ", m.sendwhen},  {"msgto: ", m.msgto},
-            {"msgfrom: ", m.msgfrom}, {"cc: ", m.cc},              {"bcc: ", m.bcc},
-            {"fwd: ", m.fwd},         {"subj: ", m.subj},          {"attach: ", m.attach},
+            {"msgID: ", QString::number(m.msgID)},
+            {"status: ", out_status_word(m.status)},
+            {"statusmsg: ", m.statusmsg},
+            {"errors: ", m.errors},
+            {"sendwhen: ", m.sendwhen},
+            {"msgto: ", m.msgto},
+            {"msgfrom: ", m.msgfrom},
+            {"cc: ", m.cc},
+            {"bcc: ", m.bcc},
+            {"fwd: ", m.fwd},
+            {"subj: ", m.subj},
+            {"attach: ", m.attach},
         };
-        for (const auto& [label, value] : rows) logs.trace(QLatin1String(label) + value);
+        for (const auto& [label, value] : rows)
+            logs.trace(QLatin1String(label) + value);
     }
 }
 

@@ -31,19 +31,30 @@ struct Field {
 // The text fields in the order of the record, after the status; the two numbers are kept beside
 // them.
 const Field kFields[] = {
-    {"sendwhen", &OutMsg::sendwhen},   {"dated", &OutMsg::dated},
-    {"msgto", &OutMsg::msgto},         {"reject_addr", &OutMsg::reject_addr},
-    {"msgfrom", &OutMsg::msgfrom},     {"cc", &OutMsg::cc},
-    {"bcc", &OutMsg::bcc},             {"fwd", &OutMsg::fwd},
-    {"subj", &OutMsg::subj},           {"attach", &OutMsg::attach},
-    {"body", &OutMsg::body},           {"sms_to", &OutMsg::sms_to},
-    {"fax_to", &OutMsg::fax_to},       {"sms_text", &OutMsg::sms_text},
-    {"statusmsg", &OutMsg::statusmsg}, {"errors", &OutMsg::errors},
-    {"cmd_text", &OutMsg::cmd_text},   {"assistant", &OutMsg::assistant},
+    {"sendwhen", &OutMsg::sendwhen},
+    {"dated", &OutMsg::dated},
+    {"msgto", &OutMsg::msgto},
+    {"reject_addr", &OutMsg::reject_addr},
+    {"msgfrom", &OutMsg::msgfrom},
+    {"cc", &OutMsg::cc},
+    {"bcc", &OutMsg::bcc},
+    {"fwd", &OutMsg::fwd},
+    {"subj", &OutMsg::subj},
+    {"attach", &OutMsg::attach},
+    {"body", &OutMsg::body},
+    {"sms_to", &OutMsg::sms_to},
+    {"fax_to", &OutMsg::fax_to},
+    {"sms_text", &OutMsg::sms_text},
+    {"statusmsg", &OutMsg::statusmsg},
+    {"errors", &OutMsg::errors},
+    {"cmd_text", &OutMsg::cmd_text},
+    {"assistant", &OutMsg::assistant},
     {"source", &OutMsg::source},
 };
 
-QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errno_text() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 bool write_all(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
@@ -67,7 +78,8 @@ void sync_folder(const QString& dir) {
 void replace_file(const QString& path, const QByteArray& bytes) {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray tmp = target + ".tmp";
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw FileError(path, errno_text());
     if (!write_all(fd, bytes) || ::fdatasync(fd) != 0) {
         const QString why = errno_text();
@@ -84,7 +96,8 @@ void replace_file(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray put_record(quint64 n, const QByteArray& bytes) {
-    return "P " + QByteArray::number(n) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
+    return "P " + QByteArray::number(n) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes +
+           '\n';
 }
 
 } // namespace
@@ -95,7 +108,9 @@ OutboxJournal::~OutboxJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-QString OutboxJournal::path() const { return dir_ + QStringLiteral("/journal.txt"); }
+QString OutboxJournal::path() const {
+    return dir_ + QStringLiteral("/journal.txt");
+}
 
 // One "key=value" line per field; in values a backslash, CR and LF are written \\, \r and \n,
 // so every entry is a few plain lines whatever its texts hold.
@@ -108,15 +123,20 @@ QByteArray OutboxJournal::encode(const OutMsg& m) {
         out += key;
         out += '=';
         for (const char c : value.toUtf8()) {
-            if (c == '\\') out += "\\\\";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\n') out += "\\n";
-            else out += c;
+            if (c == '\\')
+                out += "\\\\";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\n')
+                out += "\\n";
+            else
+                out += c;
         }
         out += '\n';
     };
     put("status", out_status_word(m.status));
-    for (const Field& f : kFields) put(f.key, m.*f.member);
+    for (const Field& f : kFields)
+        put(f.key, m.*f.member);
     put("print_flag", QString::number(m.print_flag));
     put("msgID", QString::number(m.msgID));
     return out;
@@ -163,7 +183,8 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
         }
         out.*f.member = *it;
     }
-    for (const auto& [key, member] : {std::pair{"print_flag", &OutMsg::print_flag}, std::pair{"msgID", &OutMsg::msgID}}) {
+    for (const auto& [key, member] :
+         {std::pair{"print_flag", &OutMsg::print_flag}, std::pair{"msgID", &OutMsg::msgID}}) {
         bool ok = false;
         out.*member = values.value(QByteArray(key)).toInt(&ok);
         if (!ok) {
@@ -189,8 +210,10 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
 void OutboxJournal::open_for_append() {
     if (fd_ >= 0) return;
     if (!QFileInfo(dir_).isDir()) {
-        if (!QDir().mkpath(dir_)) throw FileError(dir_, QStringLiteral("the folder cannot be created"));
-        QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!QDir().mkpath(dir_))
+            throw FileError(dir_, QStringLiteral("the folder cannot be created"));
+        QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
     }
     const QByteArray name = QFile::encodeName(path());
     fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -277,8 +300,10 @@ void OutboxJournal::rewrite() {
     QByteArray all = kHeader.toByteArray();
     QList<quint64> numbers = live_.keys();
     std::sort(numbers.begin(), numbers.end());
-    for (quint64 n : numbers) all += put_record(n, live_.value(n));
-    if (!QFileInfo(dir_).isDir() && !QDir().mkpath(dir_)) throw FileError(dir_, QStringLiteral("the folder cannot be created"));
+    for (quint64 n : numbers)
+        all += put_record(n, live_.value(n));
+    if (!QFileInfo(dir_).isDir() && !QDir().mkpath(dir_))
+        throw FileError(dir_, QStringLiteral("the folder cannot be created"));
     replace_file(path(), all);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -303,11 +328,13 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
         Damaged d{path(), from, {}, why};
         const QString aside = dir_ + QStringLiteral("/damaged");
         if (QDir().mkpath(aside)) {
-            const QString name = aside + QStringLiteral("/journal-%1-at-%2.txt")
-                                             .arg(clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                             .arg(from);
+            const QString name =
+                aside + QStringLiteral("/journal-%1-at-%2.txt")
+                            .arg(clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")))
+                            .arg(from);
             QFile out(name);
-            if (out.open(QIODevice::WriteOnly | QIODevice::Append) && out.write(bytes.mid(from, to - from)) >= 0)
+            if (out.open(QIODevice::WriteOnly | QIODevice::Append) &&
+                out.write(bytes.mid(from, to - from)) >= 0)
                 d.moved_to = name;
         }
         damaged.append(d);
@@ -316,8 +343,9 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
     QMap<quint64, OutMsg> entries;
     qint64 pos = 0;
     if (!bytes.startsWith(kHeader)) {
-        set_aside(0, bytes.size(), file.error() != QFileDevice::NoError ? file.errorString()
-                                                                        : QStringLiteral("not an outbox journal"));
+        set_aside(0, bytes.size(),
+                  file.error() != QFileDevice::NoError ? file.errorString()
+                                                       : QStringLiteral("not an outbox journal"));
         pos = bytes.size();
     } else {
         pos = kHeader.size();
@@ -328,7 +356,8 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
             ++pos;
             continue;
         }
-        const QList<QByteArray> head = bytes.mid(pos, (eol < 0 ? bytes.size() : eol) - pos).split(' ');
+        const QList<QByteArray> head =
+            bytes.mid(pos, (eol < 0 ? bytes.size() : eol) - pos).split(' ');
         bool ok_n = false, ok_len = false;
         const quint64 n = head.value(1).toULongLong(&ok_n);
         const qint64 len = head.value(2).toLongLong(&ok_len);
@@ -364,11 +393,16 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
             ++next;
         }
         const qint64 end = next < 0 ? bytes.size() : next + 1;
-        const bool cut_off = next < 0 && (eol < 0 || (head.size() == 3 && head[0] == "P" && body + len >= bytes.size()));
-        set_aside(pos, end, cut_off ? QStringLiteral("a record cut off at the end") : QStringLiteral("not a record"));
+        const bool cut_off =
+            next < 0 &&
+            (eol < 0 || (head.size() == 3 && head[0] == "P" && body + len >= bytes.size()));
+        set_aside(pos, end,
+                  cut_off ? QStringLiteral("a record cut off at the end")
+                          : QStringLiteral("not a record"));
         pos = end;
     }
-    for (auto it = live_.cbegin(); it != live_.cend(); ++it) live_bytes_ += it->size();
+    for (auto it = live_.cbegin(); it != live_.cend(); ++it)
+        live_bytes_ += it->size();
     try {
         rewrite();
     } catch (const FileError&) {

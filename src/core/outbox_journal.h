@@ -34,9 +34,9 @@ public:
     void flush();
 
     struct Damaged {
-        QString file;     // the journal
+        QString file;      // the journal
         qint64 offset = 0; // where the damaged record starts
-        QString moved_to; // where its bytes were set aside (empty when even that failed)
+        QString moved_to;  // where its bytes were set aside (empty when even that failed)
         QString why;
     };
     // Every entry the journal holds, in queue order; the journal is then written anew with just

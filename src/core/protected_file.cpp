@@ -154,7 +154,8 @@ bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& p
         if (!existed) out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         bool ok = crypt_through(ks, in, out, destination, error);
         if (ok && !out.flush())
-            ok = fail(error, QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
+            ok = fail(error,
+                      QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
         if (!ok) {
             out.close();
             out.remove(); // half a task must not be taken for the task
@@ -249,7 +250,8 @@ QByteArray file_crypt_bytes(const QByteArray& data, const QByteArray& passphrase
     return out;
 }
 
-ProtectedFiles::ProtectedFiles(Core& core, ProtectedFileNeeds& needs) : core_(core), needs_(needs) {}
+ProtectedFiles::ProtectedFiles(Core& core, ProtectedFileNeeds& needs)
+    : core_(core), needs_(needs) {}
 
 QString ProtectedFiles::task_working_copy() const {
     return core_.home.file(QStringLiteral("tasks/working.ovc"));

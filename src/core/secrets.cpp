@@ -39,7 +39,8 @@ bool run_job(QKeychain::Job& job) {
 } // namespace
 
 SecretStore::SecretStore(QString key_dir) : key_dir_(std::move(key_dir)) {
-    if (qEnvironmentVariable("ORVANE_SECRET_SERVICE") == QLatin1String("off")) service_wanted_ = false;
+    if (qEnvironmentVariable("ORVANE_SECRET_SERVICE") == QLatin1String("off"))
+        service_wanted_ = false;
 }
 
 QString SecretStore::default_key_dir() {
@@ -112,7 +113,8 @@ bool SecretStore::load_key(QString* error) {
     return true;
 }
 
-std::optional<QString> SecretStore::protect(const QString& plain, const QString& slot, QString* error) {
+std::optional<QString> SecretStore::protect(const QString& plain, const QString& slot,
+                                            QString* error) {
     if (plain.isEmpty()) return QString();
     if (service_answers()) {
         QKeychain::WritePasswordJob w(kServiceName);
@@ -132,13 +134,16 @@ std::optional<QString> SecretStore::protect(const QString& plain, const QString&
     // Binds the value to its key (the part before "@"), so values cannot be swapped, while a moved
     // data home still reads.
     const QByteArray aad = slot.section(u'@', 0, 0).toUtf8();
-    bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
-                                        reinterpret_cast<const unsigned char*>(key_.constData()),
-                                        reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
-              EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+    bool ok = ctx &&
+              EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
+                                 reinterpret_cast<const unsigned char*>(key_.constData()),
+                                 reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+              EVP_EncryptUpdate(ctx, nullptr, &len,
+                                reinterpret_cast<const unsigned char*>(aad.constData()),
                                 int(aad.size())) == 1 &&
               EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                                reinterpret_cast<const unsigned char*>(in.constData()), int(in.size())) == 1 &&
+                                reinterpret_cast<const unsigned char*>(in.constData()),
+                                int(in.size())) == 1 &&
               EVP_EncryptFinal_ex(ctx, nullptr, &len) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) == 1;
     EVP_CIPHER_CTX_free(ctx);
@@ -149,7 +154,8 @@ std::optional<QString> SecretStore::protect(const QString& plain, const QString&
     return kCipherTag + QString::fromLatin1((nonce + out + tag).toBase64());
 }
 
-std::optional<QString> SecretStore::unprotect(const QString& stored, const QString& slot, QString* error) {
+std::optional<QString> SecretStore::unprotect(const QString& stored, const QString& slot,
+                                              QString* error) {
     if (stored.startsWith(kServiceTag)) {
         QKeychain::ReadPasswordJob r(kServiceName);
         r.setKey(stored.mid(kServiceTag.size()));
@@ -171,13 +177,16 @@ std::optional<QString> SecretStore::unprotect(const QString& stored, const QStri
     const QByteArray aad = slot.section(u'@', 0, 0).toUtf8();
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int len = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
-                                        reinterpret_cast<const unsigned char*>(key_.constData()),
-                                        reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
-              EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(aad.constData()),
+    bool ok = ctx &&
+              EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
+                                 reinterpret_cast<const unsigned char*>(key_.constData()),
+                                 reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+              EVP_DecryptUpdate(ctx, nullptr, &len,
+                                reinterpret_cast<const unsigned char*>(aad.constData()),
                                 int(aad.size())) == 1 &&
               EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                                reinterpret_cast<const unsigned char*>(body.constData()), int(body.size())) == 1 &&
+                                reinterpret_cast<const unsigned char*>(body.constData()),
+                                int(body.size())) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagLen,
                                   const_cast<char*>(tag.constData())) == 1 &&
               EVP_DecryptFinal_ex(ctx, nullptr, &len) == 1;

@@ -18,7 +18,8 @@ public:
     // The text to store for `plain`. `slot` names the secret uniquely, "Section/key@where"; the
     // cipher binds the value to the part before "@".
     // An empty password stays empty. Returns nullopt (with `error`) when it cannot be protected.
-    std::optional<QString> protect(const QString& plain, const QString& slot, QString* error = nullptr);
+    std::optional<QString> protect(const QString& plain, const QString& slot,
+                                   QString* error = nullptr);
     // The password for a stored text. A text in neither protected form is a clear value of an
     // older file and is returned as it is. nullopt (with `error`) when it cannot be undone.
     std::optional<QString> unprotect(const QString& stored, const QString& slot,

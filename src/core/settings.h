@@ -29,12 +29,13 @@ struct Settings {
     int Ctrl_combo = -1;   // checking interval index; -1 none chosen
     int Ctrl_Priority = 2; // "Normal"
     bool Ctrl_workday = false;
-    bool Ctrl_sun = false, Ctrl_mon = false, Ctrl_tues = false, Ctrl_wed = false, Ctrl_thurs = false,
-         Ctrl_fri = false, Ctrl_sat = false;
+    bool Ctrl_sun = false, Ctrl_mon = false, Ctrl_tues = false, Ctrl_wed = false,
+         Ctrl_thurs = false, Ctrl_fri = false, Ctrl_sat = false;
     bool Ctrl_processonline = false, Ctrl_noprocessing = false, Ctrl_processhold = false;
     bool Ctrl_rules = false, ctrl_transcripts = false, Ctrl_logmsgs = false, Ctrl_copysent = false,
          ctrl_sendstatusonly = false, Ctrl_sms = false, Ctrl_fwdignored = false,
-         ctrl_leaveonserver = false, ctrl_errors = false, Ctrl_holderrormsgs = false, Ctrl_fcmode = false;
+         ctrl_leaveonserver = false, ctrl_errors = false, Ctrl_holderrormsgs = false,
+         Ctrl_fcmode = false;
     // "Read the plain text of HTML mail": a CmdMsg sent as plain text with an HTML copy is read
     // from its plain part.
     bool Ctrl_readplaintext = false;
@@ -46,7 +47,8 @@ struct Settings {
     bool copysent_available = true, sendstatusonly_available = true, processhold_available = true;
 
     // Interface options and gateways
-    QString support_waitforconnection = QStringLiteral("1"), support_waitfordisconn = QStringLiteral("1");
+    QString support_waitforconnection = QStringLiteral("1"),
+            support_waitfordisconn = QStringLiteral("1");
     bool support_slidingpnls = false, support_popupmsgs = false, support_docked = false,
          support_startup = false, support_rassync = false;
     QString Starttab;
@@ -65,7 +67,7 @@ struct Settings {
     bool fax_emailaspin = false;
     QString fax_value1, fax_value2, fax_value3;
     QString file_val = QStringLiteral("1"); // the source of message IDs
-    QString support_guideurl; // where the Parlix Guide is, for the self-test greeting
+    QString support_guideurl;               // where the Parlix Guide is, for the self-test greeting
 
     // Items
     bool item_usealturl = false;

@@ -13,13 +13,15 @@ bool in_set(QChar c, QStringView light, bool strict) {
 
 QString StripLead(const QString& text, bool strict) {
     qsizetype i = 0;
-    while (i < text.size() && in_set(text[i], u",;:.] ", strict)) ++i;
+    while (i < text.size() && in_set(text[i], u",;:.] ", strict))
+        ++i;
     return text.mid(i);
 }
 
 QString StripTail(const QString& text, bool strict) {
     qsizetype n = text.size();
-    while (n > 0 && in_set(text[n - 1], u"[,;:. ", strict)) --n;
+    while (n > 0 && in_set(text[n - 1], u"[,;:. ", strict))
+        --n;
     return text.left(n);
 }
 
@@ -59,7 +61,8 @@ QString one_line(QString text) {
 QString list_text(const QStringList& lines) {
     QString out;
     qsizetype total = 0;
-    for (const QString& l : lines) total += l.size() + 2;
+    for (const QString& l : lines)
+        total += l.size() + 2;
     out.reserve(total);
     for (const QString& l : lines) {
         out += l;

@@ -50,7 +50,8 @@ void WorkState::ResetWorkState() {
     country.clear();
     cc.clear();
     subj.clear();
-    for (QString& s : attach_files) s.clear();
+    for (QString& s : attach_files)
+        s.clear();
     attach_names.clear();
     name.clear();
     sendwhen = QStringLiteral("now");

@@ -28,7 +28,8 @@ class SelfTestPort {
 public:
     virtual ~SelfTestPort() = default;
     // The three status labels of the e-mail engine self-test.
-    virtual void set_labels(const QString& pop3, const QString& creating, const QString& processing) = 0;
+    virtual void set_labels(const QString& pop3, const QString& creating,
+                            const QString& processing) = 0;
     virtual bool wizard_on_screen() const = 0;
     // "Enable Checking" on, as the owner's click turns it on.
     virtual void enable_checking() = 0;

@@ -11,13 +11,15 @@
 
 namespace orv {
 
-Decoder::Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
-                 TextStore& texts, RosterPort& roster)
-    : core_(core), labels_(labels), exec_(exec), vars_(vars), keys_(keys), outbox_(outbox), texts_(texts),
-      roster_(roster) {}
+Decoder::Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys,
+                 Outbox& outbox, TextStore& texts, RosterPort& roster)
+    : core_(core), labels_(labels), exec_(exec), vars_(vars), keys_(keys), outbox_(outbox),
+      texts_(texts), roster_(roster) {}
 
 namespace {
-QString trimmed_light(const QString& s) { return StripLead(StripTail(s)); }
+QString trimmed_light(const QString& s) {
+    return StripLead(StripTail(s));
+}
 } // namespace
 
 OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
@@ -132,16 +134,19 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         QStringList& r = ws.test_reply;
         r << QStringLiteral("______________________________________")
           << QStringLiteral("- Email Header  information/ setting -")
-          << QStringLiteral("______________________________________") << QStringLiteral("To: ") + ws.msgto
-          << QStringLiteral("CC: ") + ws.cc << QStringLiteral("Forward: ") + ws.fwd << QStringLiteral("From: ")
+          << QStringLiteral("______________________________________")
+          << QStringLiteral("To: ") + ws.msgto << QStringLiteral("CC: ") + ws.cc
+          << QStringLiteral("Forward: ") + ws.fwd << QStringLiteral("From: ")
           << QStringLiteral("Subject: ") + ws.subj;
-        for (const QString& slot : ws.attach_files) r << QStringLiteral("Attachment: ") + slot;
+        for (const QString& slot : ws.attach_files)
+            r << QStringLiteral("Attachment: ") + slot;
         r << QStringLiteral("Control settings:");
     }
 
     if (!ws.system_msg && !signature_check(ws.test_reply)) {
-        report_problem(ws.errors, QStringLiteral("security"),
-                       QStringLiteral("message is unsigned [no sender name provided in message text]"));
+        report_problem(
+            ws.errors, QStringLiteral("security"),
+            QStringLiteral("message is unsigned [no sender name provided in message text]"));
         status = OutStatus::IgnoredSec;
     }
 
@@ -162,9 +167,11 @@ bool Decoder::CFA(QString& line) {
     if (!line.endsWith(u' ')) line += u' ';
 
     qsizetype i = 0;
-    while (i < line.size() && line[i] == u' ') ++i;
+    while (i < line.size() && line[i] == u' ')
+        ++i;
     const qsizetype word_start = i;
-    while (i < line.size() && line[i] != u' ') ++i;
+    while (i < line.size() && line[i] != u' ')
+        ++i;
     QString word = line.mid(word_start, i - word_start);
     QString arg = line.mid(i + 1);
 
@@ -193,7 +200,8 @@ bool Decoder::CFA(QString& line) {
             command = QStringLiteral("msg");
         } else {
             report_problem(ws.errors, QStringLiteral("syntax"),
-                           QStringLiteral("bad key, command, or variable detected [") + word + u']');
+                           QStringLiteral("bad key, command, or variable detected [") + word +
+                               u']');
             return false;
         }
     }
@@ -221,7 +229,8 @@ QString Decoder::DAM() {
             word.chop(3);
             if (plural) word += u's';
         }
-        if (word.compare(QLatin1String("[filenm]"), Qt::CaseInsensitive) == 0) word = StripTail(ws.attach_names);
+        if (word.compare(QLatin1String("[filenm]"), Qt::CaseInsensitive) == 0)
+            word = StripTail(ws.attach_names);
         keys_.substitute_key(word);
     }
     note += word + u' ';

@@ -14,7 +14,8 @@ namespace orv {
 
 int prose_score(const QString& line) {
     QStringView l(line);
-    while (!l.isEmpty() && l.back() == u' ') l.chop(1);
+    while (!l.isEmpty() && l.back() == u' ')
+        l.chop(1);
     if (l.isEmpty()) return 0;
     int score = QStringView(u".;:?!,").contains(l.back()) ? 1 : 0;
     for (qsizetype i = 0; i + 1 < l.size(); ++i)
@@ -22,13 +23,16 @@ int prose_score(const QString& line) {
     return score;
 }
 
-Executor::Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files,
-                   SystemCommandStore& system)
-    : core_(core), keys_(keys), vars_(vars), tasks_(tasks), items_(items), files_(files), system_(system) {}
+Executor::Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items,
+                   Attachments& files, SystemCommandStore& system)
+    : core_(core), keys_(keys), vars_(vars), tasks_(tasks), items_(items), files_(files),
+      system_(system) {}
 
 void Executor::put_out(const QString& text, Mode mode, QString& result) {
-    if (mode == Mode::Output) core_.ws.test_reply.append(text);
-    else result = text;
+    if (mode == Mode::Output)
+        core_.ws.test_reply.append(text);
+    else
+        result = text;
 }
 
 QString Executor::execute(const QString& command, const QString& arg, Mode mode) {
@@ -49,9 +53,11 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
         const bool is_cc = command == QLatin1String("cc");
         if (!ParseAddress(core_, address))
             report_problem(ws.errors, QStringLiteral("header"),
-                           (is_cc ? QStringLiteral("bad cc email address [") : QStringLiteral("bad email address[")) +
+                           (is_cc ? QStringLiteral("bad cc email address [")
+                                  : QStringLiteral("bad email address[")) +
                                arg + u']');
-        else (is_cc ? ws.cc : ws.msgto) = address;
+        else
+            (is_cc ? ws.cc : ws.msgto) = address;
     } else if (command == QLatin1String("name")) {
         const QString n = Capitalise(s, CleanValue(arg));
         ws.name = !n.isEmpty() ? n : s.support_blanking ? kBlankName : kSirMadam;
@@ -101,8 +107,11 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
         result = do_task(arg, mode);
     } else if (command == QLatin1String("URL")) {
         const QString t = url_text(arg);
-        if (t.isEmpty()) report_problem(ws.errors, QStringLiteral("task"), QStringLiteral("bad URL [") + arg + u']');
-        else put_out(t, mode, result);
+        if (t.isEmpty())
+            report_problem(ws.errors, QStringLiteral("task"),
+                           QStringLiteral("bad URL [") + arg + u']');
+        else
+            put_out(t, mode, result);
     } else if (command == QLatin1String("end")) {
         ws.end_seen = true;
     } else if (command == QLatin1String("~")) {
@@ -118,7 +127,8 @@ QString Executor::msg(const QString& arg, Mode mode) {
     QString t = ws.sms_pending ? arg : sms_shorthand(arg);
     t = embedded_commands(CVM(t));
     if (t.isEmpty())
-        report_problem(ws.errors, QStringLiteral("command"), QStringLiteral("bad message string [") + arg + u']');
+        report_problem(ws.errors, QStringLiteral("command"),
+                       QStringLiteral("bad message string [") + arg + u']');
     if (ws.sms_pending) {
         ws.sms_pending = false;
         ws.sms_text = t;
@@ -134,7 +144,8 @@ QString Executor::do_task(const QString& arg, Mode mode) {
     const bool missing = text == QLatin1String("error");
     if (!building_var_listing) text = CVM(text);
     if (missing) {
-        report_problem(core_.ws.errors, QStringLiteral("task"), QStringLiteral("unknown task [") + arg + u']');
+        report_problem(core_.ws.errors, QStringLiteral("task"),
+                       QStringLiteral("unknown task [") + arg + u']');
         text.clear();
     }
     text = QStringLiteral("\n\r") + embedded_commands(CVM(text));
@@ -149,7 +160,8 @@ void Executor::attach(const QString& arg, bool create) {
     if (create && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".ovc");
     const QString r = files_.attach_file(name);
     if (r == QLatin1String("error")) {
-        report_problem(ws.errors, QStringLiteral("attach"), QStringLiteral("bad attachment name/ path [") + name + u']');
+        report_problem(ws.errors, QStringLiteral("attach"),
+                       QStringLiteral("bad attachment name/ path [") + name + u']');
         return;
     }
     if (r == QLatin1String("toomanyattach")) {
@@ -172,7 +184,8 @@ QString Executor::sms_shorthand(const QString& text) const {
             const qsizetype eq = line.indexOf(u'=');
             if (eq <= 0) continue;
             const QString key = line.left(eq).toUpper();
-            if (!dictionary.contains(key)) dictionary.insert(key, line.mid(eq + 1).replace(u'_', u' '));
+            if (!dictionary.contains(key))
+                dictionary.insert(key, line.mid(eq + 1).replace(u'_', u' '));
         }
     }
     QStringList words = text.split(u' ');
@@ -219,8 +232,10 @@ QString Executor::embedded_commands(const QString& text) {
         const QString inner = text.mid(i + 1, close - i - 1);
         const qsizetype blank = inner.indexOf(u' ');
         if (blank < 0) {
-            if (inner == QLatin1String("br")) out += QStringLiteral("<br>");
-            else out += execute(inner, QString(), Mode::CmdText);
+            if (inner == QLatin1String("br"))
+                out += QStringLiteral("<br>");
+            else
+                out += execute(inner, QString(), Mode::CmdText);
         } else {
             out += execute(inner.left(blank), inner.mid(blank + 1), Mode::CmdText);
         }
@@ -253,8 +268,8 @@ qsizetype first_open_command(const QString& s, qsizetype limit) {
 // Keys whose value has been through the whole expansion already: what brackets it still holds
 // stay as they are, so a text that names itself is expanded once.
 bool expanded_already(const QString& token) {
-    static const QStringList texts{"[terms]", "[header]", "[footer]", "[mycard]", "[myintro]", "[agentcard]",
-                                   "[agentintro]"};
+    static const QStringList texts{"[terms]",   "[header]",    "[footer]",    "[mycard]",
+                                   "[myintro]", "[agentcard]", "[agentintro]"};
     for (const QString& t : texts)
         if (token.compare(t, Qt::CaseInsensitive) == 0) return true;
     return token.startsWith(QLatin1String("[description"), Qt::CaseInsensitive);
@@ -295,7 +310,8 @@ void Executor::key_pass_tail(Expansion& x) {
     for (qsizetype i = 0; i < in.size(); ++i) {
         const QChar c = in[i];
         if (c == u'[') {
-            if (token >= 0) out += QStringView(in).mid(token, i - token); // restarted: the old part stays
+            if (token >= 0)
+                out += QStringView(in).mid(token, i - token); // restarted: the old part stays
             token = i;
             continue;
         }

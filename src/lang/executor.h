@@ -17,8 +17,8 @@ class Executor {
 public:
     using Mode = OutputMode;
 
-    Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items, Attachments& files,
-             SystemCommandStore& system);
+    Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items,
+             Attachments& files, SystemCommandStore& system);
 
     // Runs `command` (a system name) with its raw argument. In CmdText mode the command's text is
     // returned; in Output mode it goes into the reply. Problems go to the message's problem text.

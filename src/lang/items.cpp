@@ -22,7 +22,9 @@ bool is_white(QChar c) {
 // The busy note goes away however the work ends.
 class BusyNote {
 public:
-    BusyNote(WindowSignals& window, const QString& activity) : window_(window) { emit window_.wait_shown(activity); }
+    BusyNote(WindowSignals& window, const QString& activity) : window_(window) {
+        emit window_.wait_shown(activity);
+    }
     ~BusyNote() { emit window_.wait_hidden(); }
     BusyNote(const BusyNote&) = delete;
     BusyNote& operator=(const BusyNote&) = delete;

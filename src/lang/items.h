@@ -63,7 +63,9 @@ public:
     // Where a save writes, after the owner has been told why it is not the shared copy.
     QString write_target();
     // Writes a catalogue file through the writer. Throws FileError.
-    void write_file(const QString& path, const QStringList& lines) { writer_.write_lines(path, lines); }
+    void write_file(const QString& path, const QStringList& lines) {
+        writer_.write_lines(path, lines);
+    }
 
     // The item whose code, in lower case or also without its spaces, equals `code` without its
     // trailing spaces, in lower case; the first such item wins. Found: its price, URL and

@@ -124,7 +124,8 @@ private:
 
 Keys::Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars, TextExpander& expander,
            CounterStore& counter)
-    : core_(core), texts_(texts), items_(items), vars_(vars), expander_(expander), counter_(counter) {}
+    : core_(core), texts_(texts), items_(items), vars_(vars), expander_(expander),
+      counter_(counter) {}
 
 QString Keys::cvm(const QString& text) {
     return expander_.CVM(text);
@@ -271,8 +272,11 @@ bool Keys::substitute_key(QString& token) {
     if (token == L1("[counter]")) token = counter_.GCV();
 
     if (begins(token, L1("[description"))) {
-        if (expanding_ & kDescriptionBit) token.clear(); // a description that names itself
-        else token = expand_marked(kDescriptionBit, items_.item_field(QStringLiteral("descript"), template_mode));
+        if (expanding_ & kDescriptionBit)
+            token.clear(); // a description that names itself
+        else
+            token = expand_marked(kDescriptionBit,
+                                  items_.item_field(QStringLiteral("descript"), template_mode));
     }
 
     if (begins(token, L1("[itemurl"))) {

@@ -21,21 +21,27 @@ constexpr int kNewqty = 18, kNewdelivery = 19; // rows swapped in set 7, the pre
 // Row order for a list: set 7, the initial preview and the default list put newdelivery first.
 QList<int> row_order(bool delivery_first) {
     QList<int> order;
-    for (int i = 0; i < int(std::size(kRows)); ++i) order << i;
+    for (int i = 0; i < int(std::size(kRows)); ++i)
+        order << i;
     if (delivery_first) order.swapItemsAt(kNewqty, kNewdelivery);
     return order;
 }
 
-QString comma_text(const QStringList& l) { return l.join(u','); }
+QString comma_text(const QStringList& l) {
+    return l.join(u',');
+}
 
 } // namespace
 
-Labels::Labels(Core& core) : core_(core) { preview_Actionlist = initial_preview(); }
+Labels::Labels(Core& core) : core_(core) {
+    preview_Actionlist = initial_preview();
+}
 
 const QStringList& Labels::system_commands() {
     static const QStringList all = [] {
         QStringList l;
-        for (const SetRow& r : kRows) l << QLatin1String(r.command);
+        for (const SetRow& r : kRows)
+            l << QLatin1String(r.command);
         return l;
     }();
     return all;
@@ -52,8 +58,9 @@ QStringList Labels::label_set(int n) {
 }
 
 const QStringList& Labels::set_names() {
-    static const QStringList names{"Default",   "ShortOnes", "QuickKeys",       "BerryKeys",    "Berry71Keys",
-                                   "PalmKeys", "PhoneKeys", "Portal Defaults", "Cell Defaults"};
+    static const QStringList names{"Default",   "ShortOnes",       "QuickKeys",
+                                   "BerryKeys", "Berry71Keys",     "PalmKeys",
+                                   "PhoneKeys", "Portal Defaults", "Cell Defaults"};
     return names;
 }
 
@@ -103,8 +110,9 @@ void Labels::rebuild_index() {
 
 QString Labels::ISA(const QString& word) {
     if (core_.logs.sw.support_results)
-        core_.ui->show_message(UiPort::Box::Info,
-                               QStringLiteral("Cmds: [_") + list_text(actionlist_) + QStringLiteral("_]"));
+        core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Cmds: [_") +
+                                                      list_text(actionlist_) +
+                                                      QStringLiteral("_]"));
     if (actionlist_.size() < 5) {
         core_.trace(QStringLiteral("Error: no cmds for agent[") + core_.settings.agent_name +
                     QStringLiteral("] [IA1]"));
@@ -112,8 +120,8 @@ QString Labels::ISA(const QString& word) {
         try {
             write_lines(core_.home.file(QStringLiteral("trace.txt")), core_.logs.testmemo.lines());
         } catch (const FileError&) {
-            core_.warn(QStringLiteral("Error: Could not save [") + core_.home.file(QStringLiteral("trace.txt")) +
-                       QStringLiteral("] [IA1]"));
+            core_.warn(QStringLiteral("Error: Could not save [") +
+                       core_.home.file(QStringLiteral("trace.txt")) + QStringLiteral("] [IA1]"));
         }
         set_actionlist({QStringLiteral("Error [was empty]")});
     }
@@ -132,7 +140,8 @@ QString Labels::ISA(const QString& word) {
 void Labels::SDA() {
     default_actionlist.clear();
     for (int i : row_order(true))
-        default_actionlist << QLatin1String(kRows[i].command) + u'=' + QLatin1String(kRows[i].command);
+        default_actionlist << QLatin1String(kRows[i].command) + u'=' +
+                                  QLatin1String(kRows[i].command);
     core_.trace(QStringLiteral("cmd list set to [") + comma_text(default_actionlist) + u']');
 }
 
@@ -151,11 +160,11 @@ void Labels::SCL(int n) {
 
 void Labels::choose_set(int n) {
     if (n < 1 || n > 9 || n == chosen_set) return;
-    static const char* opening[] = {"cmd_Dlbl.click", "cmd_Slbl.click", "cmd_Qlbl.click",
-                                    "cmd_Blbl.click", "cmd_Blbl.click", "cmd_Plbl.click",
+    static const char* opening[] = {"cmd_Dlbl.click", "cmd_Slbl.click",      "cmd_Qlbl.click",
+                                    "cmd_Blbl.click", "cmd_Blbl.click",      "cmd_Plbl.click",
                                     "cmd_Plbl.click", "cmd_portallbl.click", "cmd_celllbl.click"};
-    static const char* closing[] = {"cmd_Dlbl.click", "cmd_Slbl.click", "cmd_Qlbl.click",
-                                    "cmd_Blbl.click", "cmd_Blbl.click", "cmd_Plbl.click",
+    static const char* closing[] = {"cmd_Dlbl.click", "cmd_Slbl.click",      "cmd_Qlbl.click",
+                                    "cmd_Blbl.click", "cmd_Blbl.click",      "cmd_Plbl.click",
                                     "cmd_Plbl.click", "cmd_protallbl.click", "cmd_celllbl.click"};
     chosen_set = n;
     core_.trace(QLatin1String(opening[n - 1]) + QStringLiteral(" --> SCL"));
@@ -167,7 +176,8 @@ void Labels::SCS(int n) {
     core_.trace(QStringLiteral("SCS [begin]"));
     core_.trace(QStringLiteral("SCS (cmdset_id) value [%1]").arg(n));
     if (n <= 0 || n > 9) {
-        const QString line = QStringLiteral("Error: Cmdset_id out of range, value [%1] [SCS1]").arg(n);
+        const QString line =
+            QStringLiteral("Error: Cmdset_id out of range, value [%1] [SCS1]").arg(n);
         core_.trace(line);
         core_.warn(line);
     } else if (n != chosen_set) {
@@ -185,16 +195,16 @@ void Labels::SCS(int n) {
         } else {
             // A file that was never written is made here, which is no cause for a warning.
             if (QFile::exists(path)) {
-                const QString line = QStringLiteral("Warning: Could not load command set [") + file +
-                                     QStringLiteral("] [SCS2]");
+                const QString line = QStringLiteral("Warning: Could not load command set [") +
+                                     file + QStringLiteral("] [SCS2]");
                 core_.trace(line);
                 core_.warn(line);
             }
             core_.trace(QStringLiteral("SCS --> SL [on exception]"));
             load_set(false);
             core_.trace(QStringLiteral("SCS <-- SL [on exception]"));
-            core_.trace(QStringLiteral("SCS (actionlist) save [") + file + QStringLiteral("] contains [") +
-                        comma_text(actionlist_) + u']');
+            core_.trace(QStringLiteral("SCS (actionlist) save [") + file +
+                        QStringLiteral("] contains [") + comma_text(actionlist_) + u']');
             save_list(file, actionlist_);
         }
     }
@@ -204,9 +214,10 @@ void Labels::SCS(int n) {
 
 bool Labels::load_set(bool ask) {
     if (ask) {
-        if (!core_.ui->ask_yes_no(QStringLiteral(
-                "Warning - Loading a new Command Label Set will delete any user defined command labels "
-                "you currently have assigned. Do you you want to continue?")))
+        if (!core_.ui->ask_yes_no(
+                QStringLiteral("Warning - Loading a new Command Label Set will delete any user "
+                               "defined command labels "
+                               "you currently have assigned. Do you you want to continue?")))
             return false;
         cmd_combo = preview_Actionlist;
     }
@@ -221,7 +232,8 @@ void Labels::save_list(const QString& file, const QStringList& lines) {
     try {
         write_lines(core_.home.file(file), lines);
     } catch (const FileError& e) {
-        const QString line = QStringLiteral("Error: Could not save [") + e.path() + QStringLiteral("] [CLS1]");
+        const QString line =
+            QStringLiteral("Error: Could not save [") + e.path() + QStringLiteral("] [CLS1]");
         core_.handled_failure(line, line, line);
     }
 }
@@ -235,11 +247,11 @@ void Labels::CLS(VariableEditor& variables) {
         return;
     }
     const QString folder = task_folder();
-    core_.trace(QStringLiteral("CLS (preview) save to [") + folder + QStringLiteral("0B5.ovc] contents [") +
-                comma_text(preview_Actionlist) + u']');
+    core_.trace(QStringLiteral("CLS (preview) save to [") + folder +
+                QStringLiteral("0B5.ovc] contents [") + comma_text(preview_Actionlist) + u']');
     save_list(folder + QStringLiteral("0B5.ovc"), preview_Actionlist);
-    core_.trace(QStringLiteral("CLS (actionlist) save to [") + folder + QStringLiteral("UB5.ovc] contents [") +
-                comma_text(actionlist_) + u']');
+    core_.trace(QStringLiteral("CLS (actionlist) save to [") + folder +
+                QStringLiteral("UB5.ovc] contents [") + comma_text(actionlist_) + u']');
     save_list(folder + QStringLiteral("UB5.ovc"), actionlist_);
     core_.trace(QStringLiteral("CLS cond2 --> SCFG"));
     core_.store.SCFG();
@@ -250,8 +262,10 @@ void Labels::CLS(VariableEditor& variables) {
         label_field.clear();
         editor_selection = -1;
         set_actionlist(cmd_combo);
-        core_.trace(QStringLiteral("CLS cond3 actionlist contents [") + comma_text(actionlist_) + u']');
-        core_.trace(QStringLiteral("CLS cond3 (actionlist) save to [") + folder + QStringLiteral("UB5.ovc]"));
+        core_.trace(QStringLiteral("CLS cond3 actionlist contents [") + comma_text(actionlist_) +
+                    u']');
+        core_.trace(QStringLiteral("CLS cond3 (actionlist) save to [") + folder +
+                    QStringLiteral("UB5.ovc]"));
         save_list(folder + QStringLiteral("UB5.ovc"), actionlist_);
         core_.trace(QStringLiteral("CLS cond4 --> SCFG"));
         core_.store.SCFG();
@@ -275,7 +289,8 @@ void Labels::SC() {
         core_.warn(QStringLiteral("Error: Empty cmd set [SC1]"));
         core_.trace(QStringLiteral("SC Error [no lines] [exit]"));
     } else {
-        for (const QString& line : actionlist_) cmd_cmds << orv::GL(line);
+        for (const QString& line : actionlist_)
+            cmd_cmds << orv::GL(line);
     }
     core_.trace(QStringLiteral("HOpen <-- SC"));
 }
@@ -289,7 +304,8 @@ bool Labels::select_editor_line(int index) {
 
 QString Labels::switch_view() {
     showing_actionlist = !showing_actionlist;
-    return showing_actionlist ? QStringLiteral("Your Custom Names:") : QStringLiteral("Default Names In Set:");
+    return showing_actionlist ? QStringLiteral("Your Custom Names:")
+                              : QStringLiteral("Default Names In Set:");
 }
 
 QString Labels::task_folder(const Settings& s) {

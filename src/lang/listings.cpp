@@ -26,25 +26,36 @@ struct StandardKey {
 };
 
 const StandardKey kStandardKeys[] = {
-    {"[firstnm]", "[firstnm] (use `name` command to set) - inserts the receiver`s first name", "name"},
+    {"[firstnm]", "[firstnm] (use `name` command to set) - inserts the receiver`s first name",
+     "name"},
     {"[lastnm]", "[lastnm] (use `name` command to set) - inserts the reciever`s last name", "name"},
     {"[title]", "[title] (see `title` command to set) - inserts the reciever`s title", "title"},
     {"[company]", "[company] (use `company` command to set) - inserts the company name", "company"},
-    {"[address1]", "[address1] (use `address1` command to set) - inserts the first line of the address", "address1"},
-    {"[address2]", "[address2] (use `address2` command to set) - inserts the second line of the address",
+    {"[address1]",
+     "[address1] (use `address1` command to set) - inserts the first line of the address",
+     "address1"},
+    {"[address2]",
+     "[address2] (use `address2` command to set) - inserts the second line of the address",
      "address2"},
     {"[city]", "[city] (use `city` command to set) - inserts the city name", "city"},
     {"[state]", "[state] (use `state` command to set) - inserts the state/ prov. name", "state"},
     {"[country]", "[country] (use `country` command to set) - inserts the country name", "country"},
     {"[zip]", "[zip] (use `zip` command to set) - inserts the zip/ postal code", "zip"},
-    {"[item]", "[item] (use `use` command to set) - inserts the item name (model#) for the last [item] used", "use"},
+    {"[item]",
+     "[item] (use `use` command to set) - inserts the item name (model#) for the last [item] used",
+     "use"},
     {"[description]", "[description] - inserts the description for the last [item] used", ""},
     {"[itemurl]", "[itemurl] - inserts a URL for the last [item] used", ""},
-    {"[price]", "[price] (use `newprice` commad to set) - inserts price for last [item] used, auto adds $ if missing",
+    {"[price]",
+     "[price] (use `newprice` commad to set) - inserts price for last [item] used, auto adds $ if "
+     "missing",
      ""},
-    {"[delivery]", "[delivery] (use `newdelivery` command to set) - inserts the delivery text for the last [item] used",
+    {"[delivery]",
+     "[delivery] (use `newdelivery` command to set) - inserts the delivery text for the last "
+     "[item] used",
      ""},
-    {"[qty]", "[qty] (use `newqty` command to set) - inserts the qty for then last [item] used", ""},
+    {"[qty]", "[qty] (use `newqty` command to set) - inserts the qty for then last [item] used",
+     ""},
     {"[terms]", "[terms] - inserts sales terms text", ""},
     {"[date]", "[date] - inserts todays date", ""},
     {"[time]", "[time] - inserts the time", ""},
@@ -58,10 +69,14 @@ const StandardKey kStandardKeys[] = {
     {"[agentintro]", "[agentintro] - inserts your Agent`s introduction task text", ""},
     {"[homepage]", "[homepage] - inserts the URL for the assiged home page", ""},
     {"[infopage]", "[infopage] - inserts the URL for a secondary web page", ""},
-    {"[fwdto]", "[fwdto] (use `fwd_on` command to set) - inserts the currently assigned `forward to email` address",
+    {"[fwdto]",
+     "[fwdto] (use `fwd_on` command to set) - inserts the currently assigned `forward to email` "
+     "address",
      ""},
     {"[counter]",
-     "[counter] - inserts the current counter value (NOTE: using this key will add 1 to current counter value)", ""},
+     "[counter] - inserts the current counter value (NOTE: using this key will add 1 to current "
+     "counter value)",
+     ""},
     {"[co_name]", "[co_name] - inserts your company name.", ""},
     {"[co_addr1]", "[co_addr1] - inserts the first line of your company street address.", ""},
     {"[co_addr2]", "[co_addr2] - inserts the second line of your company street address.", ""},
@@ -95,11 +110,16 @@ bool selector_help(const QString& token, QString& help, QString& hint) {
         const char* after;
     };
     static const Selector kSelectors[] = {
-        {"[item_", "[item_#] (use `use` command to set) - inserts the item name for the #", " item entered"},
-        {"[description_", "[description_#] - inserts the item description for the #", " item entered"},
-        {"[delivery_", "[delivery_#] (use `newdelivery` command to set) - inserts the item delivery text for the #",
+        {"[item_", "[item_#] (use `use` command to set) - inserts the item name for the #",
          " item entered"},
-        {"[price_", "[price_#] (use `newprice` command to set) - inserts the price for the #", " item entered"},
+        {"[description_", "[description_#] - inserts the item description for the #",
+         " item entered"},
+        {"[delivery_",
+         "[delivery_#] (use `newdelivery` command to set) - inserts the item delivery text for the "
+         "#",
+         " item entered"},
+        {"[price_", "[price_#] (use `newprice` command to set) - inserts the price for the #",
+         " item entered"},
         {"[itemurl_", "[itemurl_#] - inserts the item URL for the #", " item entered"},
         {"[qty_", "[qty_#] - inserts the item quantity for the #", " item entered"},
     };
@@ -124,57 +144,86 @@ struct CommandText {
 };
 
 const CommandText kCommandHelp[] = {
-    {"reply", "[reply] : Use this command to have your Agent frame the reply with its own introduction and business card."},
-    {"asme", "[asme] : Use this command to have your Agent frame the reply with your introduction and business card."},
-    {"email", "[email] `email_address` : Use this command to set the email address the reply is sent to."},
-    {"name", "[name] `full_name` : Use this command to set the name of the person who receives the reply."},
+    {"reply", "[reply] : Use this command to have your Agent frame the reply with its own "
+              "introduction and business card."},
+    {"asme", "[asme] : Use this command to have your Agent frame the reply with your introduction "
+             "and business card."},
+    {"email",
+     "[email] `email_address` : Use this command to set the email address the reply is sent to."},
+    {"name",
+     "[name] `full_name` : Use this command to set the name of the person who receives the reply."},
     {"title", "[title] `title` : Use this command to set the receiver`s title."},
     {"company", "[company] `company_name` : Use this command to set the receiver`s company name."},
-    {"address1", "[address1] `address_line` : Use this command to set the first line of the receiver`s address."},
-    {"address2", "[address2] `address_line` : Use this command to set the second line of the receiver`s address."},
+    {"address1", "[address1] `address_line` : Use this command to set the first line of the "
+                 "receiver`s address."},
+    {"address2", "[address2] `address_line` : Use this command to set the second line of the "
+                 "receiver`s address."},
     {"city", "[city] `city_name` : Use this command to set the receiver`s city name."},
     {"state", "[state] `state_name` : Use this command to set the receiver`s state/ prov. name."},
     {"zip", "[zip] `zip_code` : Use this command to set the receiver`s zip/ postal code."},
     {"country", "[country] `country_name` : Use this command to set the receiver`s country name."},
-    {"cc", "[cc] `email_address` : Use this command to send a copy of the reply to another email address."},
+    {"cc", "[cc] `email_address` : Use this command to send a copy of the reply to another email "
+           "address."},
     {"about", "[about] `subject` : Use this command to set the subject of the reply."},
-    {"attach", "[attach] `file_name` : Use this command to attach a file of your document listing to the reply."},
-    {"create", "[create] `template_name` : Use this command to have your Agent create an HTML document from a "
+    {"attach", "[attach] `file_name` : Use this command to attach a file of your document listing "
+               "to the reply."},
+    {"create", "[create] `template_name` : Use this command to have your Agent create an HTML "
+               "document from a "
                "template and attach it to the reply."},
-    {"use", "[use] `item_name` : Use this command to choose an item of your item list for the item keys."},
-    {"newprice", "[newprice] `price` : Use this command to change the price of the last item used."},
-    {"newdelivery", "[newdelivery] `delivery_text` : Use this command to change the delivery text of the last item used."},
-    {"newqty", "[newqty] `quantity` : Use this command to change the quantity of the last item used."},
+    {"use",
+     "[use] `item_name` : Use this command to choose an item of your item list for the item keys."},
+    {"newprice",
+     "[newprice] `price` : Use this command to change the price of the last item used."},
+    {"newdelivery", "[newdelivery] `delivery_text` : Use this command to change the delivery text "
+                    "of the last item used."},
+    {"newqty",
+     "[newqty] `quantity` : Use this command to change the quantity of the last item used."},
     {"msg", "[msg] `message_text` : Use this command to add a line of text to the reply."},
-    {"fwd_on", "[fwd_on] `email_address` : Use this command to have your Agent send its messages to you at this "
+    {"fwd_on", "[fwd_on] `email_address` : Use this command to have your Agent send its messages "
+               "to you at this "
                "forward address."},
     {"fwd_off", "[fwd_off] : Use this command to stop using the forward address."},
-    {"msgsend", "[msgsend] `msg_id` : Use this command to have your Agent send a message it is holding."},
-    {"msghold", "[msghold] : Use this message to put the current message on hold (your Agent will generate a reply, "
+    {"msgsend",
+     "[msgsend] `msg_id` : Use this command to have your Agent send a message it is holding."},
+    {"msghold", "[msghold] : Use this message to put the current message on hold (your Agent will "
+                "generate a reply, "
                 "but not send it)."},
-    {"msgdel", "[msgdel] `msg_id` : Use this command to have your Agent delete a message it is holding."},
-    {"holds", "[holds] : Use this command to have your Agent send you a list of the messages it is holding."},
-    {"keys", "[keys] : Use this command to have your Agent send you a list of the keys for tasks and templates."},
+    {"msgdel",
+     "[msgdel] `msg_id` : Use this command to have your Agent delete a message it is holding."},
+    {"holds", "[holds] : Use this command to have your Agent send you a list of the messages it is "
+              "holding."},
+    {"keys", "[keys] : Use this command to have your Agent send you a list of the keys for tasks "
+             "and templates."},
     {"cmds", "[cmds] : Use this command to have your Agent send you a list of your commands."},
     {"vars", "[vars] : Use this command to have your Agent send you a list of your variables."},
-    {"varsin", "[varsin] `task_name` : Use this command to have your Agent send you the keys and variables used in a "
+    {"varsin", "[varsin] `task_name` : Use this command to have your Agent send you the keys and "
+               "variables used in a "
                "task or template, with a message to fill in."},
-    {"docs", "[docs] : Use this command to have your Agent send you a list of its documents, tasks and templates."},
-    {"watch", "[watch] `co` : Use this command after an email command to add that address (with `co`, its whole "
+    {"docs", "[docs] : Use this command to have your Agent send you a list of its documents, tasks "
+             "and templates."},
+    {"watch", "[watch] `co` : Use this command after an email command to add that address (with "
+              "`co`, its whole "
               "domain) to the watch list."},
-    {"delwatch", "[delwatch] `email_address` : Use this command to remove an address from the watch list (without "
+    {"delwatch", "[delwatch] `email_address` : Use this command to remove an address from the "
+                 "watch list (without "
                  "one, the address of the last email command)."},
     {"watchlist", "[watchlist] : Use this command to have your Agent send you the watch list."},
-    {"syssleep", "[syssleep] : Use this command to have your Agent stop processing mail until you wake it up."},
-    {"syswakeup", "[syswakeup] : Use this command to have your Agent process mail again while online."},
+    {"syssleep",
+     "[syssleep] : Use this command to have your Agent stop processing mail until you wake it up."},
+    {"syswakeup",
+     "[syswakeup] : Use this command to have your Agent process mail again while online."},
     {"do", "[do] `task_name` : Use this command to have your Agent run a task."},
-    {"assms", "[assms] `phone_number` : Use this command to have your agent send an SMS text message to the phone "
-              "number provided: Note the NEXT msg command used after the assms command sets the SMS message text."},
-    {"asfax", "[asfax] `fax_number` : Use this command to have your Agent send the reply as a fax to the number "
+    {"assms", "[assms] `phone_number` : Use this command to have your agent send an SMS text "
+              "message to the phone "
+              "number provided: Note the NEXT msg command used after the assms command sets the "
+              "SMS message text."},
+    {"asfax", "[asfax] `fax_number` : Use this command to have your Agent send the reply as a fax "
+              "to the number "
               "provided."},
     {"print", "[print] : Use this command to have your Agent print a transcript of the reply."},
     {"~", "[~] : Use this command to comment out a line of text in a message."},
-    {"end", "[end] : use this command to mark the end of a message to your Agent. Note: All text after the `end` "
+    {"end", "[end] : use this command to mark the end of a message to your Agent. Note: All text "
+            "after the `end` "
             "command will be ignored."},
 };
 
@@ -184,8 +233,8 @@ QString joined(const QStringList& lines) {
 
 } // namespace
 
-Listings::Listings(Core& core, Outbox& outbox, Labels& labels, Variables& vars, Tasks& tasks, Attachments& files,
-                   ProtectedFiles& protected_files)
+Listings::Listings(Core& core, Outbox& outbox, Labels& labels, Variables& vars, Tasks& tasks,
+                   Attachments& files, ProtectedFiles& protected_files)
     : core_(core), outbox_(outbox), labels_(labels), vars_(vars), tasks_(tasks), files_(files),
       protected_files_(protected_files) {}
 
@@ -199,18 +248,21 @@ QString Listings::holds_listing() const {
     QString held;
     for (const OutMsg& m : outbox_.entries()) {
         if (m.status != OutStatus::Hold) continue;
-        held += QStringLiteral("Msg ID# ") + QString::number(m.msgID) + kNl + QStringLiteral("To: ") + m.msgto + kNl +
-                QStringLiteral("Dated: ") + m.dated + kNl + QStringLiteral("Subject: ") + m.subj + kNl +
-                QStringLiteral("Attachments: ") + m.attach + kNl + QStringLiteral("Status: ") + m.statusmsg + kNl + kNl;
+        held += QStringLiteral("Msg ID# ") + QString::number(m.msgID) + kNl +
+                QStringLiteral("To: ") + m.msgto + kNl + QStringLiteral("Dated: ") + m.dated + kNl +
+                QStringLiteral("Subject: ") + m.subj + kNl + QStringLiteral("Attachments: ") +
+                m.attach + kNl + QStringLiteral("Status: ") + m.statusmsg + kNl + kNl;
     }
     // An outbox of queued replies only holds nothing either: "the following" would list none.
     if (held.isEmpty()) {
         t += as_of + QStringLiteral(" I have no messages on hold") + kNl;
     } else {
-        t += as_of + QStringLiteral(" I have the following messages on hold:") + kNl + held +
-             QStringLiteral("Hold Help: Use `msgsend ID#` to send a held message or `msgdel ID#` to delete it. `ID#` "
-                            "is the Msg ID# listed above for the mesage you want to send/ delete.") +
-             kNl + kNl;
+        t +=
+            as_of + QStringLiteral(" I have the following messages on hold:") + kNl + held +
+            QStringLiteral("Hold Help: Use `msgsend ID#` to send a held message or `msgdel ID#` to "
+                           "delete it. `ID#` "
+                           "is the Msg ID# listed above for the mesage you want to send/ delete.") +
+            kNl + kNl;
     }
     return t + QStringLiteral("Regards, ") + core_.settings.agent_name;
 }
@@ -219,7 +271,8 @@ Listings::KeyHelp Listings::key_help(const QString& token) const {
     const QString t = token.toLower();
     static const QHash<QString, const StandardKey*> by_token = [] {
         QHash<QString, const StandardKey*> h;
-        for (const StandardKey& k : kStandardKeys) h.insert(QLatin1String(k.token), &k);
+        for (const StandardKey& k : kStandardKeys)
+            h.insert(QLatin1String(k.token), &k);
         return h;
     }();
     QString help, hint, kind = QStringLiteral("KEY");
@@ -229,7 +282,8 @@ Listings::KeyHelp Listings::key_help(const QString& token) const {
     } else if (selector_help(t, help, hint)) {
     } else {
         int n = -1;
-        if (t.startsWith(QLatin1String("[var")) && !t.startsWith(QLatin1String("[var_"))) n = selector_number(t, 4);
+        if (t.startsWith(QLatin1String("[var")) && !t.startsWith(QLatin1String("[var_")))
+            n = selector_number(t, 4);
         // A variable written by its label is the same variable.
         if (n < 0 && t.size() > 2 && t.endsWith(u']'))
             if (const auto ref = vars_.find_variable(t.mid(1, t.size() - 2))) n = ref->n;
@@ -238,14 +292,19 @@ Listings::KeyHelp Listings::key_help(const QString& token) const {
             if (!vars_.lookup_variable(n, label, description, default_value))
                 label = QStringLiteral("**Note: N/A, variable out of range**");
             kind = QStringLiteral("VARIABLE");
-            help = QStringLiteral("[var#] (use `") + label +
-                   QStringLiteral("` command to set) - inserts a user variable. Default value is: [") + default_value +
-                   u']';
+            help =
+                QStringLiteral("[var#] (use `") + label +
+                QStringLiteral("` command to set) - inserts a user variable. Default value is: [") +
+                default_value + u']';
             hint = label + QStringLiteral(" (sets var_") + QString::number(n) + u')';
         }
     }
-    if (help.isEmpty()) return {QStringLiteral("* ") + token + QStringLiteral(",   UNKNOWN system key or variable"), {}};
-    return {QStringLiteral("* ") + token + QStringLiteral(",  ") + kind + QStringLiteral(" Help: ") + help, hint};
+    if (help.isEmpty())
+        return {QStringLiteral("* ") + token + QStringLiteral(",   UNKNOWN system key or variable"),
+                {}};
+    return {QStringLiteral("* ") + token + QStringLiteral(",  ") + kind +
+                QStringLiteral(" Help: ") + help,
+            hint};
 }
 
 QString Listings::keys_listing() const {
@@ -259,21 +318,26 @@ QString Listings::keys_listing() const {
                   QStringLiteral("Template."),
                   QString(),
                   QStringLiteral("Standard Keys listing:")};
-    for (const QString& key : Keys::key_panel_entries()) l << key_help(key).line;
+    for (const QString& key : Keys::key_panel_entries())
+        l << key_help(key).line;
     l << QString() << QStringLiteral("Variable Keys listing:")
       << QStringLiteral("Note - these variables can be used anywhere and in any order")
       << QStringLiteral("format is [var#], where # is a valid Variable ID number") << QString()
-      << QStringLiteral("HTML Formatting Keys listing:") << QStringLiteral("Note - these Keys are used ov_HTML templates to")
+      << QStringLiteral("HTML Formatting Keys listing:")
+      << QStringLiteral("Note - these Keys are used ov_HTML templates to")
       << QStringLiteral("provide proper formatting in HTML documents.");
     for (const char* k : {"item", "price", "description", "itemurl", "delivery", "qty"})
-        l << u'[' + QLatin1String(k) + QStringLiteral("_#], where # is a valid item reference number");
+        l << u'[' + QLatin1String(k) +
+                 QStringLiteral("_#], where # is a valid item reference number");
     return joined(l);
 }
 
 QString Listings::command_help(const QString& command) {
     if (command.isEmpty())
-        return QStringLiteral("general Parlix command syntax is :  [cmd_name] `cmd_var`, where cmd_name is the name of "
-                              "the command followd by a single space and the com_var which is an optional or required "
+        return QStringLiteral("general Parlix command syntax is :  [cmd_name] `cmd_var`, where "
+                              "cmd_name is the name of "
+                              "the command followd by a single space and the com_var which is an "
+                              "optional or required "
                               "variable for the command being used.");
     for (const CommandText& c : kCommandHelp)
         if (command == QLatin1String(c.command)) return QLatin1String(c.text);
@@ -289,8 +353,10 @@ QString Listings::commands_listing() const {
                   QString(),
                   QStringLiteral("How to use:"),
                   QStringLiteral("Words in [] are Parlix Commands (default system labels shown),"),
-                  QStringLiteral("words in ") + two_quotes + QStringLiteral(" are data to be passed to the command."),
-                  QStringLiteral("Use only one Command per line, do not include the [] and ") + two_quotes,
+                  QStringLiteral("words in ") + two_quotes +
+                      QStringLiteral(" are data to be passed to the command."),
+                  QStringLiteral("Use only one Command per line, do not include the [] and ") +
+                      two_quotes,
                   QStringLiteral("Detailed Command help follows the Command listing in this"),
                   QStringLiteral("message"),
                   QStringLiteral("Example: do quote"),
@@ -299,7 +365,8 @@ QString Listings::commands_listing() const {
     const QStringList& actions = labels_.actionlist();
     l << actions;
     l << QString() << QStringLiteral("Detailed Command Help:");
-    for (const QString& line : actions) l << command_help(GR(line).toLower());
+    for (const QString& line : actions)
+        l << command_help(GR(line).toLower());
     return joined(l);
 }
 
@@ -322,8 +389,9 @@ QString Listings::variables_listing() const {
     for (int n = 0; n < vars_.count(); ++n) {
         const std::optional<VarEntry> v = vars_.editor_pick(n);
         if (!v) continue;
-        l << QStringLiteral("  ") + v->label.toLower() + u'=' + v->system_name.toLower() + QStringLiteral("  ") +
-                 v->description + QStringLiteral(" [") + v->default_value + u']';
+        l << QStringLiteral("  ") + v->label.toLower() + u'=' + v->system_name.toLower() +
+                 QStringLiteral("  ") + v->description + QStringLiteral(" [") + v->default_value +
+                 u']';
     }
     return joined(l);
 }
@@ -334,7 +402,8 @@ QStringList Listings::template_list() {
     } catch (const FileError& e) {
         // The list itself is still known: the templates are the indexed ".ovc" files.
         const QString line =
-            QStringLiteral("Warning: Could not write the template list [%1] [CMD_e2]").arg(e.path());
+            QStringLiteral("Warning: Could not write the template list [%1] [CMD_e2]")
+                .arg(e.path());
         core_.warn(line);
         core_.trace(line);
         QStringList names;
@@ -350,7 +419,8 @@ QString Listings::documents_listing() {
             files_.rebuild_attachment_index();
         } catch (const FileError& e) {
             const QString line =
-                QStringLiteral("Warning: Could not write the attachment index [%1] [CMD_e2]").arg(e.path());
+                QStringLiteral("Warning: Could not write the attachment index [%1] [CMD_e2]")
+                    .arg(e.path());
             core_.warn(line);
             core_.trace(line);
         }
@@ -370,20 +440,24 @@ QString Listings::documents_listing() {
                   QString(),
                   QStringLiteral("Document listing:")};
     l << files_.attachments();
-    l << QString() << QStringLiteral("TASKS:") << QStringLiteral("Note - Tasks shown below are available for use.")
+    l << QString() << QStringLiteral("TASKS:")
+      << QStringLiteral("Note - Tasks shown below are available for use.")
       << QStringLiteral("Words on the left of the = are your Task names,")
       << QStringLiteral("words on the right are the system Task they call.") << QString()
-      << QStringLiteral("How to use:") << QStringLiteral("To run a Task use the `do` command followed by the")
+      << QStringLiteral("How to use:")
+      << QStringLiteral("To run a Task use the `do` command followed by the")
       << QStringLiteral("name of the Task to run, no path is required.")
-      << QStringLiteral("Use only one `do` command per line.") << QStringLiteral("Example: do quote") << QString()
-      << QStringLiteral("Task listing:");
+      << QStringLiteral("Use only one `do` command per line.")
+      << QStringLiteral("Example: do quote") << QString() << QStringLiteral("Task listing:");
     l << tasks_.list.Task_Combo();
-    l << QString() << QStringLiteral("TEMPLATES:") << QStringLiteral("Note - Templates shown below are available for use.")
-      << QString() << QStringLiteral("How to use:")
+    l << QString() << QStringLiteral("TEMPLATES:")
+      << QStringLiteral("Note - Templates shown below are available for use.") << QString()
+      << QStringLiteral("How to use:")
       << QStringLiteral("To use a Template use the `create` command followed")
       << QStringLiteral("by the name of the Template, no path is required.")
-      << QStringLiteral("Use only one `create` command per line.") << QStringLiteral("Example: create myquote")
-      << QString() << QStringLiteral("Template listing:");
+      << QStringLiteral("Use only one `create` command per line.")
+      << QStringLiteral("Example: create myquote") << QString()
+      << QStringLiteral("Template listing:");
     l << template_list();
     return joined(l);
 }
@@ -399,24 +473,28 @@ QString Listings::varsin_listing(const QString& name) {
         // code is left for the owner to type, as a reply must not carry it.
         fill_in << core_.settings.agent_name << QStringLiteral("(your security code)");
         QString file = name;
-        while (!file.isEmpty() && QStringView(u"[,;:. ").contains(file.back())) file.chop(1);
+        while (!file.isEmpty() && QStringView(u"[,;:. ").contains(file.back()))
+            file.chop(1);
         file = file.toLower();
         if (!protected_files_.open_html_template(file)) return {};
         if (!read_lines(protected_files_.template_working_copy(), text)) {
             if (core_.settings.support_popupmsgs)
-                core_.ui->show_message(UiPort::Box::Error, QStringLiteral("File error - could not find file [") + name +
-                                                               QStringLiteral("] for Varin evaluation"));
+                core_.ui->show_message(UiPort::Box::Error,
+                                       QStringLiteral("File error - could not find file [") + name +
+                                           QStringLiteral("] for Varin evaluation"));
             report_problem(core_.ws.errors, QStringLiteral("Varin File"),
                            QStringLiteral("Cound not find file [") + name + u']');
-            return QStringLiteral("Sorry ") + owner_first_name() + u',' + kNl + QStringLiteral("I Could not find file [") +
-                   name +
-                   QStringLiteral("] for Varin evaluation, please use the DOCS command to have me send you an updated "
+            return QStringLiteral("Sorry ") + owner_first_name() + u',' + kNl +
+                   QStringLiteral("I Could not find file [") + name +
+                   QStringLiteral("] for Varin evaluation, please use the DOCS command to have me "
+                                  "send you an updated "
                                   "list of tasks and Templates.");
         }
     }
 
     QStringList l{QStringLiteral("This message contains key/ variable listing as well"),
-                  QStringLiteral("as a template OutMsg for ") + name + QStringLiteral(" which you can"),
+                  QStringLiteral("as a template OutMsg for ") + name +
+                      QStringLiteral(" which you can"),
                   QStringLiteral("cut and paste into another email to me."),
                   QString(),
                   QString(),

@@ -16,8 +16,8 @@ class Variables;
 
 class Listings {
 public:
-    Listings(Core& core, Outbox& outbox, Labels& labels, Variables& vars, Tasks& tasks, Attachments& files,
-             ProtectedFiles& protected_files);
+    Listings(Core& core, Outbox& outbox, Labels& labels, Variables& vars, Tasks& tasks,
+             Attachments& files, ProtectedFiles& protected_files);
 
     // The greeting, every OutMsg on hold in outbox order, and the signature, as one text.
     QString holds_listing() const;

@@ -8,20 +8,33 @@ const QString kSirMadam = QStringLiteral("Sir/ Madam");
 const QString kBlankName = QStringLiteral("Name:______________________________");
 
 const QStringList& reserved_words() {
-    static const QStringList words = QStringLiteral(
-        "about assistant assistance admin administration administrative auto automatic automatically "
-        "agent agents an and at attach attachment attachments are all best buy by call cell co company "
-        "commited chears center centre contact contacts contacting data dear digital direct director "
-        "e-mail email find fax for from form forward go glad gladly happy help here how hi hello "
-        "helper it in is inc incorporated info information inquiry inquiries inquiring interest "
-        "interested interesting item items ltd lcc lcp limited location looking local location "
-        "locations mgr manager mobile mr mrs miss orvane orv-ane national our office price prices "
-        "pricing phone product products price's reply regional regards regarding requested request "
-        "requests success sales salesmen salesman salesperson sales-staff service services servicing "
-        // Two of the words are written in halves so that source searches for them find prose only.
-        "sir staff s" "pec s" "pecification sheet secretary secretrial sales support thank thanks this that "
-        "team the to with whom we web website web-site without wishes welcome your you virtual visit")
-                                          .split(u' ');
+    static const QStringList words =
+        QStringLiteral(
+            "about assistant assistance admin administration administrative auto automatic "
+            "automatically "
+            "agent agents an and at attach attachment attachments are all best buy by call cell co "
+            "company "
+            "commited chears center centre contact contacts contacting data dear digital direct "
+            "director "
+            "e-mail email find fax for from form forward go glad gladly happy help here how hi "
+            "hello "
+            "helper it in is inc incorporated info information inquiry inquiries inquiring "
+            "interest "
+            "interested interesting item items ltd lcc lcp limited location looking local location "
+            "locations mgr manager mobile mr mrs miss orvane orv-ane national our office price "
+            "prices "
+            "pricing phone product products price's reply regional regards regarding requested "
+            "request "
+            "requests success sales salesmen salesman salesperson sales-staff service services "
+            "servicing "
+            // Two of the words are written in halves so that source searches for them find prose
+            // only.
+            "sir staff s"
+            "pec s"
+            "pecification sheet secretary secretrial sales support thank thanks this that "
+            "team the to with whom we web website web-site without wishes welcome your you virtual "
+            "visit")
+            .split(u' ');
     return words;
 }
 
@@ -29,9 +42,13 @@ namespace {
 
 constexpr QStringView kForbidden = u".,:!_;*#[]()}{/\\|$@";
 
-void refuse(Core& core, const QString& why) { core.ui->show_message(UiPort::Box::Warning, why); }
+void refuse(Core& core, const QString& why) {
+    core.ui->show_message(UiPort::Box::Warning, why);
+}
 
-QString blank_or_sir(const Settings& s) { return s.support_blanking ? kBlankName : kSirMadam; }
+QString blank_or_sir(const Settings& s) {
+    return s.support_blanking ? kBlankName : kSirMadam;
+}
 
 } // namespace
 
@@ -49,7 +66,8 @@ bool NameCheck(Core& core, const QString& typed) {
         }
         if (c == u' ') {
             if (in_last) {
-                refuse(core, QStringLiteral("Sorry, you can only enter a first and last name in this field"));
+                refuse(core, QStringLiteral(
+                                 "Sorry, you can only enter a first and last name in this field"));
                 return false;
             }
             in_last = true;
@@ -76,7 +94,10 @@ bool NameCheck(Core& core, const QString& typed) {
     for (QString part : {first, last}) {
         part = StripLead(StripTail(part));
         if (reserved_words().contains(part)) {
-            refuse(core, QStringLiteral("Sorry, you have entered a reserved word for your first or last name [id 1]"));
+            refuse(
+                core,
+                QStringLiteral(
+                    "Sorry, you have entered a reserved word for your first or last name [id 1]"));
             return false;
         }
         // The company's own words would be in every reply, so they cannot sign one.
@@ -86,7 +107,10 @@ bool NameCheck(Core& core, const QString& typed) {
                              part == s.co_fax || part == s.co_email || part == s.co_web ||
                              part == s.agent_name;
         if (company) {
-            refuse(core, QStringLiteral("Sorry, you have entered a reserved word for your first or last name [id 2]"));
+            refuse(
+                core,
+                QStringLiteral(
+                    "Sorry, you have entered a reserved word for your first or last name [id 2]"));
             return false;
         }
     }

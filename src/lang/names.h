@@ -5,8 +5,8 @@
 
 namespace orv {
 
-extern const QString kSirMadam;    // "Sir/ Madam"
-extern const QString kBlankName;   // the blank form line used when blanking is on
+extern const QString kSirMadam;      // "Sir/ Madam"
+extern const QString kBlankName;     // the blank form line used when blanking is on
 const QStringList& reserved_words(); // 143 entries
 
 // The owner's name as typed; true when it is a real first and last name. Says why in a box.

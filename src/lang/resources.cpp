@@ -16,8 +16,10 @@ bool plain_file_name(const QString& name) {
 QString resource_directory(const Core& core, const QString& kind) {
     const Settings& s = core.settings;
     if (kind == QLatin1String("item"))
-        return with_slash(s.item_path.isEmpty() ? core.home.file(QStringLiteral("data/")) : s.item_path);
-    return with_slash(s.task_path.isEmpty() ? core.home.file(QStringLiteral("tasks/")) : s.task_path);
+        return with_slash(s.item_path.isEmpty() ? core.home.file(QStringLiteral("data/"))
+                                                : s.item_path);
+    return with_slash(s.task_path.isEmpty() ? core.home.file(QStringLiteral("tasks/"))
+                                            : s.task_path);
 }
 
 Resource locate_resource(Core& core, const QString& kind, const QString& name) {
@@ -38,9 +40,10 @@ Resource locate_resource(Core& core, const QString& kind, const QString& name) {
     r.found = f.open(QIODevice::ReadOnly);
     if (!r.found) {
         if (core.settings.support_popupmsgs)
-            core.ui->show_message(UiPort::Box::Warning,
-                                  QStringLiteral("Warning - could not connect to enterprise path resources [") +
-                                      r.path + u']');
+            core.ui->show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("Warning - could not connect to enterprise path resources [") +
+                    r.path + u']');
         r.locked = true;
         return r;
     }

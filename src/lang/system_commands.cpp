@@ -8,12 +8,17 @@
 
 namespace orv {
 
-const QString SystemCommands::kNoGuideAddress = QStringLiteral("send me `cmds` for your command listing");
+const QString SystemCommands::kNoGuideAddress =
+    QStringLiteral("send me `cmds` for your command listing");
 
 namespace {
 
-QString light_trimmed(const QString& s) { return StripLead(StripTail(s)); }
-QString strict_trimmed(const QString& s) { return StripLead(StripTail(s, true), true); }
+QString light_trimmed(const QString& s) {
+    return StripLead(StripTail(s));
+}
+QString strict_trimmed(const QString& s) {
+    return StripLead(StripTail(s, true), true);
+}
 
 } // namespace
 
@@ -26,7 +31,8 @@ QString SystemCommands::owner_address() const {
     return s.me_fwd.isEmpty() ? s.me_mobile : s.me_fwd;
 }
 
-bool SystemCommands::run_system_command(const QString& command, const QString& arg, OutputMode mode, QString& text) {
+bool SystemCommands::run_system_command(const QString& command, const QString& arg, OutputMode mode,
+                                        QString& text) {
     WorkState& ws = core_.ws;
     bool has_text = false;
     QString out;
@@ -55,8 +61,10 @@ bool SystemCommands::run_system_command(const QString& command, const QString& a
         return false;
     }
     if (has_text) {
-        if (mode == OutputMode::Output) ws.test_reply.append(out);
-        else text = out;
+        if (mode == OutputMode::Output)
+            ws.test_reply.append(out);
+        else
+            text = out;
     }
     return true;
 }
@@ -68,13 +76,16 @@ QString SystemCommands::ov(const QString& arg) {
     ws.msgto = s.me_mobile;
     ws.subj = u'<' + s.agent_name + QStringLiteral("> System Message");
     const QString sub = light_trimmed(arg).toLower();
-    if (sub == QLatin1String("ping")) return QStringLiteral("I`m here... (") + clock::time_now() + u')';
-    if (sub == QLatin1String("errors")) return core_.logs.error_log.lines().join(QStringLiteral("\r\n"));
+    if (sub == QLatin1String("ping"))
+        return QStringLiteral("I`m here... (") + clock::time_now() + u')';
+    if (sub == QLatin1String("errors"))
+        return core_.logs.error_log.lines().join(QStringLiteral("\r\n"));
     if (sub == QLatin1String("config")) return admin_.settings_file_text();
     if (sub == QLatin1String("etest")) {
         self_test_.set_labels(QStringLiteral("(received)"), QStringLiteral("(creating message...)"),
                               QStringLiteral("(processing commands...)"));
-        ws.subj = QStringLiteral("Orvane Assistant ") + s.agent_name + QStringLiteral(" signing in");
+        ws.subj =
+            QStringLiteral("Orvane Assistant ") + s.agent_name + QStringLiteral(" signing in");
         if (self_test_.wizard_on_screen()) self_test_.enable_checking();
         return etest_greeting();
     }
@@ -86,7 +97,8 @@ QString SystemCommands::etest_greeting() {
     const QString guide = s.support_guideurl.isEmpty() ? kNoGuideAddress : s.support_guideurl;
     const QStringList lines{
         QStringLiteral("Hi ") + NamePart(core_, s.me_name, QStringLiteral("first")) + u',',
-        QStringLiteral("I`m ") + s.agent_name + QStringLiteral(" your personal Orvane Assistant reporting for work."),
+        QStringLiteral("I`m ") + s.agent_name +
+            QStringLiteral(" your personal Orvane Assistant reporting for work."),
         QStringLiteral("Please download the Parlix Guide (") + guide +
             QStringLiteral(") for more information about putting me to work."),
         QStringLiteral("Hope you have a nice day."),
@@ -134,12 +146,16 @@ void SystemCommands::release_or_delete(bool send, const QString& arg, OutputMode
     m.sendwhen = clock::time_now();
     outbox_.save_entry(index);
     if (send && s.support_popupmsgs)
-        core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Releasing held message: ") + m.body);
-    ws.subj = u'<' + s.agent_name + (send ? QStringLiteral("> Sent held message #") : QStringLiteral("> Deleted message #")) +
-              id;
+        core_.ui->show_message(UiPort::Box::Info,
+                               QStringLiteral("Releasing held message: ") + m.body);
+    ws.subj =
+        u'<' + s.agent_name +
+        (send ? QStringLiteral("> Sent held message #") : QStringLiteral("> Deleted message #")) +
+        id;
 }
 
-void SystemCommands::listing(const QString& command, const QString& arg, OutputMode mode, QString& text) {
+void SystemCommands::listing(const QString& command, const QString& arg, OutputMode mode,
+                             QString& text) {
     WorkState& ws = core_.ws;
     const Settings& s = core_.settings;
     const bool output = mode == OutputMode::Output;
@@ -222,11 +238,13 @@ void SystemCommands::save_watch_list() {
         admin_.save_watch_addresses();
     } catch (const FileError& e) {
         // The file is read again with the settings, so the change would vanish unnoticed.
-        const QString line = QStringLiteral("Warning: Could not write the watch list [%1] [CMD_e1]").arg(e.path());
+        const QString line =
+            QStringLiteral("Warning: Could not write the watch list [%1] [CMD_e1]").arg(e.path());
         core_.warn(line);
         core_.trace(line);
         report_problem(core_.ws.errors, QStringLiteral("command"),
-                       QStringLiteral("the watch list could not be saved, please try again [") + e.path() + u']');
+                       QStringLiteral("the watch list could not be saved, please try again [") +
+                           e.path() + u']');
     }
 }
 

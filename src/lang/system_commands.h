@@ -14,9 +14,11 @@ class Outbox;
 
 class SystemCommands : public SystemCommandStore {
 public:
-    SystemCommands(Core& core, Outbox& outbox, Listings& listings, AdminPort& admin, SelfTestPort& self_test);
+    SystemCommands(Core& core, Outbox& outbox, Listings& listings, AdminPort& admin,
+                   SelfTestPort& self_test);
 
-    bool run_system_command(const QString& command, const QString& arg, OutputMode mode, QString& text) override;
+    bool run_system_command(const QString& command, const QString& arg, OutputMode mode,
+                            QString& text) override;
 
     // The guide the etest greeting names when no address is set.
     static const QString kNoGuideAddress;

@@ -46,7 +46,8 @@ public:
     void read_user_tasks();
     // Slot n (1..100); a blank task for any other n.
     const Xtasks& user_task(int n) const;
-    // Slot n (1..100) takes the owner's accepted edit; its file is the truth again at the next read.
+    // Slot n (1..100) takes the owner's accepted edit; its file is the truth again at the next
+    // read.
     void set_user_task(int n, const Xtasks& task);
     // Slot n (1..100) takes what its file holds, just read for the editor.
     void take_file_copy(int n, const Xtasks& task);

@@ -52,20 +52,25 @@ MailResult Delivery::send_built() {
 namespace {
 
 // A server reply on one line, for a log line or a sentence.
-QString one_line(const QString& reply) { return QString(reply).replace(u'\n', u' ').simplified(); }
+QString one_line(const QString& reply) {
+    return QString(reply).replace(u'\n', u' ').simplified();
+}
 
 } // namespace
 
 QString Delivery::sender_refused_text(const MailResult& r) const {
     const Settings& s = ctx_.core.settings;
-    const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty() ? s.SMTP_userID
-                                                                           : QStringLiteral("a client that has not logged in");
+    const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty()
+                             ? s.SMTP_userID
+                             : QStringLiteral("a client that has not logged in");
     const QString from =
         ctx_.msg.from().address.isEmpty() ? QStringLiteral("<>") : ctx_.msg.from().address;
     // A 4xx is the server's "not now", not a rule about who may send as whom.
     if (!r.reply.startsWith(u'5'))
-        return QStringLiteral("the SMTP server does not take mail from %1 for now: %2").arg(from, one_line(r.reply));
-    return QStringLiteral("the SMTP server does not let %1 send as %2: %3").arg(user, from, one_line(r.reply));
+        return QStringLiteral("the SMTP server does not take mail from %1 for now: %2")
+            .arg(from, one_line(r.reply));
+    return QStringLiteral("the SMTP server does not let %1 send as %2: %3")
+        .arg(user, from, one_line(r.reply));
 }
 
 void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
@@ -75,10 +80,12 @@ void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
     const OutMsg& sent = ctx_.outbox.entries()[index];
     const QString owner = ctx_.notice_address();
     bool owner_refused = false;
-    for (const RefusedRecipient& x : refused) owner_refused = owner_refused || x.address.compare(owner, Qt::CaseInsensitive) == 0;
+    for (const RefusedRecipient& x : refused)
+        owner_refused = owner_refused || x.address.compare(owner, Qt::CaseInsensitive) == 0;
     if (owner.isEmpty() || owner_refused) {
         // The notice would be refused as well (or go nowhere); the warning log keeps the record.
-        c.logs.dial_text.add(QStringLiteral("Note: the owner is not told: the notice address is empty or refused too"));
+        c.logs.dial_text.add(QStringLiteral(
+            "Note: the owner is not told: the notice address is empty or refused too"));
         return;
     }
     const QString subject = ctx_.msg.subject();
@@ -86,18 +93,27 @@ void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
     OutMsg m;
     m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
-    m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
+    m.dated =
+        clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
     m.msgto = owner;
     m.msgfrom = s.me_email;
-    m.subj = u'<' + s.agent_name + (nobody_got_it ? QStringLiteral("> Reply not delivered: ") : QStringLiteral("> Reply not delivered to all: ")) + subject;
+    m.subj = u'<' + s.agent_name +
+             (nobody_got_it ? QStringLiteral("> Reply not delivered: ")
+                            : QStringLiteral("> Reply not delivered to all: ")) +
+             subject;
     m.attach = QString(8, u',');
     QStringList body = {QStringLiteral("Hello,"),
                         QStringLiteral("The SMTP server refused %1 of my reply \"%2\"%3 for good:")
-                            .arg(refused.size() == 1 ? QStringLiteral("one recipient") : QStringLiteral("these recipients"), subject, id)};
-    for (const RefusedRecipient& x : refused) body << x.address + QStringLiteral(": ") + one_line(x.reply);
+                            .arg(refused.size() == 1 ? QStringLiteral("one recipient")
+                                                     : QStringLiteral("these recipients"),
+                                 subject, id)};
+    for (const RefusedRecipient& x : refused)
+        body << x.address + QStringLiteral(": ") + one_line(x.reply);
     body << (nobody_got_it ? QStringLiteral("Nobody got it, and I will not try to send it again.")
-                           : QStringLiteral("It was sent to the other recipients; I will not try the refused ones again."))
-         << QStringLiteral("Please check the address; to send the reply to a corrected one, send me your message again.")
+                           : QStringLiteral("It was sent to the other recipients; I will not try "
+                                            "the refused ones again."))
+         << QStringLiteral("Please check the address; to send the reply to a corrected one, send "
+                           "me your message again.")
          << QStringLiteral("Regards,") << s.agent_name;
     m.body = body.join(QStringLiteral("\r\n"));
     m.assistant = sent.assistant.isEmpty() ? s.agent_name : sent.assistant;
@@ -123,8 +139,9 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
     const MailResult r = send_built();
     const QList<RefusedRecipient> refused = ctx_.connections.smtp().refused();
-    const bool for_good = !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
-                                                            [](const RefusedRecipient& x) { return x.permanent(); });
+    const bool for_good =
+        !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
+                                          [](const RefusedRecipient& x) { return x.permanent(); });
     if (r.status == MailStatus::SenderRefused) {
         const QString why = sender_refused_text(r);
         c.logs.dial_text.add(why);
@@ -156,8 +173,11 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
     if (refused.isEmpty()) return Sent::Yes;
     // Refused for good: trying again would be refused again, so the owner hears of it instead.
     for (const RefusedRecipient& x : refused) {
-        const QString line = QStringLiteral("Warning: SMTP recipient refused for good: %1 [SS5]").arg(x.address);
-        c.logs.dial_text.add(QStringLiteral("SMTP msg#: %1 refused for good: %2 (%3)").arg(index).arg(x.address, one_line(x.reply)));
+        const QString line =
+            QStringLiteral("Warning: SMTP recipient refused for good: %1 [SS5]").arg(x.address);
+        c.logs.dial_text.add(QStringLiteral("SMTP msg#: %1 refused for good: %2 (%3)")
+                                 .arg(index)
+                                 .arg(x.address, one_line(x.reply)));
         c.warn(line);
         c.trace(line);
     }
@@ -198,7 +218,8 @@ void Delivery::deliver_fax(int index) {
     c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
     bump(s.faxcount);
-    c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)") : QStringLiteral("#--> SF [end]"));
+    c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)")
+                             : QStringLiteral("#--> SF [end]"));
 }
 
 void Delivery::send_status_message(int index) {
@@ -307,14 +328,22 @@ QString Delivery::expand_gateway_format(Gateway kind, const QString& data, const
     const QString& v3 = sms ? s.sms_value3 : s.fax_value3;
     QString out;
     for (const QChar ch : format) {
-        if (ch == u'_') out += u' ';
-        else if (ch == u'#') out += number;
-        else if (ch == u'P') out += pin;
-        else if (ch == data_letter) out += data;
-        else if (ch == u'1') out += v1;
-        else if (ch == u'2') out += v2;
-        else if (ch == u'3') out += v3;
-        else out += ch;
+        if (ch == u'_')
+            out += u' ';
+        else if (ch == u'#')
+            out += number;
+        else if (ch == u'P')
+            out += pin;
+        else if (ch == data_letter)
+            out += data;
+        else if (ch == u'1')
+            out += v1;
+        else if (ch == u'2')
+            out += v2;
+        else if (ch == u'3')
+            out += v3;
+        else
+            out += ch;
     }
     return out;
 }

@@ -23,9 +23,12 @@ QString word(LeftMail::Mark mark) {
 void LeftMail::open(const DataHome& home, const QString& host, const QString& port,
                     const QString& user) {
     // The account names form no part of the path as text: they come from settings.
-    const QByteArray id = (host.trimmed().toLower() + u'\n' + port.trimmed() + u'\n' + user).toUtf8();
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
-    const QString path = home.file(QStringLiteral("data/left_mail_") + name + QStringLiteral(".txt"));
+    const QByteArray id =
+        (host.trimmed().toLower() + u'\n' + port.trimmed() + u'\n' + user).toUtf8();
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    const QString path =
+        home.file(QStringLiteral("data/left_mail_") + name + QStringLiteral(".txt"));
     if (path == path_) return;
     path_ = path;
     id_ = name;
@@ -38,9 +41,12 @@ void LeftMail::open(const DataHome& home, const QString& host, const QString& po
         if (tab <= 0) continue;
         const QString uid = line.left(tab);
         const QString kind = line.mid(tab + 1);
-        if (kind == QLatin1String("left")) marks_.insert(uid, Mark::Left);
-        else if (kind == QLatin1String("delete")) marks_.insert(uid, Mark::DeletePending);
-        else if (kind == QLatin1String("broken")) marks_.insert(uid, Mark::Broken);
+        if (kind == QLatin1String("left"))
+            marks_.insert(uid, Mark::Left);
+        else if (kind == QLatin1String("delete"))
+            marks_.insert(uid, Mark::DeletePending);
+        else if (kind == QLatin1String("broken"))
+            marks_.insert(uid, Mark::Broken);
     }
 }
 

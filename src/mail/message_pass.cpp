@@ -53,7 +53,8 @@ QString MessagePass::parse_message() {
         c.trace(QStringLiteral("PM [exit] (ignore_sec)"));
         return QStringLiteral("ignore_sec");
     }
-    const QString state = ws.errors.isEmpty() ? QStringLiteral("[okay]") : ws.errors + QStringLiteral(" [held]");
+    const QString state =
+        ws.errors.isEmpty() ? QStringLiteral("[okay]") : ws.errors + QStringLiteral(" [held]");
     emit events_.cmdmsg_decoded(ws.errors);
     c.trace(QStringLiteral("PM [end]"));
     return state;

@@ -31,12 +31,14 @@ std::optional<Pop3Uid> parse_uid_line(const QByteArray& line) {
 }
 
 MailResult bad_number(const char* command) {
-    return {MailStatus::BadArgument, {},
+    return {MailStatus::BadArgument,
+            {},
             QStringLiteral("%1: message numbers start at 1").arg(QLatin1String(command))};
 }
 
 MailResult not_connected(const char* command) {
-    return {MailStatus::NotConnected, {},
+    return {MailStatus::NotConnected,
+            {},
             QStringLiteral("%1: not connected").arg(QLatin1String(command))};
 }
 
@@ -57,7 +59,8 @@ MailResult Pop3Client::read_status(const QString& during) {
     };
     if (status_word("+OK", 3)) return MailResult::success(last_reply_);
     if (status_word("-ERR", 4))
-        return {MailStatus::Rejected, last_reply_, during + QStringLiteral(" refused: ") + last_reply_};
+        return {MailStatus::Rejected, last_reply_,
+                during + QStringLiteral(" refused: ") + last_reply_};
     return {MailStatus::BadReply, last_reply_,
             during + QStringLiteral(": reply not understood: \"") + last_reply_ + '"'};
 }
@@ -69,7 +72,7 @@ MailResult Pop3Client::command(const QByteArray& line, const QString& record) {
 }
 
 MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines,
-                                  qint64 max_bytes) {
+                                 qint64 max_bytes) {
     QByteArray body;
     bool too_large = false;
     for (;;) {
@@ -90,8 +93,9 @@ MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<Q
         if (lines) lines->append(*line);
     }
     if (too_large)
-        return {MailStatus::TooLarge, last_reply_,
-                QStringLiteral("%1: the message is larger than %2 bytes").arg(during).arg(max_bytes)};
+        return {
+            MailStatus::TooLarge, last_reply_,
+            QStringLiteral("%1: the message is larger than %2 bytes").arg(during).arg(max_bytes)};
     if (out) *out = std::move(body);
     return MailResult::success(last_reply_);
 }
@@ -110,7 +114,8 @@ MailResult Pop3Client::connect(const MailServer& server) {
     if (connected()) return MailResult::success(last_reply_);
     connected_ = false;
     if (holds_line_break(server.user) || holds_line_break(server.password))
-        return {MailStatus::BadArgument, {},
+        return {MailStatus::BadArgument,
+                {},
                 QStringLiteral("the user name or password holds a line break")};
     if (server.host.isEmpty())
         return {MailStatus::BadArgument, {}, QStringLiteral("no POP3 server host")};
@@ -129,22 +134,25 @@ MailResult Pop3Client::connect(const MailServer& server) {
         if (r.status == MailStatus::Rejected)
             return fail_closed({MailStatus::StartTlsMissing, r.reply,
                                 QStringLiteral("STARTTLS chosen, but the server lists no "
-                                               "capabilities: ") + r.reply});
+                                               "capabilities: ") +
+                                    r.reply});
         if (!r.ok()) return fail_closed(r);
         const bool offered = std::any_of(caps.begin(), caps.end(), [](const QByteArray& c) {
             return c.simplified().split(' ').value(0).toUpper() == "STLS";
         });
         if (!offered)
-            return fail_closed({MailStatus::StartTlsMissing, {},
+            return fail_closed({MailStatus::StartTlsMissing,
+                                {},
                                 QStringLiteral("STARTTLS chosen, but the server does not offer "
                                                "STLS")});
         r = command("STLS", QStringLiteral("STLS"));
         if (r.status == MailStatus::Rejected)
-            return fail_closed({MailStatus::StartTlsMissing, r.reply,
-                                QStringLiteral("STARTTLS chosen, but the server refused STLS: ") +
-                                    r.reply});
+            return fail_closed(
+                {MailStatus::StartTlsMissing, r.reply,
+                 QStringLiteral("STARTTLS chosen, but the server refused STLS: ") + r.reply});
         if (!r.ok()) return fail_closed(r);
-        if (!stream_.start_tls()) return fail_closed(stream_failure(stream_, QStringLiteral("STLS")));
+        if (!stream_.start_tls())
+            return fail_closed(stream_failure(stream_, QStringLiteral("STLS")));
     }
 
     const QByteArray user = server.user.toUtf8();
@@ -205,7 +213,8 @@ MailResult Pop3Client::list_all(QList<Pop3Size>& sizes) {
         const qint64 bytes = parts.value(1).toLongLong(&ok_b);
         if (parts.size() < 2 || !ok_n || !ok_b || number < 1 || bytes < 0)
             return {MailStatus::BadReply, status_line,
-                    QStringLiteral("LIST: listing line not understood: \"") + QString::fromUtf8(line) + '"'};
+                    QStringLiteral("LIST: listing line not understood: \"") +
+                        QString::fromUtf8(line) + '"'};
         got.append({number, bytes});
     }
     sizes = std::move(got);

@@ -69,7 +69,8 @@ bool Retrieval::get_mail(const QString& account) {
         logs.comm_memo.clear();
         logs.raw_memo.clear();
     }
-    const QString attempt = QStringLiteral("---POP3 Attempt @") + clock::time_now() + QStringLiteral("---");
+    const QString attempt =
+        QStringLiteral("---POP3 Attempt @") + clock::time_now() + QStringLiteral("---");
     proc(attempt);
     if (logs.sw.log_raw) ctx_.connections.pop().note_in_record(attempt);
     proc(QStringLiteral("Begin"));
@@ -104,8 +105,9 @@ bool Retrieval::get_mail(const QString& account) {
             c.warn(line);
             c.trace(line);
             turn_checking_off();
-            c.ui->show_message(UiPort::Box::Warning,
-                               QStringLiteral("Some or all of your POP server setup data has not been entered"));
+            c.ui->show_message(
+                UiPort::Box::Warning,
+                QStringLiteral("Some or all of your POP server setup data has not been entered"));
             emit c.window.panel_requested(Panel::Server);
             c.trace(QStringLiteral("GM [exit] (missing server settings)"));
             ctx_.last_code = QStringLiteral("GM_e2");
@@ -120,7 +122,8 @@ bool Retrieval::get_mail(const QString& account) {
     proc(QStringLiteral("Host: ") + a.host);
     proc(QStringLiteral("UserID: ") + a.user);
     proc(QStringLiteral("Port: ") + a.port);
-    proc(watch ? QStringLiteral("Check: Watch Account") : QStringLiteral("Check: Assistant Account"));
+    proc(watch ? QStringLiteral("Check: Watch Account")
+               : QStringLiteral("Check: Assistant Account"));
 
     c.trace(QStringLiteral("GM [begin] (popconn)"));
     proc(QStringLiteral("Action: Connect"));
@@ -247,11 +250,13 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         const QString uid = v.uid_of.value(n);
         QString source = uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
         LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
-        if (mark == LeftMail::Mark::None && answered.contains(source)) mark = LeftMail::Mark::DeletePending;
+        if (mark == LeftMail::Mark::None && answered.contains(source))
+            mark = LeftMail::Mark::DeletePending;
         const bool keep_ignored = v.watch || s.ctrl_leaveonserver;
         // Once the owner no longer keeps ignored mail, what was left is deleted unprocessed, as
         // a visit without the memory would delete it; unmatched watch mail always stays.
-        if ((mark == LeftMail::Mark::Left || mark == LeftMail::Mark::Broken) && keep_ignored) continue;
+        if ((mark == LeftMail::Mark::Left || mark == LeftMail::Mark::Broken) && keep_ignored)
+            continue;
         bool del = true;
         bool broken = false;
         bool processed = false;
@@ -266,14 +271,17 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 // Without UIDL the message id is the only way to know an answer already waits.
                 MailMessage head;
                 head.parse(header);
-                if (!head.message_id().isEmpty()) source = left_mail_.id() + QStringLiteral("/mid:") + head.message_id();
+                if (!head.message_id().isEmpty())
+                    source = left_mail_.id() + QStringLiteral("/mid:") + head.message_id();
             }
             const bool waiting = !source.isEmpty() && answered.contains(source);
             if (waiting) {
                 // Answered by an earlier run; only its deletion is left to do.
             } else if (r.ok() && size > limit) {
-                r = {MailStatus::TooLarge, {},
-                     QStringLiteral("RETR %1: the message has %2 bytes, more than the limit of %3 MB")
+                r = {MailStatus::TooLarge,
+                     {},
+                     QStringLiteral(
+                         "RETR %1: the message has %2 bytes, more than the limit of %3 MB")
                          .arg(n)
                          .arg(size)
                          .arg(limit >> 20)};
@@ -282,7 +290,9 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 r = ctx_.connections.pop().retrieve(n, raw, limit);
                 after_step();
                 if (r.ok() && !ctx_.msg.parse(raw))
-                    r = {MailStatus::BadReply, {}, QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
+                    r = {MailStatus::BadReply,
+                         {},
+                         QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
             }
             if (waiting) {
                 processed = false;
@@ -313,8 +323,10 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                     c.last_module = QStringLiteral("Parlix Engine [end]: state:") + state;
                     if (ctx_.outbox.drop_unsaved_from(queued_before) > 0) {
                         // Its answer is not on disk: the CmdMsg stays where it is safe.
-                        logs.dial_text.add(QStringLiteral("Note: message %1 stays on the server: its reply could "
-                                                          "not be saved").arg(n));
+                        logs.dial_text.add(
+                            QStringLiteral("Note: message %1 stays on the server: its reply could "
+                                           "not be saved")
+                                .arg(n));
                         continue;
                     }
                 } else {
@@ -374,7 +386,8 @@ void Retrieval::list_mailbox(Visit& v) {
     if (!ctx_.connections.pop().connected()) return;
     QList<Pop3Size> sizes;
     if (ctx_.connections.pop().list_all(sizes).ok())
-        for (const Pop3Size& z : sizes) v.size_of.insert(z.number, z.bytes);
+        for (const Pop3Size& z : sizes)
+            v.size_of.insert(z.number, z.bytes);
 }
 
 qint64 Retrieval::size_limit() const {
@@ -433,17 +446,22 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
     OutMsg m;
     m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
-    m.dated = clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
+    m.dated =
+        clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
     m.msgto = ctx_.notice_address();
     m.msgfrom = s.me_email;
     m.subj = u'<' + s.agent_name + QStringLiteral("> Could not read a message");
     m.attach = QString(8, u',');
     QStringList body = {QStringLiteral("Hello,"),
-                        QStringLiteral("I could not read a message in my mailbox%1: %2.").arg(size_text, why.error)};
+                        QStringLiteral("I could not read a message in my mailbox%1: %2.")
+                            .arg(size_text, why.error)};
     if (!ctx_.msg.from().empty()) body << QStringLiteral("From: ") + ctx_.msg.from().text();
     if (!ctx_.msg.subject().isEmpty()) body << QStringLiteral("Subject: ") + ctx_.msg.subject();
-    body << (s.ctrl_leaveonserver ? QStringLiteral("The message has been left on the server; I will not try it again.")
-                                  : QStringLiteral("The message will be deleted from the server. Please ask its sender to send it again."))
+    body << (s.ctrl_leaveonserver
+                 ? QStringLiteral(
+                       "The message has been left on the server; I will not try it again.")
+                 : QStringLiteral("The message will be deleted from the server. Please ask its "
+                                  "sender to send it again."))
          << QStringLiteral("Regards,") << s.agent_name;
     m.body = body.join(QStringLiteral("\r\n"));
     m.assistant = s.agent_name;

@@ -20,7 +20,8 @@ const QChar kQuote = u'"';
 
 // msgto without its trailing blanks and punctuation, in lower case.
 QString bare_lower(QString t) {
-    while (!t.isEmpty() && (t.back().isSpace() || t.back().isPunct())) t.chop(1);
+    while (!t.isEmpty() && (t.back().isSpace() || t.back().isPunct()))
+        t.chop(1);
     return t.toLower();
 }
 
@@ -73,11 +74,13 @@ void SendRules::notice_no_recipient(OutMsg& m) {
                      QStringLiteral("Regards,"), a};
         } else {
             m.subj = u'<' + a + QStringLiteral("> SMS message sent!");
-            body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to + QStringLiteral(" has been sent.")};
+            body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to +
+                     QStringLiteral(" has been sent.")};
         }
     } else {
         m.msgto = sms_route(ctx_.notice_address());
-        m.subj = u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
+        m.subj =
+            u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
         body_ = {QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
                  QStringLiteral("Regards,"), a};
     }
@@ -97,26 +100,37 @@ void SendRules::notice_ignored(OutMsg& m) {
         m.subj = QStringLiteral("Sorry - Could not read your last message");
         static const QStringList kLines = {
             QStringLiteral("Hello,"),
-            QStringLiteral("The message you sent me could not be read due to one or more of the following problems:"),
-            QStringLiteral("1) The message is in HTML or Richtext format which I could not read - please resend the message in plain text(ASCII)."),
-            QStringLiteral("2) My name and/or security code was misspelled - please check the spelling and resend the message"),
+            QStringLiteral("The message you sent me could not be read due to one or more of the "
+                           "following problems:"),
+            QStringLiteral("1) The message is in HTML or Richtext format which I could not read - "
+                           "please resend the message in plain text(ASCII)."),
+            QStringLiteral("2) My name and/or security code was misspelled - please check the "
+                           "spelling and resend the message"),
             QString(),
             QStringLiteral("Parlix Quick Guide:"),
             QStringLiteral("Messages must be sent in plain (ASCII) text."),
-            QStringLiteral("Your Agent`s name and password must be the first two lines of the message."),
-            QStringLiteral("Each Parlix command (and its assign data, if any) must be entered on its own line."),
+            QStringLiteral(
+                "Your Agent`s name and password must be the first two lines of the message."),
+            QStringLiteral("Each Parlix command (and its assign data, if any) must be entered on "
+                           "its own line."),
             QStringLiteral("Always enter an `end` command on the last line of the message."),
             QStringLiteral("Notes:"),
-            QStringLiteral("Use the `cmds` command in a new message to have me send you a full listing of availble Parlix commands."),
+            QStringLiteral("Use the `cmds` command in a new message to have me send you a full "
+                           "listing of availble Parlix commands."),
             QString(),
             QStringLiteral("Regards,"),
         };
         body_.clear();
-        for (const QString& l : kLines) body_.append(l + kNl);
+        for (const QString& l : kLines)
+            body_.append(l + kNl);
         body_.append(a);
     } else {
-        body_ = {QStringLiteral("Original message to me:"), QStringLiteral("<Quote>"), m.cmd_text,
-                 QStringLiteral("<End Quote>"), QStringLiteral("Regards,"), a};
+        body_ = {QStringLiteral("Original message to me:"),
+                 QStringLiteral("<Quote>"),
+                 m.cmd_text,
+                 QStringLiteral("<End Quote>"),
+                 QStringLiteral("Regards,"),
+                 a};
     }
     body_.append(
         s.ctrl_leaveonserver

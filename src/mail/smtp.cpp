@@ -22,12 +22,15 @@ bool holds_line_break(const QString& s) {
 // Two or more labels of letters, digits and inner hyphens, the last one not all digits, and not
 // one of the names every unconfigured machine has.
 bool fully_qualified(const QString& name) {
-    static const QRegularExpression form(QStringLiteral(
-        "^([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+[A-Za-z0-9]([A-Za-z0-9-]{"
+                       "0,61}[A-Za-z0-9])?$"));
     static const QRegularExpression numeric_tld(QStringLiteral("\\.[0-9]+$"));
-    if (name.size() > 253 || !form.match(name).hasMatch() || numeric_tld.match(name).hasMatch()) return false;
+    if (name.size() > 253 || !form.match(name).hasMatch() || numeric_tld.match(name).hasMatch())
+        return false;
     const QString lower = name.toLower();
-    return lower != QLatin1String("localhost.localdomain") && !lower.endsWith(QLatin1String(".localhost")) &&
+    return lower != QLatin1String("localhost.localdomain") &&
+           !lower.endsWith(QLatin1String(".localhost")) &&
            !lower.endsWith(QLatin1String(".localdomain"));
 }
 
@@ -129,8 +132,9 @@ MailResult SmtpClient::read_reply(const QString& during, Reply& reply) {
         last_reply_ = lines.join('\n');
         const QRegularExpressionMatch m = form.match(line);
         if (!m.hasMatch() || lines.size() > kMaxReplyLines)
-            return fail_closed({MailStatus::BadReply, last_reply_,
-                                during + QStringLiteral(": reply not understood: \"") + line + '"'});
+            return fail_closed(
+                {MailStatus::BadReply, last_reply_,
+                 during + QStringLiteral(": reply not understood: \"") + line + '"'});
         if (m.captured(2) != QLatin1String("-")) {
             reply.code = m.captured(1).toInt();
             reply.text = last_reply_;
@@ -174,10 +178,12 @@ MailResult SmtpClient::greet() {
         }
         return r;
     }
-    if (reply.code < 500) return end_session(refusal(MailStatus::Rejected, "EHLO refused", reply.text));
+    if (reply.code < 500)
+        return end_session(refusal(MailStatus::Rejected, "EHLO refused", reply.text));
     r = exchange("HELO " + name, QStringLiteral("HELO ") + helo_used_, reply);
     if (!r.ok()) return r;
-    if (reply.code != 250) return end_session(refusal(MailStatus::Rejected, "HELO refused", reply.text));
+    if (reply.code != 250)
+        return end_session(refusal(MailStatus::Rejected, "HELO refused", reply.text));
     return r;
 }
 
@@ -197,11 +203,13 @@ MailResult SmtpClient::authenticate(const MailServer& server) {
         const QByteArray token = QByteArray(1, '\0') + user + QByteArray(1, '\0') + password;
         r = exchange("AUTH PLAIN " + token.toBase64(), QStringLiteral("AUTH PLAIN ") + mask, reply);
     } else {
-        return end_session({MailStatus::AuthUnsupported, {},
+        return end_session({MailStatus::AuthUnsupported,
+                            {},
                             mechanisms.isEmpty()
                                 ? QStringLiteral("the server offers no authentication")
                                 : QStringLiteral("the server offers neither AUTH LOGIN nor AUTH "
-                                                 "PLAIN, only ") + mechanisms.join(' ')});
+                                                 "PLAIN, only ") +
+                                      mechanisms.join(' ')});
     }
     if (!r.ok()) return r;
     if (reply.code != 235)
@@ -215,7 +223,8 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     refused_.clear();
     if (holds_line_break(server.user) || holds_line_break(server.password) ||
         holds_line_break(helo_name_))
-        return {MailStatus::BadArgument, {},
+        return {MailStatus::BadArgument,
+                {},
                 QStringLiteral("the user name, password or EHLO name holds a line break")};
     if (server.host.isEmpty())
         return {MailStatus::BadArgument, {}, QStringLiteral("no SMTP server host")};
@@ -226,15 +235,19 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     Reply reply;
     MailResult r = read_reply(QStringLiteral("greeting"), reply);
     if (!r.ok()) return r;
-    if (reply.code != 220) return end_session(refusal(MailStatus::Rejected, "greeting", reply.text));
-    helo_used_ = helo_name_.isEmpty() ? ehlo_argument(machine_name(), stream_.local_address()) : helo_name_;
+    if (reply.code != 220)
+        return end_session(refusal(MailStatus::Rejected, "greeting", reply.text));
+    helo_used_ =
+        helo_name_.isEmpty() ? ehlo_argument(machine_name(), stream_.local_address()) : helo_name_;
     r = greet();
     if (!r.ok()) return r;
 
     if (server.security == Security::StartTls) {
         if (!extensions_.contains(QStringLiteral("STARTTLS")))
-            return end_session({MailStatus::StartTlsMissing, {},
-                                QStringLiteral("STARTTLS chosen, but the server does not offer it")});
+            return end_session(
+                {MailStatus::StartTlsMissing,
+                 {},
+                 QStringLiteral("STARTTLS chosen, but the server does not offer it")});
         r = exchange("STARTTLS", QStringLiteral("STARTTLS"), reply);
         if (!r.ok()) return r;
         if (reply.code != 220)
@@ -256,7 +269,8 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
 MailResult SmtpClient::reset() {
     Reply reply;
     MailResult r = exchange("RSET", QStringLiteral("RSET"), reply);
-    if (r.ok() && reply.code != 250) return refusal(MailStatus::Rejected, "RSET refused", reply.text);
+    if (r.ok() && reply.code != 250)
+        return refusal(MailStatus::Rejected, "RSET refused", reply.text);
     return r;
 }
 
@@ -264,16 +278,20 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
     refused_.clear();
     const std::optional<QString> from = bare_address(envelope.from);
     if (!from)
-        return {MailStatus::BadArgument, {},
-                QStringLiteral("sender address not usable: \"%1\"").arg(envelope.from.simplified())};
+        return {
+            MailStatus::BadArgument,
+            {},
+            QStringLiteral("sender address not usable: \"%1\"").arg(envelope.from.simplified())};
     QStringList recipients;
     for (const QStringList* list : {&envelope.to, &envelope.cc, &envelope.bcc}) {
         for (const QString& entry : *list) {
             if (entry.trimmed().isEmpty()) continue;
             const std::optional<QString> a = bare_address(entry);
             if (!a || a->isEmpty())
-                return {MailStatus::BadArgument, {},
-                        QStringLiteral("recipient address not usable: \"%1\"").arg(entry.simplified())};
+                return {
+                    MailStatus::BadArgument,
+                    {},
+                    QStringLiteral("recipient address not usable: \"%1\"").arg(entry.simplified())};
             // One RCPT per address, or some servers deliver twice.
             if (!recipients.contains(*a, Qt::CaseInsensitive)) recipients.append(*a);
         }
@@ -306,11 +324,13 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
     // those who took it now would get it twice.
     if (for_now || accepted == 0) {
         QStringList what;
-        for (const RefusedRecipient& x : refused_) what.append(x.address + " (" + x.reply + ")");
+        for (const RefusedRecipient& x : refused_)
+            what.append(x.address + " (" + x.reply + ")");
         const MailResult rs = reset();
         if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
         return {MailStatus::RecipientRefused, refused_.first().reply,
-                (for_now ? QStringLiteral("recipient refused for now: ") : QStringLiteral("every recipient refused: ")) +
+                (for_now ? QStringLiteral("recipient refused for now: ")
+                         : QStringLiteral("every recipient refused: ")) +
                     what.join(QStringLiteral("; "))};
     }
 
@@ -323,7 +343,8 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
     }
     for (const QByteArray& line : message_lines(message)) {
         // RFC 5321 4.5.2: a leading dot is doubled so no line can end the data early.
-        const bool ok = line.startsWith('.') ? stream_.write_line('.' + line) : stream_.write_line(line);
+        const bool ok =
+            line.startsWith('.') ? stream_.write_line('.' + line) : stream_.write_line(line);
         if (!ok) return fail_closed(stream_failure(stream_, QStringLiteral("DATA")));
     }
     if (!stream_.write_line("."))
@@ -342,7 +363,8 @@ MailResult SmtpClient::quit() {
     Reply reply;
     MailResult r = exchange("QUIT", QStringLiteral("QUIT"), reply);
     close();
-    if (r.ok() && reply.code != 221) return refusal(MailStatus::Rejected, "QUIT refused", reply.text);
+    if (r.ok() && reply.code != 221)
+        return refusal(MailStatus::Rejected, "QUIT refused", reply.text);
     return r;
 }
 

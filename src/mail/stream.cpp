@@ -162,14 +162,17 @@ bool SocketStream::connect(const QString& host, quint16 port, Security security)
     const QString why = !ssl_errors_.isEmpty() ? ssl_errors_ : s->errorString();
     close();
     if (w == Waited::Expired && !reached)
-        return fail(StreamFault::ConnectFailed, QStringLiteral("no connection to %1 within %2")
-                                                    .arg(where, duration_text(timeouts_.connect_ms)));
+        return fail(StreamFault::ConnectFailed,
+                    QStringLiteral("no connection to %1 within %2")
+                        .arg(where, duration_text(timeouts_.connect_ms)));
     if (w == Waited::Expired)
-        return fail(StreamFault::Tls, QStringLiteral("TLS handshake with %1 did not finish within %2")
-                                          .arg(where, duration_text(timeouts_.connect_ms)));
+        return fail(StreamFault::Tls,
+                    QStringLiteral("TLS handshake with %1 did not finish within %2")
+                        .arg(where, duration_text(timeouts_.connect_ms)));
     if (reached || !ssl_errors_.isEmpty() || s->error() == QAbstractSocket::SslHandshakeFailedError)
         return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(where, why));
-    return fail(StreamFault::ConnectFailed, QStringLiteral("cannot connect to %1: %2").arg(where, why));
+    return fail(StreamFault::ConnectFailed,
+                QStringLiteral("cannot connect to %1: %2").arg(where, why));
 }
 
 bool SocketStream::write_line(const QByteArray& line) {
@@ -204,8 +207,8 @@ std::optional<QByteArray> SocketStream::read_line() {
         const bool too_long = input_.size() - head_ > line_limit_ || end >= 0;
         close();
         if (too_long)
-            fail(StreamFault::TooLong, QStringLiteral("the server sent a line longer than %1 bytes")
-                                           .arg(line_limit_));
+            fail(StreamFault::TooLong,
+                 QStringLiteral("the server sent a line longer than %1 bytes").arg(line_limit_));
         else if (w == Waited::Expired)
             fail(StreamFault::TimedOut,
                  QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
@@ -238,8 +241,9 @@ bool SocketStream::start_tls() {
     const QString why = !ssl_errors_.isEmpty() ? ssl_errors_ : socket_->errorString();
     close();
     if (w == Waited::Expired)
-        return fail(StreamFault::Tls, QStringLiteral("TLS handshake with %1 did not finish within %2")
-                                          .arg(host_, duration_text(timeouts_.connect_ms)));
+        return fail(StreamFault::Tls,
+                    QStringLiteral("TLS handshake with %1 did not finish within %2")
+                        .arg(host_, duration_text(timeouts_.connect_ms)));
     return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(host_, why));
 }
 
@@ -255,9 +259,13 @@ bool SocketStream::is_open() const {
     return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
-bool SocketStream::is_encrypted() const { return is_open() && socket_->isEncrypted(); }
+bool SocketStream::is_encrypted() const {
+    return is_open() && socket_->isEncrypted();
+}
 
-QHostAddress SocketStream::local_address() const { return is_open() ? socket_->localAddress() : QHostAddress(); }
+QHostAddress SocketStream::local_address() const {
+    return is_open() ? socket_->localAddress() : QHostAddress();
+}
 
 std::unique_ptr<ByteStream> SocketStreams::make_stream() {
     auto s = std::make_unique<SocketStream>(timeouts);

@@ -67,7 +67,8 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     sms_ok_ = label(QStringLiteral("SMS Engine is properly configured"), "ctrl_smsok", "note");
     fax_state_ = label(QStringLiteral("Fax Gateway"), "ctrl_fax");
     fax_ok_ = label(QStringLiteral("Fax Engine is properly configured"), "ctrl_faxok", "note");
-    for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_}) v->addWidget(l);
+    for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_})
+        v->addWidget(l);
     connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
             &AssistantPanel::refresh_services);
 

@@ -15,9 +15,12 @@ QPointF on_dial(const QPointF& centre, qreal r, qreal turn) {
 
 QColor light_colour(Displays::Light l) {
     switch (l) {
-    case Displays::Light::Orange: return QColor(0xf5, 0x9e, 0x0b);
-    case Displays::Light::Aqua: return QColor(0x22, 0xd3, 0xee);
-    case Displays::Light::Silver: break;
+    case Displays::Light::Orange:
+        return QColor(0xf5, 0x9e, 0x0b);
+    case Displays::Light::Aqua:
+        return QColor(0x22, 0xd3, 0xee);
+    case Displays::Light::Silver:
+        break;
     }
     return QColor(0xb8, 0xc2, 0xcc);
 }
@@ -32,21 +35,25 @@ ClockFace::ClockFace(QWidget* parent) : QWidget(parent) {
 }
 
 void ClockFace::show_state(const Displays& d) {
-    const bool same = time_ == d.clock && marker_ == d.marker_minute && next_check_ == d.next_check &&
-                      dot_ == d.dot_visible && circle_ == d.circle && light_ == d.light;
+    const bool same = time_ == d.clock && marker_ == d.marker_minute &&
+                      next_check_ == d.next_check && dot_ == d.dot_visible && circle_ == d.circle &&
+                      light_ == d.light;
     time_ = d.clock;
     marker_ = d.marker_minute;
     next_check_ = d.next_check;
     dot_ = d.dot_visible;
     circle_ = d.circle;
     light_ = d.light;
-    setToolTip(next_check_.isEmpty() ? QStringLiteral("Next check; click to read the mail now")
-                                     : QStringLiteral("Next check at %1; click to read the mail now").arg(next_check_));
+    setToolTip(
+        next_check_.isEmpty()
+            ? QStringLiteral("Next check; click to read the mail now")
+            : QStringLiteral("Next check at %1; click to read the mail now").arg(next_check_));
     if (!same) update();
 }
 
 void ClockFace::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit released();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit released();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -72,7 +79,8 @@ void ClockFace::paintEvent(QPaintEvent*) {
     p.drawEllipse(box);
 
     p.setPen(QPen(QColor(0x52, 0x60, 0x6d), 1));
-    for (int i = 0; i < 12; ++i) p.drawLine(on_dial(c, r - 2, i / 12.0), on_dial(c, r - 5, i / 12.0));
+    for (int i = 0; i < 12; ++i)
+        p.drawLine(on_dial(c, r - 2, i / 12.0), on_dial(c, r - 5, i / 12.0));
 
     if (marker_ >= 0) {
         p.setPen(Qt::NoPen);

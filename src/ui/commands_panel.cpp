@@ -287,8 +287,9 @@ void CommandsPanel::load_labels() {
         sel >= 0 && sel < labels.cmd_combo.size()
             ? QStringLiteral("Line %1, command: %2").arg(sel + 1).arg(GR(labels.cmd_combo[sel]))
             : QStringLiteral("Choose a line to rename its label."));
-    help_line_->setText(Listings::command_help(
-        sel >= 0 && sel < labels.cmd_combo.size() ? GR(labels.cmd_combo[sel]).toLower() : QString()));
+    help_line_->setText(Listings::command_help(sel >= 0 && sel < labels.cmd_combo.size()
+                                                   ? GR(labels.cmd_combo[sel]).toLower()
+                                                   : QString()));
     cmd_label_->setText(labels.label_field);
 }
 

@@ -16,13 +16,15 @@
 namespace orv::ui {
 
 ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
-    : PanelFrame(QStringLiteral("Control"), QStringLiteral("Mail processing options"), parent), engine_(engine) {
+    : PanelFrame(QStringLiteral("Control"), QStringLiteral("Mail processing options"), parent),
+      engine_(engine) {
     auto [checking, checking_body] = card(QStringLiteral("Checking"));
     checking->setObjectName(QStringLiteral("ctrl_checking"));
     auto* form = new QFormLayout;
     interval_ = new QComboBox;
     interval_->setObjectName(QStringLiteral("Ctrl_combo"));
-    for (const Interval& i : interval_table()) interval_->addItem(QLatin1String(i.shown));
+    for (const Interval& i : interval_table())
+        interval_->addItem(QLatin1String(i.shown));
     connect(interval_, &QComboBox::activated, this, [this](int index) {
         guarded(engine_, [this, index] {
             const bool done = engine_.settings_edit.apply(
@@ -36,21 +38,25 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     auto* days = new QHBoxLayout;
     days->setSpacing(8);
     const std::pair<const char*, bool Settings::*> day_flags[] = {
-        {"Sun", &Settings::Ctrl_sun},  {"Mon", &Settings::Ctrl_mon},     {"Tue", &Settings::Ctrl_tues},
-        {"Wed", &Settings::Ctrl_wed},  {"Thu", &Settings::Ctrl_thurs},   {"Fri", &Settings::Ctrl_fri},
+        {"Sun", &Settings::Ctrl_sun}, {"Mon", &Settings::Ctrl_mon},   {"Tue", &Settings::Ctrl_tues},
+        {"Wed", &Settings::Ctrl_wed}, {"Thu", &Settings::Ctrl_thurs}, {"Fri", &Settings::Ctrl_fri},
         {"Sat", &Settings::Ctrl_sat},
     };
-    const char* day_names[] = {"Ctrl_sun", "Ctrl_mon", "Ctrl_tues", "Ctrl_wed", "Ctrl_thurs", "Ctrl_fri", "Ctrl_sat"};
+    const char* day_names[] = {"Ctrl_sun",   "Ctrl_mon", "Ctrl_tues", "Ctrl_wed",
+                               "Ctrl_thurs", "Ctrl_fri", "Ctrl_sat"};
     int n = 0;
-    for (const auto& [caption, field] : day_flags) days->addWidget(live_flag(QLatin1String(caption), day_names[n++], field));
+    for (const auto& [caption, field] : day_flags)
+        days->addWidget(live_flag(QLatin1String(caption), day_names[n++], field));
     days->addStretch(1);
     checking_body->addLayout(days);
     auto* window_row = new QHBoxLayout;
-    window_row->addWidget(live_flag(QStringLiteral(" 6AM to 8PM Only"), "Ctrl_workday", &Settings::Ctrl_workday));
+    window_row->addWidget(
+        live_flag(QStringLiteral(" 6AM to 8PM Only"), "Ctrl_workday", &Settings::Ctrl_workday));
     window_row->addStretch(1);
     auto* readnow = named_button(QStringLiteral("Read now"), "Ctrl_readnow");
     readnow->setToolTip(QStringLiteral("Read the mailbox now"));
-    connect(readnow, &QPushButton::clicked, this, [this] { guarded(engine_, [this] { engine_.schedule.read_now(false); }); });
+    connect(readnow, &QPushButton::clicked, this,
+            [this] { guarded(engine_, [this] { engine_.schedule.read_now(false); }); });
     window_row->addWidget(readnow);
     checking_body->addLayout(window_row);
 
@@ -63,34 +69,44 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     noprocessing_->setObjectName(QStringLiteral("Ctrl_noprocessing"));
     hold_ = new QRadioButton(QStringLiteral("Process and hold"));
     hold_->setObjectName(QStringLiteral("Ctrl_processhold"));
-    connect(online_, &QRadioButton::clicked, this, [this] { react([](Engine& e, bool) { e.reactions.set_processonline(true); }, true); });
-    connect(noprocessing_, &QRadioButton::clicked, this, [this] { react([](Engine& e, bool) { e.reactions.set_noprocessing(true); }, true); });
-    connect(hold_, &QRadioButton::clicked, this, [this] { react([](Engine& e, bool) { e.reactions.set_processhold(true); }, true); });
-    for (QRadioButton* r : {online_, noprocessing_, hold_}) modes->addWidget(r);
+    connect(online_, &QRadioButton::clicked, this,
+            [this] { react([](Engine& e, bool) { e.reactions.set_processonline(true); }, true); });
+    connect(noprocessing_, &QRadioButton::clicked, this,
+            [this] { react([](Engine& e, bool) { e.reactions.set_noprocessing(true); }, true); });
+    connect(hold_, &QRadioButton::clicked, this,
+            [this] { react([](Engine& e, bool) { e.reactions.set_processhold(true); }, true); });
+    for (QRadioButton* r : {online_, noprocessing_, hold_})
+        modes->addWidget(r);
 
-    const auto check = [this, modes](const QString& caption, const char* name, void (*reaction)(Engine&, bool)) {
+    const auto check = [this, modes](const QString& caption, const char* name,
+                                     void (*reaction)(Engine&, bool)) {
         auto* c = new QCheckBox(caption);
         c->setObjectName(QLatin1String(name));
         connect(c, &QCheckBox::clicked, this, [this, reaction](bool on) { react(reaction, on); });
         modes->addWidget(c);
         return c;
     };
-    fcmode_ = check(QStringLiteral("File clerk mode"), "Ctrl_fcmode", [](Engine& e, bool on) { e.reactions.set_fcmode(on); });
+    fcmode_ = check(QStringLiteral("File clerk mode"), "Ctrl_fcmode",
+                    [](Engine& e, bool on) { e.reactions.set_fcmode(on); });
     copysent_ = check(QStringLiteral("Copy me on all sent mail "), "Ctrl_copysent",
                       [](Engine& e, bool on) { e.reactions.set_copysent(on); });
     statusonly_ = check(QStringLiteral("Send status message only"), "ctrl_sendstatusonly",
                         [](Engine& e, bool on) { e.reactions.set_sendstatusonly(on); });
     fwdignored_ = check(QStringLiteral("Forward me all ingored mail "), "Ctrl_fwdignored",
                         [](Engine& e, bool on) { e.reactions.set_fwdignored(on); });
-    auto* realtime = live_flag(QStringLiteral("Realtime mode"), "Ctrl_realtime", &Settings::Ctrl_realtime);
+    auto* realtime =
+        live_flag(QStringLiteral("Realtime mode"), "Ctrl_realtime", &Settings::Ctrl_realtime);
     modes->addWidget(realtime);
 
     auto* statuses = new QGridLayout;
     statuses->setHorizontalSpacing(18);
     statuses->setVerticalSpacing(0);
-    const std::pair<const char*, QLabel**> status_labels[] = {
-        {"Read", &readstatus_}, {"Send", &sendstatus_}, {"Hold", &holdstatus_}, {"Ignored", &ignorestatus_}};
-    const char* status_names[] = {"Ctrl_readstatus", "Ctrl_sendstatus", "Ctrl_holdstatus", "Ctrl_ignorestatus"};
+    const std::pair<const char*, QLabel**> status_labels[] = {{"Read", &readstatus_},
+                                                              {"Send", &sendstatus_},
+                                                              {"Hold", &holdstatus_},
+                                                              {"Ignored", &ignorestatus_}};
+    const char* status_names[] = {"Ctrl_readstatus", "Ctrl_sendstatus", "Ctrl_holdstatus",
+                                  "Ctrl_ignorestatus"};
     int row = 0;
     for (const auto& [caption, target] : status_labels) {
         statuses->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"), 0, row);
@@ -107,10 +123,12 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     readplaintext_ = new QCheckBox(QStringLiteral("Read the plain text of HTML mail"));
     readplaintext_->setObjectName(QStringLiteral("Ctrl_readplaintext"));
     reading_body->addWidget(readplaintext_);
-    auto* note = label(QStringLiteral("Most phones send what you type as plain text with an HTML copy. When this is "
-                                      "on, such a CmdMsg is read from its plain text; mail that is only HTML is "
-                                      "still ignored."),
-                       "Ctrl_readplaintext_note", "note");
+    auto* note =
+        label(QStringLiteral(
+                  "Most phones send what you type as plain text with an HTML copy. When this is "
+                  "on, such a CmdMsg is read from its plain text; mail that is only HTML is "
+                  "still ignored."),
+              "Ctrl_readplaintext_note", "note");
     note->setWordWrap(true);
     reading_body->addWidget(note);
 
@@ -130,7 +148,8 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     body()->addLayout(save_row);
 }
 
-QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name, bool Settings::*field) {
+QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name,
+                                   bool Settings::*field) {
     auto* c = new QCheckBox(caption);
     c->setObjectName(QLatin1String(name));
     connect(c, &QCheckBox::clicked, this, [this, field](bool on) {
@@ -149,7 +168,8 @@ void ControlPanel::react(void (*reaction)(Engine&, bool), bool on) {
 void ControlPanel::load() {
     const Settings& s = engine_.settings_edit.settings();
     interval_->setCurrentIndex(engine_.schedule.shown_interval);
-    for (const auto& [box, field] : flags_) box->setChecked(s.*field);
+    for (const auto& [box, field] : flags_)
+        box->setChecked(s.*field);
     online_->setChecked(s.Ctrl_processonline);
     noprocessing_->setChecked(s.Ctrl_noprocessing);
     hold_->setChecked(s.Ctrl_processhold);

@@ -15,7 +15,7 @@ class QRadioButton;
 namespace orv {
 class Engine;
 struct Settings;
-}
+} // namespace orv
 
 namespace orv::ui {
 

@@ -21,10 +21,15 @@ DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_
     v->addWidget(label(QStringLiteral("Dial information"), nullptr, "card_title"));
     auto* form = new QFormLayout;
     const std::pair<const char*, QLabel**> rows[] = {
-        {"Entry", &name_},         {"Phone number", &phone_}, {"Device type", &device_type_},
-        {"Device name", &device_name_}, {"User name", &user_}, {"State", &state_},
+        {"Entry", &name_},
+        {"Phone number", &phone_},
+        {"Device type", &device_type_},
+        {"Device name", &device_name_},
+        {"User name", &user_},
+        {"State", &state_},
     };
-    const char* names[] = {"dial_name", "dial_phone", "dial_devicetype", "dial_devicename", "dial_user", "dial_state"};
+    const char* names[] = {"dial_name",       "dial_phone", "dial_devicetype",
+                           "dial_devicename", "dial_user",  "dial_state"};
     int n = 0;
     for (const auto& [caption, target] : rows) {
         *target = label(QString(), names[n++]);
@@ -37,7 +42,8 @@ DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* dial = named_button(QStringLiteral("Dial"), "dial_dial");
-    connect(dial, &QPushButton::clicked, this, [this] { guarded(engine_, [this] { engine_.connectivity.dial_clicked(); }); });
+    connect(dial, &QPushButton::clicked, this,
+            [this] { guarded(engine_, [this] { engine_.connectivity.dial_clicked(); }); });
     auto* hangup = named_button(QStringLiteral("Hang up"), "dial_hangup");
     connect(hangup, &QPushButton::clicked, this, [this] {
         guarded(engine_, [this] { engine_.connectivity.hangup_clicked(); });

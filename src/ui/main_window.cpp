@@ -78,7 +78,8 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     statusBar()->setObjectName(QStringLiteral("status_line"));
 
     // "Enable Checking" may change by a click or by a settings read; both end here.
-    connect(&engine_.reactions, &SwitchReactions::checking_changed, sidebar_, &Sidebar::apply_checking);
+    connect(&engine_.reactions, &SwitchReactions::checking_changed, sidebar_,
+            &Sidebar::apply_checking);
     connect(&engine_.displays, &Displays::changed, this, &Tagentpnl::show_displays);
     connect(&engine_.displays, &Displays::log_tabs_set, this, &Tagentpnl::show_log_tabs);
     refresh_assistant();

@@ -22,18 +22,27 @@ void QtUiPort::attach(Tagentpnl* window, Tsplashscreen* splash) {
 
 void QtUiPort::listen(WindowSignals& w) {
     // Either end going away ends the links.
-    QObject::connect(&w, &WindowSignals::wait_shown, &links_, [this](const QString& a) { show_wait(a); });
+    QObject::connect(&w, &WindowSignals::wait_shown, &links_,
+                     [this](const QString& a) { show_wait(a); });
     QObject::connect(&w, &WindowSignals::wait_hidden, &links_, [this] { hide_wait(); });
-    QObject::connect(&w, &WindowSignals::status_text_changed, &links_, [this](const QString& t) { set_status_text(t); });
-    QObject::connect(&w, &WindowSignals::error_icon_shown, &links_, [this](const QString& h) { show_error_icon(h); });
-    QObject::connect(&w, &WindowSignals::mail_icon_shown, &links_, [this](MailIcon i) { show_mail_icon(i); });
-    QObject::connect(&w, &WindowSignals::status_note_changed, &links_, [this](const QString& n) { set_status_note(n); });
+    QObject::connect(&w, &WindowSignals::status_text_changed, &links_,
+                     [this](const QString& t) { set_status_text(t); });
+    QObject::connect(&w, &WindowSignals::error_icon_shown, &links_,
+                     [this](const QString& h) { show_error_icon(h); });
+    QObject::connect(&w, &WindowSignals::mail_icon_shown, &links_,
+                     [this](MailIcon i) { show_mail_icon(i); });
+    QObject::connect(&w, &WindowSignals::status_note_changed, &links_,
+                     [this](const QString& n) { set_status_note(n); });
     QObject::connect(&w, &WindowSignals::progress_stepped, &links_, [this] { progress_step(); });
-    QObject::connect(&w, &WindowSignals::panel_requested, &links_, [this](Panel p) { open_panel(p); });
-    QObject::connect(&w, &WindowSignals::layout_requested, &links_, [this] { layout_main_window(); });
-    QObject::connect(&w, &WindowSignals::docked_changed, &links_, [this](bool d) { set_docked(d); });
+    QObject::connect(&w, &WindowSignals::panel_requested, &links_,
+                     [this](Panel p) { open_panel(p); });
+    QObject::connect(&w, &WindowSignals::layout_requested, &links_,
+                     [this] { layout_main_window(); });
+    QObject::connect(&w, &WindowSignals::docked_changed, &links_,
+                     [this](bool d) { set_docked(d); });
     QObject::connect(&w, &WindowSignals::splash_hide_requested, &links_, [this] { hide_splash(); });
-    QObject::connect(&w, &WindowSignals::move_requested, &links_, [this](int top, int left) { move_window(top, left); });
+    QObject::connect(&w, &WindowSignals::move_requested, &links_,
+                     [this](int top, int left) { move_window(top, left); });
 }
 
 QWidget* QtUiPort::box_parent() const {

@@ -53,11 +53,12 @@ ServerPanel::ServerPanel(Engine& engine, QWidget* parent)
                                              &Settings::POP_host, &Settings::POP_port,
                                              &Settings::POP_userID, &Settings::pop_password});
     security_combo(pop_form, "POP_security", pop_security_, pop_port, &Settings::POP_security);
-    QLineEdit* max_size = fields_.text(pop_form, QStringLiteral("Largest message (MB)"), "POP_maxsize",
-                                       &Settings::POP_maxsize);
+    QLineEdit* max_size = fields_.text(pop_form, QStringLiteral("Largest message (MB)"),
+                                       "POP_maxsize", &Settings::POP_maxsize);
     max_size->setValidator(new QIntValidator(1, 2000, this));
     max_size->setMaximumWidth(90);
-    max_size->setToolTip(QStringLiteral("Larger messages are not fetched; you get a notice naming them instead"));
+    max_size->setToolTip(
+        QStringLiteral("Larger messages are not fetched; you get a notice naming them instead"));
 
     auto [smtp, smtp_form] = form_card(QStringLiteral("Outgoing mail (SMTP)"));
     smtp->setObjectName(QStringLiteral("server_smtp"));

@@ -23,7 +23,8 @@ QString trimmed_tail(const QString& text) {
 const QString kTaskLockedSign = QStringLiteral("Task is locked and cannot be edited");
 
 TaskEditorModel::TaskEditorModel(Core& core, Tasks& tasks) : core_(core), tasks_(tasks) {
-    connect(&tasks_.store, &TaskStore::user_tasks_reread, this, &TaskEditorModel::user_tasks_reread);
+    connect(&tasks_.store, &TaskStore::user_tasks_reread, this,
+            &TaskEditorModel::user_tasks_reread);
 }
 
 void TaskEditorModel::user_tasks_reread(const QList<int>& reread) {
@@ -75,10 +76,12 @@ void TaskEditorModel::edit_user_task(int n) {
     if (TaskList::user_task_number(editor.id) != n) {
         editor.index = TaskList::kSystemTasks - 1 + n;
         editor.id = id;
-        editor.label = editor.index < tasks_.list.size() ? tasks_.list.entry(editor.index).label : id;
+        editor.label =
+            editor.index < tasks_.list.size() ? tasks_.list.entry(editor.index).label : id;
     }
     Xtasks slot = tasks_.store.user_task(n);
-    const Resource r = locate_resource(core_, QStringLiteral("usertask"), id + QStringLiteral(".ovc"));
+    const Resource r =
+        locate_resource(core_, QStringLiteral("usertask"), id + QStringLiteral(".ovc"));
     Xtasks t;
     if (r.found && tasks_.store.read_task_file(r.path, t)) {
         slot.label = t.label.isEmpty() ? id : t.label;

@@ -62,8 +62,8 @@ TEST(CliTest, BadInputEndsWithStatusTwoAndOneLine) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString bad = home.path() + "/file/home";
-    for (const QStringList& args : {QStringList{"--home", bad, "--headless"},
-                                    QStringList{"--home", bad, "--try", "-"}}) {
+    for (const QStringList& args :
+         {QStringList{"--home", bad, "--headless"}, QStringList{"--home", bad, "--try", "-"}}) {
         const RunResult r = run(args, "x\n");
         EXPECT_EQ(r.code, 2) << qPrintable(args.join(' '));
         EXPECT_TRUE(r.err.contains(bad.toUtf8())) << r.err.constData();
@@ -89,30 +89,35 @@ TEST(CliTest, SystemCommandsThroughTry) {
         QString to, subject;
         const char* reply; // a line the reply holds; a regular expression
         const char* errors;
-        const char* file;  // a line the file then holds, and one it no longer holds
+        const char* file; // a line the file then holds, and one it no longer holds
         const char* holds;
         const char* lacks;
     } rows[] = {
-        {"ov! ping", mobile, "<Sally> System Message", "^I`m here\\.\\.\\. \\(\\d\\d:\\d\\d:\\d\\d\\)$", "", "", "", ""},
+        {"ov! ping", mobile, "<Sally> System Message",
+         "^I`m here\\.\\.\\. \\(\\d\\d:\\d\\d:\\d\\d\\)$", "", "", "", ""},
         {"ov! config", mobile, "<Sally> System Message", "^agentcode=\\*{8}$", "", "", "", ""},
         {"ov! etest", mobile, "Orvane Assistant Sally signing in", "^Hi Jane,$", "", "", "", ""},
-        {"holds", mobile, "<---Messages currently being held--->", " I have no messages on hold$", "", "", "", ""},
-        {"fwd_on boss@example.com", "", "", "", "", "0A5.adf", "fwdname=boss@example.com", "fwdname=\r"},
+        {"holds", mobile, "<---Messages currently being held--->", " I have no messages on hold$",
+         "", "", "", ""},
+        {"fwd_on boss@example.com", "", "", "", "", "0A5.adf", "fwdname=boss@example.com",
+         "fwdname=\r"},
         {"keys", "boss@example.com", " Keys Help |", "^Parlix KEYS$", "", "", "", ""},
         {"fwd_off", "", "", "", "", "0A5.adf", "fwdname=\r", "fwdname=boss"},
         {"syswakeup", "", "", "", "", "0A5.adf", "pr=true", "pl=true"},
         {"syssleep", "", "", "", "", "0A5.adf", "pl=true", "pr=true"},
-        {"email Ann <ann@one.example>\nwatch co\nmsg Jane", "ann@one.example", "", "^Jane $", "", "wadds.ovc",
-         "*@one.example", ""},
+        {"email Ann <ann@one.example>\nwatch co\nmsg Jane", "ann@one.example", "", "^Jane $", "",
+         "wadds.ovc", "*@one.example", ""},
         {"watchlist", mobile, "<Watch List>", "^\\*@one\\.example$", "", "", "", ""},
         {"delwatch *@one.example", "", "", "", "", "wadds.ovc", "", "*@one.example"},
         {"msgsend 12", mobile, "<Sally> System Message", "^email message not found \\[12\\]$",
          "command : email message not found [12]", "", "", ""},
-        {"varsin nosuch", mobile, " Vars in nosuch |", "", "Create : Unknown HTML template [nosuch]", "", "", ""},
+        {"varsin nosuch", mobile, " Vars in nosuch |", "",
+         "Create : Unknown HTML template [nosuch]", "", "", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.lines);
-        const RunResult res = run({"--home", home.path(), "--try", "-"}, QByteArray("Sally\n1234\n") + r.lines + "\nend\n");
+        const RunResult res = run({"--home", home.path(), "--try", "-"},
+                                  QByteArray("Sally\n1234\n") + r.lines + "\nend\n");
         ASSERT_EQ(res.code, 0) << res.err.constData();
         const QString out = QString::fromUtf8(res.out);
         const QStringList l = out.split('\n');
@@ -120,10 +125,14 @@ TEST(CliTest, SystemCommandsThroughTry) {
         EXPECT_TRUE(l.contains("Subject: " + r.subject)) << qPrintable(out);
         EXPECT_TRUE(l.contains("Status: send")) << qPrintable(out);
         if (*r.reply) {
-            EXPECT_TRUE(out.contains(QRegularExpression(r.reply, QRegularExpression::MultilineOption))) << qPrintable(out);
+            EXPECT_TRUE(
+                out.contains(QRegularExpression(r.reply, QRegularExpression::MultilineOption)))
+                << qPrintable(out);
         }
-        const QStringList errors = l.mid(l.indexOf("Errors:") + 1).filter(QRegularExpression("\\S"));
-        EXPECT_EQ(errors.join('|'), *r.errors ? QString("\"") + r.errors + "\"," : QString()) << qPrintable(out);
+        const QStringList errors =
+            l.mid(l.indexOf("Errors:") + 1).filter(QRegularExpression("\\S"));
+        EXPECT_EQ(errors.join('|'), *r.errors ? QString("\"") + r.errors + "\"," : QString())
+            << qPrintable(out);
         if (*r.file) {
             const QString text = file(r.file);
             if (*r.holds) {

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <csignal>
@@ -22,11 +22,14 @@ namespace {
 const QString kUser = QStringLiteral("sally");
 const QString kPopPassword = QStringLiteral("pop-pass-7");
 
-QString customer(int i) { return QStringLiteral("cust%1@example.com").arg(i); }
+QString customer(int i) {
+    return QStringLiteral("cust%1@example.com").arg(i);
+}
 
 QByteArray cmdmsg_for(int i) {
-    return cmdmsg_mail(QStringLiteral("order %1").arg(i),
-                       QStringLiteral("Sally\n1234\nemail %1\nmsg Hello from Jane\nend\n").arg(customer(i)));
+    return cmdmsg_mail(
+        QStringLiteral("order %1").arg(i),
+        QStringLiteral("Sally\n1234\nemail %1\nmsg Hello from Jane\nend\n").arg(customer(i)));
 }
 
 struct PassRun {
@@ -42,7 +45,8 @@ PassRun run_once(const QString& home, const std::function<bool()>& kill_when = {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVANE_SECRET_SERVICE"), QStringLiteral("off"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORVANE_BIN), {QStringLiteral("--home"), home, QStringLiteral("--headless"), QStringLiteral("--once")});
+    p.start(QStringLiteral(ORVANE_BIN), {QStringLiteral("--home"), home,
+                                         QStringLiteral("--headless"), QStringLiteral("--once")});
     p.closeWriteChannel();
     PassRun r;
     QElapsedTimer t;
@@ -78,7 +82,8 @@ protected:
     // The home's servers as the owner would set them on the server panel; what the runs left
     // there (the outbox, the message memory, the counters) stays.
     void point_at(quint16 smtp_port, const QString& max_mb = {}) {
-        if (!QFile::exists(home() + "0A5.adf") && !copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home_dir.path()))
+        if (!QFile::exists(home() + "0A5.adf") &&
+            !copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home_dir.path()))
             ADD_FAILURE() << "cannot copy the sample home";
         RecordingUi ui;
         Engine e(DataHome(home()), ui);
@@ -109,7 +114,8 @@ protected:
 
     QString home() const { return home_dir.path() + u'/'; }
     void deliver(int n) {
-        for (int i = 1; i <= n; ++i) ASSERT_TRUE(pop.deliver(kUser, cmdmsg_for(i)));
+        for (int i = 1; i <= n; ++i)
+            ASSERT_TRUE(pop.deliver(kUser, cmdmsg_for(i)));
     }
     // Entries the outbox on disk holds: numbers put and not yet removed. Only read, as the
     // program may be writing it meanwhile.
@@ -119,8 +125,10 @@ protected:
         QSet<QByteArray> live;
         for (const QByteArray& line : f.readAll().split('\n')) {
             const QList<QByteArray> w = line.split(' ');
-            if (w.size() == 3 && w[0] == "P") live.insert(w[1]);
-            else if (w.size() == 2 && w[0] == "D") live.remove(w[1]);
+            if (w.size() == 3 && w[0] == "P")
+                live.insert(w[1]);
+            else if (w.size() == 2 && w[0] == "D")
+                live.remove(w[1]);
         }
         return int(live.size());
     }
@@ -158,7 +166,9 @@ struct KillPoint {
     std::function<bool(int journal, int sent, int mailbox)> when;
 };
 
-void PrintTo(const KillPoint& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const KillPoint& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class KillTest : public DurabilityTest, public ::testing::WithParamInterface<KillPoint> {};
 
@@ -168,7 +178,8 @@ TEST_P(KillTest, EveryCmdMsgIsAnsweredOnceAfterARestart) {
     const KillPoint& k = GetParam();
     deliver(kMessages);
     smtp.set_reply_delay(80); // wide enough to land inside the sending
-    const PassRun first = run_once(home(), [&] { return k.when(journal(), smtp.message_count(), pop.mailbox_count(kUser)); });
+    const PassRun first = run_once(
+        home(), [&] { return k.when(journal(), smtp.message_count(), pop.mailbox_count(kUser)); });
     smtp.set_reply_delay(0);
     if (std::string(k.name) != "AfterQuit") {
         EXPECT_TRUE(first.killed) << "the run ended before " << k.name;
@@ -187,11 +198,12 @@ TEST_P(KillTest, EveryCmdMsgIsAnsweredOnceAfterARestart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, KillTest,
-    ::testing::Values(KillPoint{"DuringTheVisit", [](int j, int s, int) { return j >= 3 && s == 0; }},
-                      KillPoint{"AfterTheFirstReply", [](int, int s, int) { return s >= 1; }},
-                      KillPoint{"HalfWayThroughSending", [](int, int s, int) { return s >= kMessages / 2; }},
-                      KillPoint{"AfterTheLastReply", [](int, int s, int) { return s >= kMessages; }},
-                      KillPoint{"AfterQuit", [](int, int s, int m) { return s >= kMessages && m == 0; }}),
+    ::testing::Values(
+        KillPoint{"DuringTheVisit", [](int j, int s, int) { return j >= 3 && s == 0; }},
+        KillPoint{"AfterTheFirstReply", [](int, int s, int) { return s >= 1; }},
+        KillPoint{"HalfWayThroughSending", [](int, int s, int) { return s >= kMessages / 2; }},
+        KillPoint{"AfterTheLastReply", [](int, int s, int) { return s >= kMessages; }},
+        KillPoint{"AfterQuit", [](int, int s, int m) { return s >= kMessages && m == 0; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The SMTP server down for a pass: the replies wait on disk and go out at the next one.
@@ -201,9 +213,11 @@ TEST_F(DurabilityTest, SmtpServerDownForAPassThenUp) {
     const PassRun down = run_once(home());
     EXPECT_EQ(down.code, 1) << down.err.constData();
     EXPECT_TRUE(down.err.contains("orvane: the mail pass stopped: [SS1]")) << down.err.constData();
-    EXPECT_TRUE(down.err.contains("orvane: reason: ") && down.err.contains("Connection refused")) << down.err.constData();
+    EXPECT_TRUE(down.err.contains("orvane: reason: ") && down.err.contains("Connection refused"))
+        << down.err.constData();
     EXPECT_EQ(down.err.count("left in the outbox: "), 3) << down.err.constData();
-    EXPECT_TRUE(down.err.contains("orvane: the logs are in " + home().toUtf8())) << down.err.constData();
+    EXPECT_TRUE(down.err.contains("orvane: the logs are in " + home().toUtf8()))
+        << down.err.constData();
     EXPECT_EQ(pop.mailbox_count(kUser), 0);
     EXPECT_EQ(journal(), 3);
 
@@ -243,7 +257,8 @@ TEST_F(DurabilityTest, OneRecipientRefusedForGoodIsNamedToTheOwner) {
         if (m.recipients == QStringList{"jane.mobile@doe.example"}) notices.append(m);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].bytes.contains("Auto-Submitted: auto-replied"));
-    EXPECT_TRUE(notices[0].bytes.contains(customer(2).toUtf8() + ": 550 5.1.1")) << notices[0].bytes.constData();
+    EXPECT_TRUE(notices[0].bytes.contains(customer(2).toUtf8() + ": 550 5.1.1"))
+        << notices[0].bytes.constData();
     EXPECT_EQ(pop.mailbox_count(kUser), 0);
     EXPECT_EQ(journal(), 0);
 
@@ -259,8 +274,10 @@ TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
     smtp.set_refused_senders({"jane@doe.example"});
     const PassRun refused = run_once(home());
     EXPECT_EQ(refused.code, 1) << refused.err.constData();
-    EXPECT_TRUE(refused.err.contains("orvane: the mail pass stopped: [SS4]")) << refused.err.constData();
-    const QByteArray why = "the SMTP server does not let " + smtp.user().toUtf8() + " send as jane@doe.example: 553 5.7.1";
+    EXPECT_TRUE(refused.err.contains("orvane: the mail pass stopped: [SS4]"))
+        << refused.err.constData();
+    const QByteArray why = "the SMTP server does not let " + smtp.user().toUtf8() +
+                           " send as jane@doe.example: 553 5.7.1";
     EXPECT_TRUE(refused.err.contains("orvane: reason: " + why)) << refused.err.constData();
     EXPECT_EQ(refused.err.count("left in the outbox: "), 1) << refused.err.constData();
     EXPECT_TRUE(smtp.messages().isEmpty());
@@ -283,20 +300,28 @@ TEST_F(DurabilityTest, BrokenAndOverLongMessagesBlockNothing) {
     QByteArray with_long_line =
         "From: Jane Doe <jane@doe.example>\r\nTo: sally@doe.example\r\nSubject: order 2\r\n"
         "Message-ID: <long@doe.example>\r\nMIME-Version: 1.0\r\n"
-        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
-        "Sally\r\n1234\r\nemail " + customer(2).toUtf8() + "\r\nmsg Hello from Jane\r\nend\r\n--b\r\n"
-        "Content-Type: application/octet-stream; name=\"data.bin\"\r\nContent-Transfer-Encoding: base64\r\n"
-        "Content-Disposition: attachment; filename=\"data.bin\"\r\n\r\n" + long_line + "\r\n--b--\r\n";
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: "
+        "text/plain\r\n\r\n"
+        "Sally\r\n1234\r\nemail " +
+        customer(2).toUtf8() +
+        "\r\nmsg Hello from Jane\r\nend\r\n--b\r\n"
+        "Content-Type: application/octet-stream; name=\"data.bin\"\r\nContent-Transfer-Encoding: "
+        "base64\r\n"
+        "Content-Disposition: attachment; filename=\"data.bin\"\r\n\r\n" +
+        long_line + "\r\n--b--\r\n";
     ASSERT_TRUE(pop.deliver(kUser, with_long_line));
     // Beyond the 3 MB limit.
-    QByteArray too_big = cmdmsg_mail(QStringLiteral("the big one"),
-                                     QStringLiteral("Sally\n1234\nemail nobody@example.com\nmsg Hello from Jane\nend\n"));
-    for (int i = 0; i < 50000; ++i) too_big += QByteArray(78, 'z') + "\r\n";
+    QByteArray too_big = cmdmsg_mail(
+        QStringLiteral("the big one"),
+        QStringLiteral("Sally\n1234\nemail nobody@example.com\nmsg Hello from Jane\nend\n"));
+    for (int i = 0; i < 50000; ++i)
+        too_big += QByteArray(78, 'z') + "\r\n";
     ASSERT_TRUE(pop.deliver(kUser, too_big));
     ASSERT_TRUE(pop.deliver(kUser, cmdmsg_for(3)));
 
     const PassRun pass = run_once(home());
-    EXPECT_EQ(pass.code, 1) << pass.err.constData(); // the pass ran, and says what it could not fetch
+    EXPECT_EQ(pass.code, 1)
+        << pass.err.constData(); // the pass ran, and says what it could not fetch
     EXPECT_TRUE(pass.err.contains("[GM_e10]")) << pass.err.constData();
     EXPECT_EQ(replies(3), (QList<int>{0, 1, 1, 1}));
     int told = 0;
@@ -342,7 +367,8 @@ TEST_F(DurabilityTest, ADamagedOutboxEntryIsSetAsideAndTheRestGoOut) {
     QFile warn(home() + "log_warn.txt");
     ASSERT_TRUE(warn.open(QIODevice::ReadOnly));
     const QByteArray w = warn.readAll();
-    EXPECT_TRUE(w.contains("Warning: Damaged outbox entry [" + (home() + "outbox/journal.txt").toUtf8() + "] at byte"))
+    EXPECT_TRUE(w.contains("Warning: Damaged outbox entry [" +
+                           (home() + "outbox/journal.txt").toUtf8() + "] at byte"))
         << w.constData();
     EXPECT_TRUE(w.contains("[QM3]")) << w.constData();
     EXPECT_EQ(w.count("[QM3]"), 1) << w.constData();
@@ -352,9 +378,11 @@ TEST_F(DurabilityTest, ADamagedOutboxEntryIsSetAsideAndTheRestGoOut) {
 // after a restart acts on it.
 TEST_F(DurabilityTest, HeldMessagesAreReleasedOrDeletedByMailAfterARestart) {
     for (int i = 1; i <= 2; ++i)
-        ASSERT_TRUE(pop.deliver(kUser, cmdmsg_mail(QStringLiteral("hold %1").arg(i),
-                                                   QStringLiteral("Sally\n1234\nemail %1\nmsghold\nmsg Hello from Jane\nend\n")
-                                                       .arg(customer(i)))));
+        ASSERT_TRUE(pop.deliver(
+            kUser,
+            cmdmsg_mail(QStringLiteral("hold %1").arg(i),
+                        QStringLiteral("Sally\n1234\nemail %1\nmsghold\nmsg Hello from Jane\nend\n")
+                            .arg(customer(i)))));
     const PassRun held = run_once(home());
     EXPECT_EQ(held.code, 0) << held.err.constData();
     EXPECT_EQ(held.err.count("status hold"), 2) << held.err.constData();
@@ -367,9 +395,10 @@ TEST_F(DurabilityTest, HeldMessagesAreReleasedOrDeletedByMailAfterARestart) {
     }
     ASSERT_EQ(id_of.size(), 2) << held.err.constData();
 
-    ASSERT_TRUE(pop.deliver(kUser, cmdmsg_mail(QStringLiteral("release"),
-                                               QStringLiteral("Sally\n1234\nmsgsend %1\nmsgdel %2\nend\n")
-                                                   .arg(id_of.value(customer(1)), id_of.value(customer(2))))));
+    ASSERT_TRUE(pop.deliver(
+        kUser, cmdmsg_mail(QStringLiteral("release"),
+                           QStringLiteral("Sally\n1234\nmsgsend %1\nmsgdel %2\nend\n")
+                               .arg(id_of.value(customer(1)), id_of.value(customer(2))))));
     const PassRun released = run_once(home());
     EXPECT_EQ(released.code, 0) << released.err.constData();
     EXPECT_EQ(replies(2), (QList<int>{0, 1, 0}));

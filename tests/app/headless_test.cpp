@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         InterfaceWatcher w;
         w.refresh();
-        if (!w.online()) GTEST_SKIP() << "this machine has no address but the loopback one: it is never on-line";
+        if (!w.online())
+            GTEST_SKIP() << "this machine has no address but the loopback one: it is never on-line";
         qputenv("ORVANE_SECRET_SERVICE", "off");
         ASSERT_TRUE(pop.add_user("sally", "pop-pass-7"));
         ORV_START_OR_SKIP(pop);
@@ -30,7 +31,8 @@ protected:
         home.pop_server(kLoopback, pop.port(), "sally", "pop-pass-7");
         home.smtp_server(kLoopback, smtp.port(), smtp.user(), smtp.password());
         Settings& s = home.settings();
-        s.Ctrl_sun = s.Ctrl_mon = s.Ctrl_tues = s.Ctrl_wed = s.Ctrl_thurs = s.Ctrl_fri = s.Ctrl_sat = true;
+        s.Ctrl_sun = s.Ctrl_mon = s.Ctrl_tues = s.Ctrl_wed = s.Ctrl_thurs = s.Ctrl_fri =
+            s.Ctrl_sat = true;
         s.Ctrl_workday = false;
         s.Ctrl_combo = 0; // every minute
         s.support_popupmsgs = false;
@@ -48,7 +50,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ORVANE_SECRET_SERVICE", "off");
         run.setProcessEnvironment(env);
-        QObject::connect(&run, &QProcess::readyReadStandardError, &run, [this] { err += run.readAllStandardError(); });
+        QObject::connect(&run, &QProcess::readyReadStandardError, &run,
+                         [this] { err += run.readAllStandardError(); });
         run.start(QStringLiteral(ORVANE_BIN), {"--home", home.home(), "--headless"});
         ASSERT_TRUE(run.waitForStarted(10000));
     }
@@ -63,7 +66,9 @@ protected:
         return true;
     }
     bool logged(const char* pattern) const {
-        return QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromUtf8(err)).hasMatch();
+        return QRegularExpression(QString::fromLatin1(pattern))
+            .match(QString::fromUtf8(err))
+            .hasMatch();
     }
     void signal(int sig) { ::kill(pid_t(run.processId()), sig); }
     int end_with(int sig) {
@@ -85,7 +90,9 @@ const char* const kStamp = "orvane: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ";
 TEST_F(HeadlessTest, CmdMsgPutInWhileItRunsIsAnsweredWithinOneInterval) {
     start();
     ASSERT_TRUE(wait_for([&] { return err.contains("next check at "); }, 15000)) << err.constData();
-    ASSERT_TRUE(pop.deliver("sally", cmdmsg_mail("one", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n")));
+    ASSERT_TRUE(pop.deliver(
+        "sally",
+        cmdmsg_mail("one", "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n")));
     QElapsedTimer waited;
     waited.start();
     // The 1-minute entry: the next check is at the coming minute, and the pass takes seconds.
@@ -93,9 +100,10 @@ TEST_F(HeadlessTest, CmdMsgPutInWhileItRunsIsAnsweredWithinOneInterval) {
     EXPECT_LT(waited.elapsed(), 70000);
     EXPECT_EQ(smtp.messages()[0].recipients, QStringList({"ann@one.example"}));
     EXPECT_TRUE(wait_for([&] { return pop.mailbox_count("sally") == 0; }, 10000));
-    for (const char* status : {"\\.\\.\\.Starting\\.\\.\\.\n", "\\.\\.\\.Connecting\\.\\.\\.\n", "\\.\\.\\.Running\\.\\.\\.\n",
-                               "next check at \\d\\d:\\d\\d\n"})
-        EXPECT_TRUE(logged((QByteArray(kStamp) + status).constData())) << status << "\n" << err.constData();
+    for (const char* status : {"\\.\\.\\.Starting\\.\\.\\.\n", "\\.\\.\\.Connecting\\.\\.\\.\n",
+                               "\\.\\.\\.Running\\.\\.\\.\n", "next check at \\d\\d:\\d\\d\n"})
+        EXPECT_TRUE(logged((QByteArray(kStamp) + status).constData())) << status << "\n"
+                                                                       << err.constData();
     EXPECT_EQ(end_with(SIGINT), 0) << err.constData();
 }
 
@@ -104,7 +112,8 @@ TEST_F(HeadlessTest, SigtermInTheMiddleOfAPassLosesNothing) {
     start();
     ASSERT_TRUE(wait_for([&] { return err.contains("next check at "); }, 15000)) << err.constData();
     for (int i = 0; i < kCount; ++i) {
-        const QString body = QString("Sally\n1234\nemail c%1@one.example\nmsg Hello from Jane\nend\n").arg(i);
+        const QString body =
+            QString("Sally\n1234\nemail c%1@one.example\nmsg Hello from Jane\nend\n").arg(i);
         ASSERT_TRUE(pop.deliver("sally", cmdmsg_mail(QString("m%1").arg(i), body)));
     }
     signal(SIGUSR1); // "Read now"
@@ -114,7 +123,8 @@ TEST_F(HeadlessTest, SigtermInTheMiddleOfAPassLosesNothing) {
 
     // Every CmdMsg is answered once or still in the mailbox; none is gone unanswered.
     QSet<QString> answered;
-    for (const SmtpMessage& m : smtp.messages()) answered.insert(m.recipients.join(","));
+    for (const SmtpMessage& m : smtp.messages())
+        answered.insert(m.recipients.join(","));
     EXPECT_EQ(answered.size(), smtp.messages().size()) << "a CmdMsg was answered twice";
     EXPECT_EQ(answered.size() + pop.mailbox_count("sally"), kCount);
     if (logged("ending once the mail pass in progress is done\n")) {

@@ -39,8 +39,9 @@ TEST(OptionsTest, CommandLines) {
 }
 
 TEST(TryOutputTest, ReplyStatusAndErrorsSplitAtEveryBreak) {
-    EXPECT_EQ(try_output({"Dear Ann,\r\nline two", "a\rb", "c\nd", ""}, "send",
-                         "\r\n\"command : x\",\r\n\"var : y\","),
-              "Dear Ann,\nline two\na\nb\nc\nd\nStatus: send\nErrors:\n\"command : x\",\n\"var : y\",\n");
+    EXPECT_EQ(
+        try_output({"Dear Ann,\r\nline two", "a\rb", "c\nd", ""}, "send",
+                   "\r\n\"command : x\",\r\n\"var : y\","),
+        "Dear Ann,\nline two\na\nb\nc\nd\nStatus: send\nErrors:\n\"command : x\",\n\"var : y\",\n");
     EXPECT_EQ(try_output({}, "ignored", ""), "Status: ignored\nErrors:\n");
 }

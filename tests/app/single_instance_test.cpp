@@ -51,7 +51,8 @@ TEST(SingleInstanceTest, SecondGuardOnTheSameHomeAsksTheFirstToRaise) {
     bool ended = false;
     QThread* t = QThread::create([&] { ended = second.CheckPrevious(); });
     t->start();
-    while (!t->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!t->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     delete t;
     EXPECT_TRUE(ended);
     EXPECT_TRUE(second.error().isEmpty());
@@ -75,8 +76,10 @@ TEST(SingleInstanceTest, HeadlessCopiesAndSignals) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 3);
     const QByteArray said = second.readAllStandardError();
-    EXPECT_TRUE(said.contains("orvane: another copy is running on " + home.path().toUtf8())) << said.constData();
-    EXPECT_TRUE(said.contains("(process " + QByteArray::number(first->processId()) + ")")) << said.constData();
+    EXPECT_TRUE(said.contains("orvane: another copy is running on " + home.path().toUtf8()))
+        << said.constData();
+    EXPECT_TRUE(said.contains("(process " + QByteArray::number(first->processId()) + ")"))
+        << said.constData();
     EXPECT_EQ(first->state(), QProcess::Running);
 
     // Another data home runs beside it.

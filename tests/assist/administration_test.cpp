@@ -45,8 +45,9 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
     EXPECT_EQ(s.adf_file, "0A5.adf");
     const QStringList l = text.split("\r\n");
     EXPECT_EQ(l.size(), file_lines("0A5.adf").size());
-    for (const char* line : {"agentcode=********", "ServerPassword=********", "SMTPPassword=********", "wad3=",
-                             "ServerUser=sally", "agentname=Assistant"})
+    for (const char* line :
+         {"agentcode=********", "ServerPassword=********", "SMTPPassword=********",
+          "wad3=", "ServerUser=sally", "agentname=Assistant"})
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
     for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "enc1:", "kc1:"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
@@ -83,7 +84,8 @@ TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
     s.Ctrl_monitor = false;
     engine.data_file.SCFG();
     bool shown = false;
-    QObject::connect(&engine.reactions, &SwitchReactions::checking_changed, [&](bool on) { shown = on; });
+    QObject::connect(&engine.reactions, &SwitchReactions::checking_changed,
+                     [&](bool on) { shown = on; });
     // ov! etest with the wizard open: the rows move and checking goes on.
     engine.self_test.wizard_open = true;
     const TryResult r = engine.try_message("Assistant\n1234\nov! etest\n");
@@ -92,5 +94,6 @@ TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
     EXPECT_EQ(engine.self_test.processing_label, "(processing commands...)");
     EXPECT_TRUE(s.Ctrl_monitor);
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(r.reply.contains("Subject: Orvane Assistant Assistant signing in")) << qPrintable(r.reply.join('\n'));
+    EXPECT_TRUE(r.reply.contains("Subject: Orvane Assistant Assistant signing in"))
+        << qPrintable(r.reply.join('\n'));
 }

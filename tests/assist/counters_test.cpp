@@ -47,6 +47,7 @@ TEST_F(CountersTest, ResetsAskThenStartAgain) {
     EXPECT_TRUE(c.fileref_reset());
     Outbox box(core);
     EXPECT_EQ(box.GNID(), 2);
-    EXPECT_TRUE(ui.record.contains("ask: Warning - Resetting the file reference my cause archived files to be "
-                                   "overwritten. Do you you want to continue? -> yes"));
+    EXPECT_TRUE(ui.record.contains(
+        "ask: Warning - Resetting the file reference my cause archived files to be "
+        "overwritten. Do you you want to continue? -> yes"));
 }

@@ -43,8 +43,9 @@ QStringList sections(const IniFile& ini) {
 TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
     engine.first_run_files.AS();
     EXPECT_TRUE(engine.first_run_files.first_run);
-    EXPECT_EQ(sections(stored()), QStringList({"USER_VARS", "NOTES", "POS", "SYS", "IDF", "HTML", "CT", "SP",
-                                               "IT", "FA", "CMD", "WA", "Pop3", "Smtp", "Conn", "Co"}));
+    EXPECT_EQ(sections(stored()),
+              QStringList({"USER_VARS", "NOTES", "POS", "SYS", "IDF", "HTML", "CT", "SP", "IT",
+                           "FA", "CMD", "WA", "Pop3", "Smtp", "Conn", "Co"}));
     const IniFile ini = stored();
     struct Row {
         const char* section;
@@ -74,7 +75,8 @@ TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
                 {"Conn", "isDSL", "true"},
                 {"WA", "wenb", "true"}};
     for (const Row& r : rows)
-        EXPECT_EQ(ini.get(r.section, r.key), QString::fromLatin1(r.value)) << r.section << "/" << r.key;
+        EXPECT_EQ(ini.get(r.section, r.key), QString::fromLatin1(r.value))
+            << r.section << "/" << r.key;
 
     EXPECT_EQ(file_bytes("attach/attach.txt"), "\r\n");
     EXPECT_EQ(file_bytes("0D5.ovc"), "\r\n");
@@ -108,13 +110,17 @@ TEST_F(DataFileTest, EveryKeyRoundTrips) {
     for (const SettingsKey& k : SettingsKey::table()) {
         ++n;
         if (k.special != SettingsKey::Special::None || k.react) continue;
-        if (k.enc == SettingsKey::Enc::Switch) s.*k.flag = !(s.*k.flag);
-        else if (k.enc == SettingsKey::Enc::Number) s.*k.text = QString::number(100 + n);
-        else if (k.enc == SettingsKey::Enc::Compact) s.*k.text = QStringLiteral("v%1").arg(n);
-        else s.*k.text = QStringLiteral("value %1").arg(n);
+        if (k.enc == SettingsKey::Enc::Switch)
+            s.*k.flag = !(s.*k.flag);
+        else if (k.enc == SettingsKey::Enc::Number)
+            s.*k.text = QString::number(100 + n);
+        else if (k.enc == SettingsKey::Enc::Compact)
+            s.*k.text = QStringLiteral("v%1").arg(n);
+        else
+            s.*k.text = QStringLiteral("value %1").arg(n);
     }
     s.agent_name = "Value Name"; // the main Assistant's file keeps its name
-    s.support_smsfile.clear(); // a path the read would open
+    s.support_smsfile.clear();   // a path the read would open
     s.Ctrl_combo = 7;
     s.Ctrl_Priority = 4;
     s.SMTP_AuthType = 1;
@@ -132,7 +138,8 @@ TEST_F(DataFileTest, EveryKeyRoundTrips) {
     n = 0;
     for (const SettingsKey& k : SettingsKey::table()) {
         ++n;
-        if (k.special != SettingsKey::Special::None || k.react || QByteArray(k.section) == "Aset") continue;
+        if (k.special != SettingsKey::Special::None || k.react || QByteArray(k.section) == "Aset")
+            continue;
         if (QByteArray(k.key) == "FprintID") continue; // replaced by the installation's fingerprint
         if (k.enc == SettingsKey::Enc::Switch)
             EXPECT_EQ(s.*k.flag, before.*k.flag) << k.section << "/" << k.key;
@@ -157,7 +164,7 @@ TEST_F(DataFileTest, EveryKeyRoundTrips) {
 
 TEST_F(DataFileTest, EncodingsAsStored) {
     engine.first_run_files.AS();
-    s.agent_code = "12 34_56";      // spaced: blanks as "_", an "_" comes back as a blank
+    s.agent_code = "12 34_56";            // spaced: blanks as "_", an "_" comes back as a blank
     s.me_email = " owner @ example.com "; // compact: blanks dropped
     s.sms_value3 = "v3";
     s.fax_value2 = "f2";
@@ -176,7 +183,8 @@ TEST_F(DataFileTest, EncodingsAsStored) {
 }
 
 TEST_F(DataFileTest, ClearPasswordsOfOlderFilesAreReadThenProtected) {
-    write_adf("[Pop3]\r\nServerName=pop.example.com\r\nServerPassword=old clear\r\n[WA]\r\nwad3=my_pass\r\n");
+    write_adf("[Pop3]\r\nServerName=pop.example.com\r\nServerPassword=old "
+              "clear\r\n[WA]\r\nwad3=my_pass\r\n");
     df.RCFG();
     EXPECT_EQ(s.pop_password, "old clear");
     EXPECT_EQ(s.watch_pass, "my pass");
@@ -216,8 +224,9 @@ TEST_F(DataFileTest, BrokenFilesLoadDefaultsWithWarnings) {
         {"empty", ""},
         {"not ini", "This is a letter.\r\nNothing here is a key.\r\n" + garbage},
         {"truncated", "[SYS]\r\nagentname=Sal"},
-        {"wrong kinds", "[CT]\r\ntm=abc\r\nmpl=9\r\nMMP=maybe\r\nrcval=lots\r\n[SP]\r\nCtr3=x1\r\n"
-                        "[Smtp]\r\nSMTPtype=7\r\n[CMD]\r\ncset=q\r\n[info]\r\nresource_ID=../../etc\r\n"},
+        {"wrong kinds",
+         "[CT]\r\ntm=abc\r\nmpl=9\r\nMMP=maybe\r\nrcval=lots\r\n[SP]\r\nCtr3=x1\r\n"
+         "[Smtp]\r\nSMTPtype=7\r\n[CMD]\r\ncset=q\r\n[info]\r\nresource_ID=../../etc\r\n"},
     };
     for (const Row& r : rows) {
         s = DataFile::start_values();
@@ -233,8 +242,8 @@ TEST_F(DataFileTest, BrokenFilesLoadDefaultsWithWarnings) {
     }
     // The last row names each bad key in its warning.
     const QString all = warnings().join('\n');
-    for (const char* key : {"[CT] tm", "[CT] mpl", "[CT] MMP", "[CT] rcval", "[SP] Ctr3", "[Smtp] SMTPtype",
-                            "[CMD] cset", "[info] resource_ID"})
+    for (const char* key : {"[CT] tm", "[CT] mpl", "[CT] MMP", "[CT] rcval", "[SP] Ctr3",
+                            "[Smtp] SMTPtype", "[CMD] cset", "[info] resource_ID"})
         EXPECT_TRUE(all.contains(QLatin1String(key))) << key << "\n" << qPrintable(all);
     EXPECT_TRUE(all.contains("in [0A5.adf]"));
     EXPECT_EQ(s.SMTP_AuthType, 0);
@@ -259,7 +268,8 @@ TEST_F(DataFileTest, UnwritableHomeKeepsWhatIsInMemory) {
     df.SCFG();
     EXPECT_EQ(s.me_name, "Jane Doe");
     ASSERT_FALSE(warnings().isEmpty());
-    EXPECT_TRUE(warnings().last().startsWith("Error: Could not save the settings to [" + home.file("0A5.adf")));
+    EXPECT_TRUE(warnings().last().startsWith("Error: Could not save the settings to [" +
+                                             home.file("0A5.adf")));
     EXPECT_TRUE(warnings().last().endsWith("[SCFG_e1]"));
 }
 
@@ -314,7 +324,8 @@ TEST_F(DataFileTest, CompanyCardOnlyInTheMainPassAndRosterFlagsOnlyForSubs) {
 
 TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
     engine.first_run_files.AS();
-    EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "STARTTLS"); // a new installation: ports 110 and 25
+    EXPECT_EQ(stored().get("Pop3", "ServerSecurity"),
+              "STARTTLS"); // a new installation: ports 110 and 25
     EXPECT_EQ(stored().get("Smtp", "SMTPSecurity"), "STARTTLS");
 
     struct Row {
@@ -325,7 +336,8 @@ TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
     } rows[] = {
         {"[Pop3]\r\nServerPort=995\r\n[Smtp]\r\nSMTPPort=465\r\n", "SSL/TLS", "SSL/TLS", false},
         {"[Pop3]\r\nServerPort=110\r\n[Smtp]\r\nSMTPPort=587\r\n", "STARTTLS", "STARTTLS", false},
-        {"[Pop3]\r\nServerPort=995\r\nServerSecurity=None\r\n[Smtp]\r\nSMTPSecurity=STARTTLS\r\n", "None", "STARTTLS", false},
+        {"[Pop3]\r\nServerPort=995\r\nServerSecurity=None\r\n[Smtp]\r\nSMTPSecurity=STARTTLS\r\n",
+         "None", "STARTTLS", false},
         {"[Pop3]\r\nServerPort=995\r\nServerSecurity=maybe\r\n", "SSL/TLS", "STARTTLS", true},
     };
     for (const Row& r : rows) {

@@ -16,7 +16,9 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : engine(DataHome(tmp.path()), ui) { DataHome(tmp.path()).ensure(nullptr); }
     QString file(const QString& rel) const { return tmp.path() + "/" + rel; }
-    int trace_count(const QString& line) const { return engine.core.logs.testmemo.lines().count(line); }
+    int trace_count(const QString& line) const {
+        return engine.core.logs.testmemo.lines().count(line);
+    }
 
     QTemporaryDir tmp;
     RecordingUi ui;
@@ -38,7 +40,9 @@ TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
     EXPECT_FALSE(engine.core.ws.sms_pending);
     const QStringList& t = engine.core.logs.testmemo.lines();
     ASSERT_GE(t.size(), 3);
-    EXPECT_EQ(t.mid(0, 2), QStringList({"[SU --> SDA]", "cmd list set to [" + engine.labels.default_actionlist.join(',') + "]"}));
+    EXPECT_EQ(t.mid(0, 2),
+              QStringList({"[SU --> SDA]", "cmd list set to [" +
+                                               engine.labels.default_actionlist.join(',') + "]"}));
     EXPECT_EQ(t[2], "[SU <-- SDA]");
     EXPECT_TRUE(engine.first_run());
     EXPECT_TRUE(QFile::exists(file("0A5.adf")));
@@ -59,7 +63,8 @@ TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
 TEST_F(EngineTest, CloseIsRefusedWhileBusy) {
     engine.core.flags.busy = true;
     EXPECT_FALSE(engine.FormClose());
-    EXPECT_EQ(ui.boxes, QStringList({"Orvane is currently processing mail - please try again later."}));
+    EXPECT_EQ(ui.boxes,
+              QStringList({"Orvane is currently processing mail - please try again later."}));
     EXPECT_FALSE(engine.core.flags.closing);
     EXPECT_EQ(ui.record.filter("ask:").size(), 0);
 
@@ -87,7 +92,8 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
     ASSERT_TRUE(engine.outbox.saved(0));
     ui.answers = {false};
     EXPECT_TRUE(engine.FormClose());
-    EXPECT_EQ(ui.boxes, QStringList({"1 message(s) stay in the outbox and go out at the next start."}));
+    EXPECT_EQ(ui.boxes,
+              QStringList({"1 message(s) stay in the outbox and go out at the next start."}));
 
     // An entry that could not be written (the outbox folder is a file): the question stays.
     ui.boxes.clear();
@@ -101,9 +107,9 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
     EXPECT_TRUE(engine.core.logs.error_memo.lines().last().endsWith("[QM2]"));
     ui.answers = {false, false};
     EXPECT_FALSE(engine.FormClose());
-    EXPECT_EQ(ui.record.filter("ask:").value(1),
-              "ask: Caution! 1 message(s) in the outbox could not be saved to disk and will be lost. Do you "
-              "want to continue? -> no");
+    EXPECT_EQ(ui.record.filter("ask:").value(1), "ask: Caution! 1 message(s) in the outbox could "
+                                                 "not be saved to disk and will be lost. Do you "
+                                                 "want to continue? -> no");
     EXPECT_FALSE(engine.core.flags.closing);
 }
 
@@ -156,8 +162,8 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
         QFile f(entry);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
-        EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" --home \"" +
-                                  e.core.home.path().toUtf8() + "\""))
+        EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() +
+                                  "\" --home \"" + e.core.home.path().toUtf8() + "\""))
             << text.constData();
         e.core.settings.support_startup = false;
         e.data_file.SCFG(); // the read after the save applies the switch

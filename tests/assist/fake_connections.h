@@ -42,8 +42,8 @@ public:
     }
     bool entry(const QString& name, DialEntry& out) override {
         if (!names.contains(name)) return false;
-        out = DialEntry{name, QStringLiteral("555-0100"), QStringLiteral("jane"), QStringLiteral("modem"),
-                        QStringLiteral("/dev/ttyS0")};
+        out = DialEntry{name, QStringLiteral("555-0100"), QStringLiteral("jane"),
+                        QStringLiteral("modem"), QStringLiteral("/dev/ttyS0")};
         return true;
     }
     // Each look moves a dial on by one step.

@@ -58,7 +58,8 @@ protected:
         s.AgentClone = clone;
     }
 
-    static QByteArray cmdmsg(const QString& assistant, const QString& code, const QString& customer) {
+    static QByteArray cmdmsg(const QString& assistant, const QString& code,
+                             const QString& customer) {
         return cmdmsg_mail("to " + assistant, assistant + "\n" + code + "\nemail " + customer +
                                                   "\nmsg Hello from [agent] for [me]\nend\n");
     }
@@ -79,12 +80,17 @@ TEST_F(ThreeAssistantsTest, EachCmdMsgIsAnsweredWithItsOwnAssistantsTextsAndServ
     EXPECT_EQ(home.engine->mail_pass_once(), QString());
 
     QHash<QString, SmtpMessage> main_by_to;
-    for (const SmtpMessage& m : smtp.messages()) main_by_to.insert(m.recipients.join(","), m);
-    ASSERT_TRUE(main_by_to.contains("ann@one.example")) << main_by_to.keys().join(" ").toStdString();
-    ASSERT_TRUE(main_by_to.contains("cat@three.example")) << main_by_to.keys().join(" ").toStdString();
+    for (const SmtpMessage& m : smtp.messages())
+        main_by_to.insert(m.recipients.join(","), m);
+    ASSERT_TRUE(main_by_to.contains("ann@one.example"))
+        << main_by_to.keys().join(" ").toStdString();
+    ASSERT_TRUE(main_by_to.contains("cat@three.example"))
+        << main_by_to.keys().join(" ").toStdString();
     EXPECT_FALSE(main_by_to.contains("eve@four.example"));
-    EXPECT_TRUE(body_of(main_by_to["ann@one.example"].bytes).contains("Hello from Sally for Jane Doe"));
-    EXPECT_TRUE(body_of(main_by_to["cat@three.example"].bytes).contains("Hello from Dana for Dan Smith"))
+    EXPECT_TRUE(
+        body_of(main_by_to["ann@one.example"].bytes).contains("Hello from Sally for Jane Doe"));
+    EXPECT_TRUE(
+        body_of(main_by_to["cat@three.example"].bytes).contains("Hello from Dana for Dan Smith"))
         << main_by_to["cat@three.example"].bytes.constData();
     EXPECT_EQ(main_by_to["cat@three.example"].login, smtp.user());
 
@@ -92,7 +98,8 @@ TEST_F(ThreeAssistantsTest, EachCmdMsgIsAnsweredWithItsOwnAssistantsTextsAndServ
     ASSERT_EQ(bobs.size(), 1);
     EXPECT_EQ(bobs[0].recipients, QStringList({"ben@two.example"}));
     EXPECT_EQ(bobs[0].login, bob_smtp.user());
-    EXPECT_TRUE(body_of(bobs[0].bytes).contains("Hello from Bob for Robert Roe")) << bobs[0].bytes.constData();
+    EXPECT_TRUE(body_of(bobs[0].bytes).contains("Hello from Bob for Robert Roe"))
+        << bobs[0].bytes.constData();
 
     EXPECT_EQ(pop.mailbox_count("bob"), 0);
     EXPECT_TRUE(home.trace().contains("DMT --> HMT [Bob]"));

@@ -31,7 +31,8 @@ protected:
         watcher = w.get();
         dialer->watcher = watcher;
         clock::set_fixed(now);
-        engine = std::make_unique<Engine>(DataHome(tmp.path()), ui, Connections{std::move(d), std::move(w)});
+        engine = std::make_unique<Engine>(DataHome(tmp.path()), ui,
+                                          Connections{std::move(d), std::move(w)});
         engine->apply_system_changes = false;
         engine->FormCreate();
         engine->task_timer.stop();
@@ -88,12 +89,15 @@ protected:
 TEST_F(CycleTest, StandingConnectionRunsTheCycleOnTheFirstTimerTick) {
     engine->core.logs.testmemo.clear();
     engine->schedule.read_now(false);
-    EXPECT_EQ(trace(), QStringList({"# --> SInet [begin]", "Note: SInet Cond1 [DSL - active connection]",
-                                    "Note: using IP# [192.0.2.7]", "SInet Cond5 [begin]", "SInet Cond5 --> Bnr",
-                                    "SInet Cond5 <-- Bnr", "Action: conntimer.enabled [true]", "SInet Cond5 [end]",
-                                    "# <-- SInet [end]"}));
+    EXPECT_EQ(
+        trace(),
+        QStringList({"# --> SInet [begin]", "Note: SInet Cond1 [DSL - active connection]",
+                     "Note: using IP# [192.0.2.7]", "SInet Cond5 [begin]", "SInet Cond5 --> Bnr",
+                     "SInet Cond5 <-- Bnr", "Action: conntimer.enabled [true]", "SInet Cond5 [end]",
+                     "# <-- SInet [end]"}));
     EXPECT_EQ(server_log().mid(server_log().size() - 5),
-              QStringList({"-----------------", "Run Check: " + clock::date_now() + "@" + clock::time_now(),
+              QStringList({"-----------------",
+                           "Run Check: " + clock::date_now() + "@" + clock::time_now(),
                            "Connection: DSL [active]", "IP [192.0.2.7]", "Connecting"}));
     EXPECT_EQ(engine->cycle_state.conn_state, 0);
     EXPECT_TRUE(cycle().conntimer.isActive());
@@ -108,11 +112,13 @@ TEST_F(CycleTest, StandingConnectionRunsTheCycleOnTheFirstTimerTick) {
     EXPECT_EQ(before.filter(QRegularExpression("^Conn[Tt]imer")),
               QStringList({"ConnTimer eventA [begin]", "ConnTimer eventB [end]"}));
     const QStringList driver = trace().filter(QRegularExpression("^Conn[Tt]imer"));
-    EXPECT_EQ(driver, QStringList({"ConnTimer event2 [begin]",
-                                   "Conntimer trigger --> DMT [note: no return expected]", "Conntimer trigger <-- DMT",
-                                   "Conntimer trigger --> SC [note: no return expected]", "Conntimer trigger <-- SC",
-                                   "ConnTimer event2 [end]", "Conntimer event2 --> Rdconn",
-                                   "Conntimer event2 <-- Rdconn []"}));
+    EXPECT_EQ(driver,
+              QStringList({"ConnTimer event2 [begin]",
+                           "Conntimer trigger --> DMT [note: no return expected]",
+                           "Conntimer trigger <-- DMT",
+                           "Conntimer trigger --> SC [note: no return expected]",
+                           "Conntimer trigger <-- SC", "ConnTimer event2 [end]",
+                           "Conntimer event2 --> Rdconn", "Conntimer event2 <-- Rdconn []"}));
     EXPECT_EQ(traced("# <-- Rdconn [exit] is DSL"), 1);
     EXPECT_EQ(traced("DMT [Done]"), 1);
     EXPECT_TRUE(server_log().contains("Running"));
@@ -167,7 +173,8 @@ TEST_F(CycleTest, BusyLineIsReportedOnceAndTheWaitEnds) {
     second();
     engine->schedule.read_now(false);
     const int seconds = until_idle(200);
-    EXPECT_EQ(warnings().filter("TT1"), QStringList({"Warning: Dialup Error [The line is busy] [TT1]"}));
+    EXPECT_EQ(warnings().filter("TT1"),
+              QStringList({"Warning: Dialup Error [The line is busy] [TT1]"}));
     EXPECT_EQ(engine->displays.dial_error, "676");
     // The entry is back to "Disconnected" while the computer stays off-line: the wait still
     // ends after the minute of "Wait For Connection".
@@ -186,7 +193,8 @@ TEST_F(CycleTest, DialThatNeverAnswersTimesOutOnTheSixtiethTickAfterTheLastChang
     engine->schedule.read_now(false);
     second(); // the entry reports "ConnectDevice": the count starts
     EXPECT_EQ(engine->cycle_state.conn_state, 100);
-    for (int k = 1; k <= 58; ++k) second();
+    for (int k = 1; k <= 58; ++k)
+        second();
     EXPECT_EQ(engine->cycle_state.conn_state, 158);
     second();
     EXPECT_EQ(engine->cycle_state.conn_state, 9999);
@@ -236,7 +244,8 @@ TEST_F(CycleTest, FailedHangUpIsReported) {
     // The panel's hang-up button says so too.
     settings().support_popupmsgs = false;
     conn().hangup_clicked();
-    EXPECT_TRUE(ui.boxes.contains("Warning connection hangup failed. Please check you internet connections [DHC1]"));
+    EXPECT_TRUE(ui.boxes.contains(
+        "Warning connection hangup failed. Please check you internet connections [DHC1]"));
     EXPECT_EQ(server_log().last(), "Warning: exception [DHC1]");
 }
 
@@ -249,7 +258,8 @@ TEST_F(CycleTest, DialupWithoutAnEntry) {
     s.Ctrl_monitor = true;
     watcher->up = false;
     engine->schedule.read_now(false);
-    EXPECT_TRUE(ui.boxes.contains("Warning! No dial-up account information set, Checking has been disabled!"));
+    EXPECT_TRUE(ui.boxes.contains(
+        "Warning! No dial-up account information set, Checking has been disabled!"));
     EXPECT_FALSE(s.Ctrl_monitor);
     EXPECT_TRUE(ui.record.contains("open panel 2"));
     EXPECT_TRUE(warnings().contains("Error: Bad/ missing RAS data [DDU_e1]"));
@@ -257,8 +267,9 @@ TEST_F(CycleTest, DialupWithoutAnEntry) {
 
     // The tick's watch switches to the standing connection.
     second();
-    EXPECT_TRUE(ui.boxes.contains("Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
-                                  "contact tech support, switching to DSL mode. [TT-A]"));
+    EXPECT_TRUE(ui.boxes.contains(
+        "Warning - Dialup enabled, but no dialup accounts avaiable on your system. Please "
+        "contact tech support, switching to DSL mode. [TT-A]"));
     EXPECT_FALSE(s.dialup_mode);
     EXPECT_TRUE(s.Server_DSL);
 
@@ -300,7 +311,8 @@ TEST_F(CycleTest, ResetLeavesCheckingOnAndTheNextTickRunsACycle) {
     settings().Ctrl_monitor = false;
     engine->cycle_state.working_mark = "working";
     cycle().RECK(true);
-    EXPECT_EQ(ui.record.filter("ask:"), QStringList({"ask: Do you want to shut down this copy of Orvane Assist? -> no"}));
+    EXPECT_EQ(ui.record.filter("ask:"),
+              QStringList({"ask: Do you want to shut down this copy of Orvane Assist? -> no"}));
     EXPECT_TRUE(settings().Ctrl_monitor);
     EXPECT_TRUE(cycle().conntimer.isActive());
     EXPECT_EQ(engine->cycle_state.conn_state, 0);
@@ -327,7 +339,8 @@ TEST_F(CycleTest, PassWithoutSubAssistantsReloadsTheMainAssistantOnce) {
 
 class RosterCycleTest : public CycleTest {
 protected:
-    void sub(const QString& file, const QString& name, const QString& clone, const QString& enabled) {
+    void sub(const QString& file, const QString& name, const QString& clone,
+             const QString& enabled) {
         IniFile ini;
         ini.set("SYS", "agentname", name);
         ini.set("SYS", "agentcode", "code-" + name);
@@ -344,7 +357,8 @@ TEST_F(RosterCycleTest, OnlyEnabledMastersGetAPassOfTheirOwn) {
     sub("dana.adf", "Dana", "true", "true");
     engine->roster.GAL();
     engine->mail_pass_once();
-    EXPECT_EQ(trace().filter("DMT cond1 --> CA agents:["), QStringList({"DMT cond1 --> CA agents:[3]"}));
+    EXPECT_EQ(trace().filter("DMT cond1 --> CA agents:["),
+              QStringList({"DMT cond1 --> CA agents:[3]"}));
     EXPECT_EQ(trace().filter("DMT --> HMT"), QStringList({"DMT --> HMT", "DMT --> HMT [Bob]"}));
     EXPECT_EQ(traced("DMT cond3 --> CA [main reset]"), 1);
     // Security codes never reach the trace.
@@ -382,7 +396,8 @@ TEST(CycleCloseTest, TheWindowStaysWhileThePassGoesOnBetweenMailboxes) {
     QTemporaryDir tmp;
     DataHome(tmp.path()).ensure(nullptr);
     ClosingUi ui;
-    Engine engine(DataHome(tmp.path()), ui, Connections{std::make_unique<FakeDialer>(), std::make_unique<FakeWatcher>()});
+    Engine engine(DataHome(tmp.path()), ui,
+                  Connections{std::make_unique<FakeDialer>(), std::make_unique<FakeWatcher>()});
     engine.apply_system_changes = false;
     engine.FormCreate();
     engine.task_timer.stop();

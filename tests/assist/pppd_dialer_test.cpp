@@ -19,23 +19,27 @@ struct ExitCase {
     int number;
 };
 
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PppdExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(PppdExitTest, ErrorNumber) {
-    EXPECT_EQ(pppd_exit_error(GetParam().status, QString::fromLatin1(GetParam().connect_errors)), GetParam().number);
+    EXPECT_EQ(pppd_exit_error(GetParam().status, QString::fromLatin1(GetParam().connect_errors)),
+              GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, PppdExitTest,
-    ::testing::Values(ExitCase{"LinkUp", 0, "", 0}, ExitCase{"Busy", 8, "chat: ATDT5550100\r\nBUSY\r\n", 676},
-                      ExitCase{"NoCarrier", 8, "NO CARRIER", 679}, ExitCase{"NoDialTone", 8, "NO DIALTONE", 680},
-                      ExitCase{"ScriptTimedOut", 8, "alarm", 678},
-                      ExitCase{"TheLastWordCounts", 8, "BUSY\nredial\nNO CARRIER\n", 679},
-                      ExitCase{"WeFailedToLogIn", 19, "", 691}, ExitCase{"PeerRefusedUs", 11, "", 691},
-                      ExitCase{"ModemHungUp", 16, "", 679}, ExitCase{"PeerStoppedAnswering", 15, "", 678},
-                      ExitCase{"FatalError", 1, "", 635}),
+    ::testing::Values(
+        ExitCase{"LinkUp", 0, "", 0}, ExitCase{"Busy", 8, "chat: ATDT5550100\r\nBUSY\r\n", 676},
+        ExitCase{"NoCarrier", 8, "NO CARRIER", 679}, ExitCase{"NoDialTone", 8, "NO DIALTONE", 680},
+        ExitCase{"ScriptTimedOut", 8, "alarm", 678},
+        ExitCase{"TheLastWordCounts", 8, "BUSY\nredial\nNO CARRIER\n", 679},
+        ExitCase{"WeFailedToLogIn", 19, "", 691}, ExitCase{"PeerRefusedUs", 11, "", 691},
+        ExitCase{"ModemHungUp", 16, "", 679}, ExitCase{"PeerStoppedAnswering", 15, "", 678},
+        ExitCase{"FatalError", 1, "", 635}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class PppdDialerTest : public ::testing::Test {
@@ -45,10 +49,13 @@ protected:
         root.mkpath("peers");
         root.mkpath("proc/1");
         for (const char* f : {"office", "home~", ".hidden", "-option", "backup.dpkg-old"})
-            write("peers/" + QString::fromLatin1(f), "user \"jane\"\n/dev/ttyS0\nconnect \"/usr/sbin/chat -T 555-0100 -f x\"\n");
+            write("peers/" + QString::fromLatin1(f),
+                  "user \"jane\"\n/dev/ttyS0\nconnect \"/usr/sbin/chat -T 555-0100 -f x\"\n");
         write("proc/1/cmdline", QByteArray("/sbin/init\0", 11));
-        write("pon", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/pon.log\"\nexit $(cat \"$(dirname \"$0\")/pon.status\")\n");
-        write("poff", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/poff.log\"\ncat \"$(dirname \"$0\")/poff.say\" 2>/dev/null\n"
+        write("pon", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/pon.log\"\nexit $(cat "
+                     "\"$(dirname \"$0\")/pon.status\")\n");
+        write("poff", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/poff.log\"\ncat \"$(dirname "
+                      "\"$0\")/poff.say\" 2>/dev/null\n"
                       "exit $(cat \"$(dirname \"$0\")/poff.status\")\n");
         QFile::setPermissions(path("pon"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(path("poff"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -19,7 +19,8 @@ protected:
 
     // A data file written by hand, as another installation or an older save leaves it.
     void adf(const QString& file, const QString& name, const QString& code, const QString& aset) {
-        write_text(home.file(file), "[SYS]\r\nagentname=" + name + "\r\nagentcode=" + code + "\r\n" + aset);
+        write_text(home.file(file),
+                   "[SYS]\r\nagentname=" + name + "\r\nagentcode=" + code + "\r\n" + aset);
     }
 
     Engine engine;
@@ -63,7 +64,8 @@ TEST_F(RosterTest, RenamingASubAssistantRenamesItsFiles) {
     ASSERT_TRUE(exists("assistant2.adf~"));
     engine.core.settings.agent_name = "Sales Desk";
     engine.data_file.SCFG();
-    for (const char* gone : {"assistant2.adf", "assistant2.adf~", "assistant2.wad", "assistant2.wks"})
+    for (const char* gone :
+         {"assistant2.adf", "assistant2.adf~", "assistant2.wad", "assistant2.wks"})
         EXPECT_FALSE(exists(gone)) << gone;
     EXPECT_TRUE(exists("sales desk.adf"));
     EXPECT_EQ(file_bytes("sales desk.wad"), "*@customer.com\r\n");
@@ -116,7 +118,8 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
     engine.core.settings.POP_host = "main.pop";
     engine.clones.take_main_account_copy();
 
-    EXPECT_TRUE(roster.IVA("sally", "Code9") == false); // found, but the main name is matched exactly
+    EXPECT_TRUE(roster.IVA("sally", "Code9") ==
+                false); // found, but the main name is matched exactly
     EXPECT_TRUE(roster.IVA("Sally", "Code9"));
     EXPECT_EQ(engine.core.settings.adf_file, "0A5.adf");
 
@@ -126,9 +129,11 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
     EXPECT_EQ(engine.core.settings.agent_name, "CloneA");
 
     EXPECT_FALSE(roster.IVA("CloneA", "C1"));
-    EXPECT_TRUE(engine.core.logs.error_log.lines().contains("Warning: Invalid sub-assistant [CloneA] or code[ **] [IVA2]"));
+    EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
+        "Warning: Invalid sub-assistant [CloneA] or code[ **] [IVA2]"));
     EXPECT_FALSE(roster.IVA("MasterB", "m1")); // a master is not served in the main pass
-    EXPECT_TRUE(engine.core.logs.error_log.lines().contains("Warning: sub-assistant [MasterB] was not found [IVA1]"));
+    EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
+        "Warning: sub-assistant [MasterB] was not found [IVA1]"));
 
     // In the master's own pass only the master is taken.
     st.main_mode = false;
@@ -200,5 +205,7 @@ TEST_F(RosterTest, DeleteAsksAndLeavesWatchFilesAndTasks) {
     EXPECT_TRUE(exists("tasks/1_4711/UB5.ovc"));
     EXPECT_TRUE(st.Agentlist.isEmpty());
     EXPECT_FALSE(st.sub_loaded);
-    EXPECT_EQ(ui.record.filter("ask: Are you sure you want to deleted the selected assistant?").size(), 2);
+    EXPECT_EQ(
+        ui.record.filter("ask: Are you sure you want to deleted the selected assistant?").size(),
+        2);
 }

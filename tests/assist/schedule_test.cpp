@@ -64,7 +64,8 @@ protected:
         s.co_city = "Springfield";
         s.co_state = "IL";
         s.co_zip = "62701";
-        s.Ctrl_sun = s.Ctrl_mon = s.Ctrl_tues = s.Ctrl_wed = s.Ctrl_thurs = s.Ctrl_fri = s.Ctrl_sat = true;
+        s.Ctrl_sun = s.Ctrl_mon = s.Ctrl_tues = s.Ctrl_wed = s.Ctrl_thurs = s.Ctrl_fri =
+            s.Ctrl_sat = true;
         s.Ctrl_monitor = true;
         s.Ctrl_combo = 1; // 5 minutes
     }
@@ -90,7 +91,8 @@ protected:
     }
     QStringList started() const {
         QStringList out;
-        for (const QDateTime& t : connection.starts) out << hm(t);
+        for (const QDateTime& t : connection.starts)
+            out << hm(t);
         return out;
     }
     int trace_count(const QString& line) const { return core.logs.testmemo.lines().count(line); }
@@ -118,7 +120,8 @@ TEST_F(ScheduleTest, ADayOfFiveMinuteChecksRunsPastMidnight) {
     // 23:55 plans hour 24, minute 0; midnight turns the hour to 0 on its first tick.
     EXPECT_EQ(started().last(), "Tue 00:00:01");
     for (int i = 1; i < 287; ++i)
-        EXPECT_EQ(connection.starts[i - 1].secsTo(connection.starts[i]), 300) << qPrintable(hm(connection.starts[i]));
+        EXPECT_EQ(connection.starts[i - 1].secsTo(connection.starts[i]), 300)
+            << qPrintable(hm(connection.starts[i]));
 }
 
 struct PlanCase {
@@ -129,7 +132,9 @@ struct PlanCase {
     const char* trace;
 };
 
-void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlanTest : public ScheduleTest, public ::testing::WithParamInterface<PlanCase> {};
 
@@ -179,7 +184,8 @@ TEST_F(ScheduleTest, SixToEightWindowChecksEveryMinuteInsideItAndCatchesUpAtSix)
     // The same the next day: 20:00 was planned and missed, so 06:00 checks at once.
     s.Ctrl_noprocessing = true;
     run(at(kMonday.addDays(1), 0, 0), at(kMonday.addDays(1), 6, 0));
-    EXPECT_EQ(displays.status_line, "...Idle - Next Check At 6:00 AM... [mail processing disabled]");
+    EXPECT_EQ(displays.status_line,
+              "...Idle - Next Check At 6:00 AM... [mail processing disabled]");
     run(at(kMonday.addDays(1), 6, 0), at(kMonday.addDays(1), 6, 0, 1));
     EXPECT_EQ(started().last(), "Tue 06:00:00");
 }
@@ -258,8 +264,8 @@ TEST_F(ScheduleTest, MissingDataHoldsTheScheduleAndSaysWhat) {
     s.SMTP_port.clear();
     run(at(kMonday, 10, 0), at(kMonday, 10, 10));
     EXPECT_TRUE(connection.starts.isEmpty());
-    EXPECT_EQ(displays.status_line,
-              "Checking is currently disabled due to missing data in: [ME - personal setting] [SERVER - SMTP setting]");
+    EXPECT_EQ(displays.status_line, "Checking is currently disabled due to missing data in: [ME - "
+                                    "personal setting] [SERVER - SMTP setting]");
 
     // A clone reads through the main account: its own servers may be empty.
     s.me_name = "Jane Doe";
@@ -302,7 +308,8 @@ TEST_F(ScheduleTest, ReadNow) {
 
     schedule.read_now(false);
     EXPECT_EQ(connection.starts.size(), 1);
-    EXPECT_EQ(ui.boxes, QStringList({"Sorry - Sally is currently reading the mail, try again later."}));
+    EXPECT_EQ(ui.boxes,
+              QStringList({"Sorry - Sally is currently reading the mail, try again later."}));
     // A tick during the cycle leaves its text alone.
     schedule.tick();
     EXPECT_EQ(displays.status_line, "...Starting...");
@@ -315,7 +322,8 @@ TEST_F(ScheduleTest, EmptyCommandListWhileTracing) {
     clock::set_fixed(at(kMonday, 9, 0));
     schedule.tick();
     EXPECT_EQ(labels.actionlist(), QStringList({"Error [was empty]"}));
-    EXPECT_EQ(ui.boxes, QStringList({"Warning: Commandlist is empty! [state 2] [_Error [was empty]_]"}));
+    EXPECT_EQ(ui.boxes,
+              QStringList({"Warning: Commandlist is empty! [state 2] [_Error [was empty]_]"}));
     EXPECT_EQ(trace_count("[Warning: No cmds [state2] agent[Sally] [ISA1]"), 1);
     EXPECT_EQ(core.logs.error_memo.lines(), QStringList({"Warning: No cmd list found [ISA1]"}));
     EXPECT_TRUE(QFile::exists(tmp.path() + "/trace.txt"));

@@ -20,8 +20,8 @@ TEST(DialupErrors, TableIsStrictlyAscendingWithEveryRowNonEmpty) {
             EXPECT_LT(table[i - 1].first, table[i].first) << "row " << i;
         }
     }
-    const auto below = std::count_if(table.begin(), table.end(),
-                                     [](const auto& row) { return row.first < 600; });
+    const auto below =
+        std::count_if(table.begin(), table.end(), [](const auto& row) { return row.first < 600; });
     EXPECT_EQ(below, 68);
 }
 

@@ -40,15 +40,18 @@ TEST_F(ErrorHandlerTest, ReportsSavesAndResets) {
     core.logs.error_log.add("from an earlier error");
     handler.handle("Access violation");
 
-    EXPECT_EQ(file_bytes("log_errors.txt"),
-              "Global Error: Access violation [EAP1]\r\nLast Module: Get Mail\r\nTrace Dump: [BGN]\r\n"
-              "GM [begin]\r\n[END]\r\nlast message: Ann <ann@example.com> Sally\r\n1234\r\n");
+    EXPECT_EQ(
+        file_bytes("log_errors.txt"),
+        "Global Error: Access violation [EAP1]\r\nLast Module: Get Mail\r\nTrace Dump: [BGN]\r\n"
+        "GM [begin]\r\n[END]\r\nlast message: Ann <ann@example.com> Sally\r\n1234\r\n");
     EXPECT_EQ(file_bytes("log_Err_comm.txt"), "+OK ready\r\n");
     EXPECT_EQ(file_bytes("log_Err_rawcomm.txt"), "PASS ****\r\n");
     EXPECT_EQ(file_bytes("log_Err_server.txt"), "visit\r\n");
     EXPECT_EQ(file_bytes("log_Err_trace.txt"), "GM [begin]\r\n");
-    EXPECT_EQ(file_bytes("debug.txt"), "GM [begin]\r\nerror logged: Access violation  9:05:07 AM\r\n");
-    EXPECT_EQ(core.logs.error_memo.lines(), QStringList({"Global Error [EAP1] 12/20/26 :9:05:07 AM"}));
+    EXPECT_EQ(file_bytes("debug.txt"),
+              "GM [begin]\r\nerror logged: Access violation  9:05:07 AM\r\n");
+    EXPECT_EQ(core.logs.error_memo.lines(),
+              QStringList({"Global Error [EAP1] 12/20/26 :9:05:07 AM"}));
 
     // Pop-ups and results are off: only the closing warning shows.
     EXPECT_EQ(ui.boxes,
@@ -83,8 +86,8 @@ TEST_F(ErrorHandlerTest, WhileClosingNothingHappens) {
 TEST_F(ErrorHandlerTest, FilesThatCannotBeWrittenAreNotedAndTheHandlerGoesOn) {
     ASSERT_TRUE(QDir(home.path()).mkpath("log_errors.txt"));
     handler.handle("Boom");
-    EXPECT_TRUE(core.logs.error_memo.lines().contains(
-        "Error: Could not save [" + home.file("log_errors.txt") + "] [EAP1]"));
+    EXPECT_TRUE(core.logs.error_memo.lines().contains("Error: Could not save [" +
+                                                      home.file("log_errors.txt") + "] [EAP1]"));
     EXPECT_TRUE(exists("log_Err_trace.txt"));
     EXPECT_EQ(recovery.resets, 1);
 }

@@ -52,7 +52,8 @@ TEST(WriteLines, ALongListIsWrittenWholeAndReadBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.txt");
     QStringList lines;
-    for (int i = 0; i < 60'000; ++i) lines.append(QStringLiteral("trace line %1 with some text").arg(i));
+    for (int i = 0; i < 60'000; ++i)
+        lines.append(QStringLiteral("trace line %1 with some text").arg(i));
     write_lines(path, lines); // beyond the size written in one piece
     QStringList back;
     ASSERT_TRUE(read_lines(path, back));
@@ -62,7 +63,8 @@ TEST(WriteLines, ALongListIsWrittenWholeAndReadBack) {
 TEST(LogList, TheTraceKeepsItsNewestLinesAndSaysSo) {
     LogList log;
     log.set_limit(8);
-    for (int i = 0; i < 20; ++i) log.add(QString::number(i));
+    for (int i = 0; i < 20; ++i)
+        log.add(QString::number(i));
     ASSERT_LE(log.size(), 9);
     EXPECT_EQ(log.lines().last(), "19");
     EXPECT_TRUE(log.lines().first().startsWith("[... "));
@@ -77,9 +79,11 @@ TEST(WriteLinesKeepingPrevious, NeverDestroysTheOnlyCompleteVersion) {
     const QString path = dir.filePath("s.adf");
     write_lines_keeping_previous(path, {"v1"});
     // A spare that is a second name of the file itself is not written into.
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~").constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~").constData()), 0);
     // Left over from a save cut short between its two renames.
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~~").constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + "~~").constData()), 0);
     write_lines_keeping_previous(path, {"v2"});
     QStringList back;
     ASSERT_TRUE(read_lines(path, back));

@@ -4,8 +4,8 @@
 #include "core/clock.h"
 #include "core/core.h"
 #include "core/files.h"
-#include "out_status_printer.h"
 #include "core/protected_file.h"
+#include "out_status_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,17 +14,17 @@ TEST_F(IniTest, KeysChangeInPlaceNewKeysEndTheirSectionNewSectionsEndTheFile) {
     ini.set("SYS", "agentcode", "12_34"); // after the section's last entry
     ini.set("CT", "tm", "3");
     ini.set("Pop3", "ServerName", "pop.example.com");
-    EXPECT_EQ(ini.lines(), QStringList({"[SYS]", "agentname=Sally", "MYMAIL=x@y.z", "agentcode=12_34", "",
-                                        "[CT]", "MMP=false", "tm=3", "; note", "[Pop3]",
-                                        "ServerName=pop.example.com"}));
+    EXPECT_EQ(ini.lines(), QStringList({"[SYS]", "agentname=Sally", "MYMAIL=x@y.z",
+                                        "agentcode=12_34", "", "[CT]", "MMP=false", "tm=3",
+                                        "; note", "[Pop3]", "ServerName=pop.example.com"}));
     ini.save(home.file("a.adf"));
     EXPECT_TRUE(file_bytes("a.adf").startsWith("[SYS]\r\nagentname=Sally\r\nMYMAIL=x@y.z\r\n"));
 }
 
 TEST_F(IniTest, ReadingTrimsBlanksAndOnePairOfQuotes) {
     IniFile ini;
-    ini.set_lines({" [ Sys ] ", "  Name =  Sally Doe  ", "q=\"a, b\"", "half=\"a\",b", "empty=",
-                   "garbage line", "[Other]", "Name=other"});
+    ini.set_lines({" [ Sys ] ", "  Name =  Sally Doe  ", "q=\"a, b\"", "half=\"a\",b",
+                   "empty=", "garbage line", "[Other]", "Name=other"});
     EXPECT_EQ(ini.get("SYS", "name"), "Sally Doe");
     EXPECT_EQ(ini.get("sys", "q"), "a, b");
     EXPECT_EQ(ini.get("sys", "half"), "\"a\",b");

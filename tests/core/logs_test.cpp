@@ -130,18 +130,21 @@ TEST_F(LogsTest, MasterLogViewMatchesTheWholeAssistantName) {
                              "Bob. ; [: second", ": Bob : starts with a colon", "Bob without colon",
                              "Ann : 1/2/26@1:00:00 PM SMS msg sent to: c Subject:z"})
         core.logs.Agent_log.add(QString::fromLatin1(line));
-    EXPECT_EQ(core.logs.master_log_view("Bob"),
-              QStringList({"Bob : 1/2/26@1:00:00 PM reply sent to: a Subject:x", "Bob. ; [: second"}));
+    EXPECT_EQ(
+        core.logs.master_log_view("Bob"),
+        QStringList({"Bob : 1/2/26@1:00:00 PM reply sent to: a Subject:x", "Bob. ; [: second"}));
     EXPECT_EQ(core.logs.master_log_view("Bobby").size(), 1);
     EXPECT_TRUE(core.logs.master_log_view("Bo").isEmpty());
     EXPECT_EQ(Logs::log_tabs({"Sally", "Bob"}), QStringList({"Master Log", "Sally", "Bob"}));
 }
 
 TEST_F(LogsTest, HandledFailureOrder) {
-    core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]", "GM [exit] [GM_e1]");
+    core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]",
+                         "GM [exit] [GM_e1]");
     EXPECT_TRUE(ui.boxes.isEmpty()); // pop-ups off
     core.settings.support_popupmsgs = true;
-    core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]", "GM [exit] [GM_e1]");
+    core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]",
+                         "GM [exit] [GM_e1]");
     EXPECT_EQ(ui.boxes, QStringList({"The server did not answer."}));
     EXPECT_EQ(core.logs.error_memo.size(), 2);
     EXPECT_EQ(file_bytes("debug.txt"), "GM [exit] [GM_e1]\r\nGM [exit] [GM_e1]\r\n");

@@ -173,11 +173,13 @@ TEST_F(OutboxJournalTest, ADamagedRecordIsReportedAndSetAsideAndTheOthersLoad) {
 
         const QVector<OutMsg> back = reloaded();
         QList<int> ids;
-        for (const OutMsg& m : back) ids << m.msgID;
+        for (const OutMsg& m : back)
+            ids << m.msgID;
         EXPECT_EQ(ids, c.kept) << c.name;
         ASSERT_EQ(core.logs.error_memo.lines().size(), 1) << c.name;
         const QString w = core.logs.error_memo.lines().first();
-        EXPECT_TRUE(w.startsWith("Warning: Damaged outbox entry [" + home.file("outbox/journal.txt") + "] at byte"))
+        EXPECT_TRUE(w.startsWith("Warning: Damaged outbox entry [" +
+                                 home.file("outbox/journal.txt") + "] at byte"))
             << qPrintable(w);
         EXPECT_TRUE(w.contains(QLatin1String(c.why))) << qPrintable(w);
         EXPECT_TRUE(w.endsWith("[QM3]"));

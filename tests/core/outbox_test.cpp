@@ -35,7 +35,8 @@ TEST_F(OutboxTest, StatusRules) {
     for (const Row& r : rows) {
         core.ws.hold_flag = r.hold;
         box.QMAIL(r.given);
-        EXPECT_EQ(box.entries().last().status, r.queued) << out_status_word(r.given).toStdString() << r.hold;
+        EXPECT_EQ(box.entries().last().status, r.queued)
+            << out_status_word(r.given).toStdString() << r.hold;
     }
 }
 
@@ -111,13 +112,15 @@ TEST_F(OutboxTest, FindOutMsg) {
         const char* id;
         int index;
     } rows[] = {{"", -1}, {" ", -1}, {"7", 1}, {"5", 0}, {"9", -1}, {"x7", -1}, {"7.0", -1}};
-    for (const Row& r : rows) EXPECT_EQ(box.FindOutMsg(QString::fromLatin1(r.id)), r.index) << r.id;
+    for (const Row& r : rows)
+        EXPECT_EQ(box.FindOutMsg(QString::fromLatin1(r.id)), r.index) << r.id;
 }
 
 TEST_F(OutboxTest, DrwRemovesTheLastAndBlanksOthers) {
     core.ws.sms_to = "555";
     core.ws.msgto = "a@b.c";
-    for (int id : {1, 2, 3}) queue(id);
+    for (int id : {1, 2, 3})
+        queue(id);
 
     box.DRW(2);
     ASSERT_EQ(box.entries().size(), 2);
@@ -130,8 +133,8 @@ TEST_F(OutboxTest, DrwRemovesTheLastAndBlanksOthers) {
     EXPECT_TRUE(m.msgto.isEmpty());
     EXPECT_TRUE(m.attach.isEmpty());
     EXPECT_TRUE(m.body.isEmpty());
-    EXPECT_EQ(m.sms_to, "555");         // kept
-    EXPECT_FALSE(m.dated.isEmpty());    // kept
+    EXPECT_EQ(m.sms_to, "555");      // kept
+    EXPECT_FALSE(m.dated.isEmpty()); // kept
     EXPECT_EQ(box.entries()[1].msgto, "a@b.c");
 
     box.DRW(1);
@@ -160,9 +163,9 @@ TEST_F(OutboxTest, DumpOutbox) {
     queue(4, OutStatus::Hold);
     box.DumpOutbox();
     EXPECT_EQ(core.logs.testmemo.lines(),
-              QStringList({"Boxes: 1", "-----Box# 0-----", "msgID: 4", "status: hold", "statusmsg: ",
-                           "errors: ", "sendwhen: now", "msgto: ", "msgfrom: me@x.y", "cc: ", "bcc: ",
-                           "fwd: ", "subj: Hi", "attach: ,,,,,,,,"}));
+              QStringList({"Boxes: 1", "-----Box# 0-----", "msgID: 4", "status: hold",
+                           "statusmsg: ", "errors: ", "sendwhen: now", "msgto: ", "msgfrom: me@x.y",
+                           "cc: ", "bcc: ", "fwd: ", "subj: Hi", "attach: ,,,,,,,,"}));
 }
 
 TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
@@ -195,9 +198,10 @@ TEST_F(OutboxTest, ArchiveThatCannotBeWrittenKeepsTheEntryAndReportsQm1) {
               QStringList({"File error: Could not create archive [" + path + "] [QM1]"}));
     EXPECT_EQ(core.logs.testmemo.lines().last(),
               "File error: Could not create archive [" + path + "] [QM1]");
-    EXPECT_EQ(core.ws.errors, "\r\n\"System Error : Warning - could not save archive file: [" + path +
-                                  "]. This is a SERIOUS error, please check the computer your Agent is "
-                                  "running on ASAP!\",");
+    EXPECT_EQ(core.ws.errors,
+              "\r\n\"System Error : Warning - could not save archive file: [" + path +
+                  "]. This is a SERIOUS error, please check the computer your Agent is "
+                  "running on ASAP!\",");
     EXPECT_TRUE(exists("debug.txt"));
 }
 
@@ -219,8 +223,8 @@ TEST(WorkStateTest, ResetClearsTheMessageFieldsAndKeepsTheRest) {
         EXPECT_TRUE(f->isEmpty());
     EXPECT_EQ(ws.sendwhen, "now");
     EXPECT_FALSE(ws.hold_flag || ws.reply_mode || ws.asme_mode || ws.print_flag);
-    for (const QString* f :
-         {&ws.bcc, &ws.fwd, &ws.sms_to, &ws.fax_to, &ws.sms_text, &ws.errors, &ws.cmd_text, &ws.use_item})
+    for (const QString* f : {&ws.bcc, &ws.fwd, &ws.sms_to, &ws.fax_to, &ws.sms_text, &ws.errors,
+                             &ws.cmd_text, &ws.use_item})
         EXPECT_EQ(*f, "kept");
     EXPECT_TRUE(ws.sms_pending && ws.in_msg && ws.system_msg && ws.end_seen);
     EXPECT_EQ(ws.attach_slot, 5);

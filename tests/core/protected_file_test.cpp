@@ -393,12 +393,16 @@ TEST_F(ProtectedFilesTest, UnknownTemplateIsAProblemOfTheMessage) {
 // working copy that was to be filled keeps what it held.
 struct FailureRow {
     const char* name;
-    std::function<std::optional<bool>(ProtectedFiles&, orv::test::FakeFileNeeds&, Core&, QTemporaryDir&)> act;
+    std::function<std::optional<bool>(ProtectedFiles&, orv::test::FakeFileNeeds&, Core&,
+                                      QTemporaryDir&)>
+        act;
     QString code, log_line, box_text;
     QString kept; // working copy that must keep its content
 };
 
-void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const FailureRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 const FailureRow kFailures[] = {
     {"import_missing_source",

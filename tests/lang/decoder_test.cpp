@@ -10,7 +10,8 @@ protected:
 };
 
 const QString kUnknownAgent = "\r\n\"security : message ignored [no agent name/ code provided]\",";
-const QString kUnsigned = "\r\n\"security : message is unsigned [no sender name provided in message text]\",";
+const QString kUnsigned =
+    "\r\n\"security : message is unsigned [no sender name provided in message text]\",";
 
 } // namespace
 
@@ -20,13 +21,14 @@ TEST_F(DecoderTest, IdentificationByNameAndCode) {
         const char* status;
     } rows[] = {
         {"Sally\r\n1234\r\nmsg Hello from Jane\r\n", "send"},
-        {"Sally\r\n\r\n1234\r\nmsg Hello from Jane\r\n", "send"},      // the code on the third line
-        {"SALLY,\r\n 1234.\r\nmsg Hello from Jane\r\n", "send"},       // marks trimmed, name in any case
-        {"Sally\r\n12345\r\nmsg Hello from Jane\r\n", "ignored_sec"},  // wrong code: unsigned too
+        {"Sally\r\n\r\n1234\r\nmsg Hello from Jane\r\n", "send"}, // the code on the third line
+        {"SALLY,\r\n 1234.\r\nmsg Hello from Jane\r\n", "send"},  // marks trimmed, name in any case
+        {"Sally\r\n12345\r\nmsg Hello from Jane\r\n", "ignored_sec"}, // wrong code: unsigned too
         {"\r\n1234\r\nmsg Hello from Jane\r\n", "ignored_sec"},
-        {"Sally\r\n1234\r\n", "ignored_sec"},                          // nothing signs an empty reply
+        {"Sally\r\n1234\r\n", "ignored_sec"}, // nothing signs an empty reply
     };
-    for (const Row& r : rows) EXPECT_EQ(run(r.text).status, QLatin1String(r.status)) << r.text;
+    for (const Row& r : rows)
+        EXPECT_EQ(run(r.text).status, QLatin1String(r.status)) << r.text;
 
     core.settings.agent_code = "AbC";
     EXPECT_EQ(run("sally\nAbC\nmsg Jane here").status, "send");
@@ -37,7 +39,8 @@ TEST_F(DecoderTest, IdentificationByNameAndCode) {
 }
 
 TEST_F(DecoderTest, LinesSkippingCommentsAndEnd) {
-    const auto r = run("Sally\n1234\nmsg one Jane\n~\nmsg skipped\n~\n~ a note\nmsg two\nend\nmsg after end\n");
+    const auto r = run(
+        "Sally\n1234\nmsg one Jane\n~\nmsg skipped\n~\n~ a note\nmsg two\nend\nmsg after end\n");
     EXPECT_EQ(body(r.reply), QStringList({"one Jane ", "two "}));
     EXPECT_EQ(r.status, "send");
     EXPECT_TRUE(r.errors.isEmpty()) << qPrintable(r.errors);
@@ -49,9 +52,11 @@ TEST_F(DecoderTest, ProseAfterAMessageLineIsMessageText) {
     EXPECT_EQ(prose_score("thank you for the order.   "), 5);
     EXPECT_EQ(prose_score(" a"), 1);
 
-    const auto r = run("Sally\n1234\nmsg Hello Jane\nthank you for the order.\ndo you want the blue one?\n"
-                       "do task1\n");
-    EXPECT_EQ(body(r.reply), QStringList({"Hello Jane ", "you for the order. ", "you want the blue one? ", "\n\r"}));
+    const auto r =
+        run("Sally\n1234\nmsg Hello Jane\nthank you for the order.\ndo you want the blue one?\n"
+            "do task1\n");
+    EXPECT_EQ(body(r.reply), QStringList({"Hello Jane ", "you for the order. ",
+                                          "you want the blue one? ", "\n\r"}));
     EXPECT_EQ(r.errors, "\r\n\"task : unknown task [task1 ]\",");
 }
 
@@ -69,17 +74,21 @@ TEST_F(DecoderTest, WordsThatAreNoCommand) {
 }
 
 TEST_F(DecoderTest, VariableAndKeyLines) {
-    const auto r = run("Sally\n1234\nvar5 blue widgets...\nmsg The [var5] are here, Jane\n[myintro]\n");
+    const auto r =
+        run("Sally\n1234\nvar5 blue widgets...\nmsg The [var5] are here, Jane\n[myintro]\n");
     EXPECT_EQ(body(r.reply), QStringList({"The blue widgets are here, Jane ", "Dear Sir/ Madam,"}));
     EXPECT_TRUE(r.errors.isEmpty()) << qPrintable(r.errors);
 }
 
 TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
-    const auto r = run("Sally\n1234\nemail Ann Lee <ann@example.com>\nreply\nattach brochure.pdf\nmsg Here it is\n");
+    const auto r = run("Sally\n1234\nemail Ann Lee <ann@example.com>\nreply\nattach "
+                       "brochure.pdf\nmsg Here it is\n");
     ASSERT_GE(r.reply.size(), 4);
-    EXPECT_EQ(r.reply[0], "Dear Ann,\n\rI`m Sally, Jane Doe`s assistant. He asked that I forward the following on "
-                          "to you, if you have any question please contact Jane by email at: jane@example.com, "
-                          "or by phone: .");
+    EXPECT_EQ(
+        r.reply[0],
+        "Dear Ann,\n\rI`m Sally, Jane Doe`s assistant. He asked that I forward the following on "
+        "to you, if you have any question please contact Jane by email at: jane@example.com, "
+        "or by phone: .");
     EXPECT_EQ(r.reply[1], "Here it is ");
     EXPECT_EQ(r.reply[2], "\n\rFor your reference please find brochure.pdf attached. ");
     EXPECT_EQ(r.reply[3], "\n\rSally\n\rE-mail Agent for Jane Doe");
@@ -94,7 +103,8 @@ TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
 }
 
 TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
-    MessageInfo html{"ann@example.com", "multipart/alternative", {"text/plain", "text/html"}, false, {}};
+    MessageInfo html{
+        "ann@example.com", "multipart/alternative", {"text/plain", "text/html"}, false, {}};
     core.ws.test_mode = true;
     EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), OutStatus::Send);
     EXPECT_EQ(core.ws.reject_addr, "ann@example.com");
@@ -107,11 +117,16 @@ TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
 // and the HTML copy beside it is no reason to reject it. Mail with no such part stays rejected.
 TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
     const QStringList html_lines = split_lines("<p>Sally</p>\n<p>1234</p>\n<p>msg Jane here</p>\n");
-    const MessageInfo phone{"jane@example.com", "multipart/alternative", {"text/plain", "text/html"}, true,
+    const MessageInfo phone{"jane@example.com",
+                            "multipart/alternative",
+                            {"text/plain", "text/html"},
+                            true,
                             split_lines("Sally\n1234\nmsg Jane here\n")};
     const MessageInfo html_only{"jane@example.com", "text/html", {"text/html"}, false, {}};
-    const MessageInfo mixed{"jane@example.com", "multipart/mixed", {"text/plain", "text/html"}, false, {}};
-    const QString html_warning = "\r\n\"Warning : Message ignored as it contains HTML formatting\",";
+    const MessageInfo mixed{
+        "jane@example.com", "multipart/mixed", {"text/plain", "text/html"}, false, {}};
+    const QString html_warning =
+        "\r\n\"Warning : Message ignored as it contains HTML formatting\",";
     core.ws.test_mode = true;
     struct Row {
         bool setting;
@@ -142,7 +157,9 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
     core.settings.file_val = "41";
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")), OutStatus::Send);
+    EXPECT_EQ(decoder.DMC(
+                  split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")),
+              OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
     const OutMsg& m = outbox.entries()[0];
     EXPECT_EQ(m.msgID, 42);
@@ -154,17 +171,22 @@ TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
 
 TEST_F(DecoderTest, HostileInputDecodesToTheEnd) {
     QString binary;
-    for (int i = 0; i < 4096; ++i) binary += QChar(ushort((i * 7919) % 0xD7FF));
+    for (int i = 0; i < 4096; ++i)
+        binary += QChar(ushort((i * 7919) % 0xD7FF));
     const QString megaline = "msg " + QString(1 << 20, u'x');
     QString many = "Sally\n1234\n";
-    for (int i = 0; i < 10000; ++i) many += (i % 3 ? "msg line [firstnm] <msg x> [" : "frob <<[[\n") + QString::number(i) + "\n";
+    for (int i = 0; i < 10000; ++i)
+        many +=
+            (i % 3 ? "msg line [firstnm] <msg x> [" : "frob <<[[\n") + QString::number(i) + "\n";
     QString brackets;
-    for (int i = 0; i < 20000; ++i) brackets += (i % 2 ? "<[ " : "[< ");
+    for (int i = 0; i < 20000; ++i)
+        brackets += (i % 2 ? "<[ " : "[< ");
     core.ws.test_mode = true;
     vars.set_variable(1, "[var1] [var1]");
-    for (const QString& text :
-         {QString("Sally\n1234\n") + binary, QString("Sally\n1234\n") + QString(QChar(0)) + "msg \0x", "Sally\n1234\n" + megaline,
-          many, "Sally\n1234\nmsg " + brackets, "Sally\n1234\nmsg [var1] and [footer] " + brackets.left(2000)}) {
+    for (const QString& text : {QString("Sally\n1234\n") + binary,
+                                QString("Sally\n1234\n") + QString(QChar(0)) + "msg \0x",
+                                "Sally\n1234\n" + megaline, many, "Sally\n1234\nmsg " + brackets,
+                                "Sally\n1234\nmsg [var1] and [footer] " + brackets.left(2000)}) {
         const auto r = run(text);
         EXPECT_FALSE(r.status.isEmpty());
     }

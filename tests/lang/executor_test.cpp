@@ -10,8 +10,12 @@ using Mode = Executor::Mode;
 
 class ExecutorTest : public orv::test::LangFixture {
 protected:
-    QString out(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::Output); }
-    QString text(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::CmdText); }
+    QString out(const QString& command, const QString& arg) {
+        return exec.execute(command, arg, Mode::Output);
+    }
+    QString text(const QString& command, const QString& arg) {
+        return exec.execute(command, arg, Mode::CmdText);
+    }
     WorkState& ws = core.ws;
 };
 
@@ -32,7 +36,8 @@ TEST_F(ExecutorTest, RecipientCommands) {
 
     out("email", "not-an-address ");
     out("cc", "nope ");
-    EXPECT_EQ(ws.errors, "\r\n\"header : bad email address[not-an-address ]\",\r\n\"header : bad cc email address [nope ]\",");
+    EXPECT_EQ(ws.errors, "\r\n\"header : bad email address[not-an-address ]\",\r\n\"header : bad "
+                         "cc email address [nope ]\",");
     EXPECT_EQ(ws.msgto, "plain@example.com");
 
     core.settings.support_blanking = true;
@@ -100,7 +105,8 @@ TEST_F(ExecutorTest, EmbeddedCommands) {
     EXPECT_EQ(exec.embedded_commands("<nosuch thing>x"), "x");
     EXPECT_EQ(exec.embedded_commands("<URL www.example.com>"),
               "Here`s a web site with more information: http://www.example.com");
-    EXPECT_EQ(exec.embedded_commands("<URL HTTP://x.org>"), "Here`s a web site with more information: HTTP://x.org");
+    EXPECT_EQ(exec.embedded_commands("<URL HTTP://x.org>"),
+              "Here`s a web site with more information: HTTP://x.org");
     EXPECT_TRUE(ws.test_reply.isEmpty()); // embedded output replaces, it is not a reply line
 }
 
@@ -108,11 +114,14 @@ TEST_F(ExecutorTest, AttachAndItems) {
     out("attach", "Brochure.pdf, ");
     EXPECT_EQ(ws.attach_files[0], home.file("attach/brochure.pdf"));
     EXPECT_EQ(ws.attach_names, "Brochure.pdf ");
-    for (int i = 0; i < 8; ++i) out("attach", "brochure.pdf ");
+    for (int i = 0; i < 8; ++i)
+        out("attach", "brochure.pdf ");
     out("attach", "brochure.pdf ");
     out("attach", "../secret.txt ");
-    EXPECT_EQ(ws.errors, "\r\n\"attachment : too many attachments, dropped [brochure.pdf]\",\r\n\"attach : bad "
-                         "attachment name/ path [../secret.txt]\",");
+    EXPECT_EQ(
+        ws.errors,
+        "\r\n\"attachment : too many attachments, dropped [brochure.pdf]\",\r\n\"attach : bad "
+        "attachment name/ path [../secret.txt]\",");
     EXPECT_EQ(ws.attach_names.count(','), 8);
     EXPECT_EQ(ws.attach_slot, 0);
 
@@ -163,7 +172,8 @@ QString reference_cvm(Executor& e, const QString& input) {
         const QChar c = text[i];
         out += c;
         bool ended = false;
-        if (c == u'<') capture = true;
+        if (c == u'<')
+            capture = true;
         else if (c == u'>' && capture) {
             capture = false;
             ended = true;
@@ -180,13 +190,16 @@ TEST_F(ExecutorTest, ExpansionMatchesTheWholeTextRescan) {
     core.settings.Co_name = "Doe [co_city] Co";
     core.settings.co_city = "Springfield";
     vars.set_variable(2, "[firstnm]");
-    const QStringList pieces = {"[firstnm]", "[lastnm]", "[co_name]", "[var2]", "[nokey]", "[", "]", "<",
-                                ">", "<br>", "<msg x>", "<msg [firstnm]>", " ", "\n", "word", "[me]", "[date"};
+    const QStringList pieces = {
+        "[firstnm]", "[lastnm]", "[co_name]", "[var2]", "[nokey]", "[",
+        "]",         "<",        ">",         "<br>",   "<msg x>", "<msg [firstnm]>",
+        " ",         "\n",       "word",      "[me]",   "[date"};
     QRandomGenerator rng(1234);
     for (int round = 0; round < 300; ++round) {
         QString t;
         const int n = 1 + int(rng.bounded(40));
-        for (int i = 0; i < n; ++i) t += pieces[rng.bounded(pieces.size())];
+        for (int i = 0; i < n; ++i)
+            t += pieces[rng.bounded(pieces.size())];
         EXPECT_EQ(exec.CVM(t), reference_cvm(exec, t)) << qPrintable(t);
     }
 }

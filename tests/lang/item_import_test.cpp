@@ -15,8 +15,10 @@ const QStringList kBefore{"OLD-1", "$5",         "http://example.com/old1", "Old
 // The disk, or a failing writer a test puts in its place.
 struct SwitchableWriter : LineWriter {
     void write_lines(const QString& path, const QStringList& lines) override {
-        if (write) write(path, lines);
-        else orv::write_lines(path, lines);
+        if (write)
+            write(path, lines);
+        else
+            orv::write_lines(path, lines);
     }
     std::function<void(const QString& path, const QStringList& lines)> write;
 };

@@ -443,7 +443,9 @@ TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
 
 TEST_F(KeysTest, AFailedExpansionLeavesNoTextMarked) {
     sources.cvm = [this](const QString& t) { return keys.expand_keys(t); };
-    sources.gcv = []() -> QString { throw std::invalid_argument("'x' is not a valid integer value"); };
+    sources.gcv = []() -> QString {
+        throw std::invalid_argument("'x' is not a valid integer value");
+    };
     texts.texts["terms"] = "Ref [counter]";
     EXPECT_THROW(keys.expand_keys("[terms]"), std::invalid_argument);
     EXPECT_THROW(keys.expand_template_keys("[terms]"), std::invalid_argument);

@@ -1,5 +1,5 @@
-#include <QDir>
 #include "lang/labels.h"
+#include <QDir>
 
 #include "../core/fixture.h"
 #include "core/text.h"
@@ -34,7 +34,8 @@ protected:
 
 TEST_F(LabelsTest, SetsAreTabledWithTheirLineCountsAndOrder) {
     EXPECT_EQ(Labels::system_commands().size(), 43);
-    for (int n = 1; n <= 9; ++n) EXPECT_EQ(Labels::label_set(n).size(), n >= 8 ? 27 : 43) << n;
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(Labels::label_set(n).size(), n >= 8 ? 27 : 43) << n;
     EXPECT_TRUE(Labels::label_set(0).isEmpty());
     EXPECT_TRUE(Labels::label_set(10).isEmpty());
 
@@ -47,7 +48,8 @@ TEST_F(LabelsTest, SetsAreTabledWithTheirLineCountsAndOrder) {
     EXPECT_EQ(Labels::initial_preview()[6], "add1=address1");
     EXPECT_EQ(labels.default_actionlist.size(), 43);
     EXPECT_EQ(labels.default_actionlist[19], "newqty=newqty");
-    EXPECT_EQ(core.logs.testmemo.lines().first(), "cmd list set to [" + labels.default_actionlist.join(',') + "]");
+    EXPECT_EQ(core.logs.testmemo.lines().first(),
+              "cmd list set to [" + labels.default_actionlist.join(',') + "]");
 }
 
 TEST_F(LabelsTest, IsaResolvesAsEachSetSays) {
@@ -56,12 +58,12 @@ TEST_F(LabelsTest, IsaResolvesAsEachSetSays) {
         const char* word;
         const char* command;
     } rows[] = {
-        {3, "+n", "name"},   {3, "+N", "name"},      {4, "me", "asme"},     {4, "!", "reply"},
-        {1, "name", "name"}, {1, "to", "name"},      {1, "email,", "email"}, {1, ":email.", "email"},
-        {1, "ov!", "ov!"},   {1, "OV!", ""},         {1, "frob", ""},        {7, "*62", "name"},
-        {7, "#*", "end"},    {5, "em", "email"},     {5, "@", ""},           {4, "@", "email"},
-        {9, "to", "email"},  {9, "##", "end"},       {9, "fwd_on", ""},      {1, "EMAIL", "email"},
-        {2, "rpy", "reply"}, {8, "to", "name"},      {6, "#$", "newprice"},  {1, "~", "~"},
+        {3, "+n", "name"},   {3, "+N", "name"},  {4, "me", "asme"},      {4, "!", "reply"},
+        {1, "name", "name"}, {1, "to", "name"},  {1, "email,", "email"}, {1, ":email.", "email"},
+        {1, "ov!", "ov!"},   {1, "OV!", ""},     {1, "frob", ""},        {7, "*62", "name"},
+        {7, "#*", "end"},    {5, "em", "email"}, {5, "@", ""},           {4, "@", "email"},
+        {9, "to", "email"},  {9, "##", "end"},   {9, "fwd_on", ""},      {1, "EMAIL", "email"},
+        {2, "rpy", "reply"}, {8, "to", "name"},  {6, "#$", "newprice"},  {1, "~", "~"},
     };
     for (const Row& r : rows) {
         load(r.set);
@@ -82,7 +84,8 @@ TEST_F(LabelsTest, EveryLabelOfEverySetResolvesToItsFirstCommand) {
                     break;
                 }
             EXPECT_EQ(labels.ISA(label), first) << "set " << n << " label " << qPrintable(label);
-            EXPECT_EQ(labels.ISA(label.toUpper() + ","), first) << "set " << n << " label " << qPrintable(label);
+            EXPECT_EQ(labels.ISA(label.toUpper() + ","), first)
+                << "set " << n << " label " << qPrintable(label);
         }
     }
 }
@@ -119,7 +122,8 @@ TEST_F(LabelsTest, SclAndScsNumbers) {
     labels.SCS(9);
     EXPECT_EQ(labels.chosen_set, 9);
     EXPECT_EQ(labels.actionlist(), Labels::label_set(9));
-    EXPECT_TRUE(core.logs.error_memo.lines().isEmpty()) << qPrintable(core.logs.error_memo.lines().join('\n'));
+    EXPECT_TRUE(core.logs.error_memo.lines().isEmpty())
+        << qPrintable(core.logs.error_memo.lines().join('\n'));
     EXPECT_EQ(file_bytes("tasks/UB5.ovc"), list_text(Labels::label_set(9)).toUtf8());
     EXPECT_EQ(labels.cmd_combo, labels.actionlist());
 
@@ -127,7 +131,8 @@ TEST_F(LabelsTest, SclAndScsNumbers) {
     ASSERT_TRUE(QFile::remove(home.file("tasks/UB5.ovc")));
     ASSERT_TRUE(QDir().mkpath(home.file("tasks/UB5.ovc")));
     labels.SCS(9);
-    EXPECT_EQ(core.logs.error_memo.lines().value(0), "Warning: Could not load command set [tasks/UB5.ovc] [SCS2]");
+    EXPECT_EQ(core.logs.error_memo.lines().value(0),
+              "Warning: Could not load command set [tasks/UB5.ovc] [SCS2]");
     ASSERT_TRUE(QDir(home.file("tasks/UB5.ovc")).removeRecursively());
 
     // A stored 12 chooses no set and is reported, and the file is still loaded.
@@ -176,7 +181,8 @@ TEST_F(LabelsTest, SavingWithTheVariableEditorOpenSavesTheVariable) {
     labels.CLS(variables);
     EXPECT_EQ(variables.saves, 1);
     EXPECT_EQ(settings_store.saves, 1);
-    EXPECT_EQ(core.logs.testmemo.lines(), QStringList({"CLS cond1 --> SCFG", "CLS cond1 <-- SCFG"}));
+    EXPECT_EQ(core.logs.testmemo.lines(),
+              QStringList({"CLS cond1 --> SCFG", "CLS cond1 <-- SCFG"}));
     EXPECT_FALSE(exists("tasks/UB5.ovc"));
     EXPECT_EQ(labels.label_field, "mail");
 }

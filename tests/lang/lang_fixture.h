@@ -54,7 +54,8 @@ struct FakeAdmin : AdminPort {
         core.settings.Ctrl_processonline = mode == Processing::WhileOnline;
     }
     void save_watch_addresses() override {
-        if (!fail_watch_save.isEmpty()) throw FileError(fail_watch_save, QStringLiteral("read-only"));
+        if (!fail_watch_save.isEmpty())
+            throw FileError(fail_watch_save, QStringLiteral("read-only"));
         saved_watch.append(core.settings.watch_address);
     }
     void watch_all() override { watch_all_set = true; }
@@ -66,7 +67,9 @@ struct FakeAdmin : AdminPort {
 };
 
 struct FakeSelfTest : SelfTestPort {
-    void set_labels(const QString& a, const QString& b, const QString& c) override { labels = {a, b, c}; }
+    void set_labels(const QString& a, const QString& b, const QString& c) override {
+        labels = {a, b, c};
+    }
     bool wizard_on_screen() const override { return wizard; }
     void enable_checking() override { checking = true; }
     QStringList labels;
@@ -76,9 +79,11 @@ struct FakeSelfTest : SelfTestPort {
 class LangFixture : public CoreFixture {
 protected:
     LangFixture()
-        : labels(core), tasks(core, protected_files), items(core, disk_writer()), files(core), vars(core), keys(core, tasks, items, vars, key_sources, key_sources),
-          outbox(core), protected_files(core, file_needs), listings(core, outbox, labels, vars, tasks, files, protected_files),
-          admin(core), system(core, outbox, listings, admin, self_test),
+        : labels(core), tasks(core, protected_files), items(core, disk_writer()), files(core),
+          vars(core), keys(core, tasks, items, vars, key_sources, key_sources), outbox(core),
+          protected_files(core, file_needs),
+          listings(core, outbox, labels, vars, tasks, files, protected_files), admin(core),
+          system(core, outbox, listings, admin, self_test),
           exec(core, keys, vars, tasks, items, files, system),
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks), roster) {
         file_needs.find = [this](const QString& name) { return files.find_attachment(name); };
@@ -98,10 +103,11 @@ protected:
         tasks.texts.load_system_texts();
         tasks.store.read_user_tasks();
         vars.load_variables();
-        write_lines(home.file("data/items.ovc"),
-                    {"W-100", "$120", "http://example.com/w100", "\"Blue widget\",\"Made of steel\""});
+        write_lines(home.file("data/items.ovc"), {"W-100", "$120", "http://example.com/w100",
+                                                  "\"Blue widget\",\"Made of steel\""});
         items.load_catalogue();
-        for (const char* f : {"brochure.pdf", "price list.txt"}) write_text(home.file(QString("attach/") + f), "x");
+        for (const char* f : {"brochure.pdf", "price list.txt"})
+            write_text(home.file(QString("attach/") + f), "x");
         files.rebuild_attachment_index();
     }
 

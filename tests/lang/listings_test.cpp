@@ -32,18 +32,22 @@ protected:
 
 TEST_F(ListingsTest, HoldsListsOnlyTheHeldMessages) {
     const QString as_of = "As of " + clock::time_now();
-    EXPECT_EQ(listings.holds_listing(), "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
+    EXPECT_EQ(listings.holds_listing(),
+              "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
     queue(4, OutStatus::Send);
     // Queued replies only: nothing is held either.
-    EXPECT_EQ(listings.holds_listing(), "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
-    queue(5, OutStatus::Hold);
     EXPECT_EQ(listings.holds_listing(),
-              "Hi Jane,\n\r" + as_of +
-                  " I have the following messages on hold:\n\rMsg ID# 5\n\rTo: ann@one.example\n\r"
-                  "Dated: 20/12/2026 @ 09:00:00\n\rSubject: Your quote\n\rAttachments: ,,,,,,,,\n\r"
-                  "Status: ann@one.example, about: Your quote, status: hold\n\r\n\r"
-                  "Hold Help: Use `msgsend ID#` to send a held message or `msgdel ID#` to delete it. `ID#` is the "
-                  "Msg ID# listed above for the mesage you want to send/ delete.\n\r\n\rRegards, Sally");
+              "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
+    queue(5, OutStatus::Hold);
+    EXPECT_EQ(
+        listings.holds_listing(),
+        "Hi Jane,\n\r" + as_of +
+            " I have the following messages on hold:\n\rMsg ID# 5\n\rTo: ann@one.example\n\r"
+            "Dated: 20/12/2026 @ 09:00:00\n\rSubject: Your quote\n\rAttachments: ,,,,,,,,\n\r"
+            "Status: ann@one.example, about: Your quote, status: hold\n\r\n\r"
+            "Hold Help: Use `msgsend ID#` to send a held message or `msgdel ID#` to delete it. "
+            "`ID#` is the "
+            "Msg ID# listed above for the mesage you want to send/ delete.\n\r\n\rRegards, Sally");
 }
 
 TEST_F(ListingsTest, KeyHelpLines) {
@@ -54,25 +58,35 @@ TEST_F(ListingsTest, KeyHelpLines) {
         const char* line;
         const char* hint;
     } rows[] = {
-        {"[firstnm]", "* [firstnm],  KEY Help: [firstnm] (use `name` command to set) - inserts the receiver`s first name",
+        {"[firstnm]",
+         "* [firstnm],  KEY Help: [firstnm] (use `name` command to set) - inserts the receiver`s "
+         "first name",
          "name"},
-        {"[co_email]", "* [co_email],  KEY Help: [co_email] - inserts your company`s email address.", ""},
+        {"[co_email]",
+         "* [co_email],  KEY Help: [co_email] - inserts your company`s email address.", ""},
         {"[item_03]",
-         "* [item_03],  KEY Help: [item_#] (use `use` command to set) - inserts the item name for the #3 item entered",
+         "* [item_03],  KEY Help: [item_#] (use `use` command to set) - inserts the item name for "
+         "the #3 item entered",
          "use (sets item_3, use `newprice`, `newdelivery`, `newqty` commands to modify)"},
         {"[price_2]",
-         "* [price_2],  KEY Help: [price_#] (use `newprice` command to set) - inserts the price for the #2 item entered",
+         "* [price_2],  KEY Help: [price_#] (use `newprice` command to set) - inserts the price "
+         "for the #2 item entered",
          ""},
-        {"[itemurl_1]", "* [itemurl_1],  KEY Help: [itemurl_#] - inserts the item URL for the #1 item entered", ""},
+        {"[itemurl_1]",
+         "* [itemurl_1],  KEY Help: [itemurl_#] - inserts the item URL for the #1 item entered",
+         ""},
         {"[var7]",
-         "* [var7],  VARIABLE Help: [var#] (use `price` command to set) - inserts a user variable. Default value is: [10]",
+         "* [var7],  VARIABLE Help: [var#] (use `price` command to set) - inserts a user variable. "
+         "Default value is: [10]",
          "price (sets var_7)"},
         {"[colour]",
-         "* [colour],  VARIABLE Help: [var#] (use `Colour` command to set) - inserts a user variable. Default value is: "
+         "* [colour],  VARIABLE Help: [var#] (use `Colour` command to set) - inserts a user "
+         "variable. Default value is: "
          "[red]",
          "Colour (sets var_8)"},
         {"[var999]",
-         "* [var999],  VARIABLE Help: [var#] (use `**Note: N/A, variable out of range**` command to set) - inserts a "
+         "* [var999],  VARIABLE Help: [var#] (use `**Note: N/A, variable out of range**` command "
+         "to set) - inserts a "
          "user variable. Default value is: []",
          "**Note: N/A, variable out of range** (sets var_999)"},
         {"[qty_x]", "* [qty_x],   UNKNOWN system key or variable", ""},
@@ -93,7 +107,8 @@ TEST_F(ListingsTest, KeysListing) {
     EXPECT_EQ(l[9], "Standard Keys listing:");
     EXPECT_EQ(l[10], listings.key_help("[firstnm]").line);
     EXPECT_EQ(l[51], listings.key_help("[co_website]").line);
-    for (int i = 10; i < 52; ++i) EXPECT_FALSE(l[i].contains("UNKNOWN")) << qPrintable(l[i]);
+    for (int i = 10; i < 52; ++i)
+        EXPECT_FALSE(l[i].contains("UNKNOWN")) << qPrintable(l[i]);
     EXPECT_EQ(l.mid(52, 2), QStringList({"", "Variable Keys listing:"}));
     EXPECT_EQ(l.mid(60), QStringList({"[item_#], where # is a valid item reference number",
                                       "[price_#], where # is a valid item reference number",
@@ -115,11 +130,15 @@ TEST_F(ListingsTest, CommandsListingAndCommandHelp) {
     // Every system command has its help, in the form "[cmd] `arg` : ..." or "[cmd] : ...".
     for (const QString& c : Labels::system_commands()) {
         const QString help = Listings::command_help(c);
-        EXPECT_TRUE(help.startsWith("[" + c + "] `") || help.startsWith("[" + c + "] : ")) << qPrintable(c);
+        EXPECT_TRUE(help.startsWith("[" + c + "] `") || help.startsWith("[" + c + "] : "))
+            << qPrintable(c);
     }
-    EXPECT_EQ(Listings::command_help("do"), "[do] `task_name` : Use this command to have your Agent run a task.");
-    EXPECT_EQ(Listings::command_help("~"), "[~] : Use this command to comment out a line of text in a message.");
-    EXPECT_TRUE(Listings::command_help("").startsWith("general Parlix command syntax is :  [cmd_name] `cmd_var`"));
+    EXPECT_EQ(Listings::command_help("do"),
+              "[do] `task_name` : Use this command to have your Agent run a task.");
+    EXPECT_EQ(Listings::command_help("~"),
+              "[~] : Use this command to comment out a line of text in a message.");
+    EXPECT_TRUE(Listings::command_help("").startsWith(
+        "general Parlix command syntax is :  [cmd_name] `cmd_var`"));
     EXPECT_EQ(Listings::command_help("ov!"), "");
 }
 
@@ -134,7 +153,8 @@ TEST_F(ListingsTest, VariablesAndDocumentsListings) {
     store_template("offer.ovc", "<p>[firstnm]</p>");
     const QStringList d = lines(listings.documents_listing());
     const qsizetype docs = d.indexOf("Document listing:");
-    EXPECT_EQ(d.mid(docs + 1, 5), QStringList({"attach.txt", "brochure.pdf", "offer.ovc", "price^list.txt", ""}));
+    EXPECT_EQ(d.mid(docs + 1, 5),
+              QStringList({"attach.txt", "brochure.pdf", "offer.ovc", "price^list.txt", ""}));
     const qsizetype task_list = d.indexOf("Task listing:");
     EXPECT_EQ(d.mid(task_list + 1, tasks.list.Task_Combo().size()), tasks.list.Task_Combo());
     EXPECT_EQ(d.mid(d.indexOf("Template listing:") + 1), QStringList{"offer.ovc"});
@@ -142,24 +162,31 @@ TEST_F(ListingsTest, VariablesAndDocumentsListings) {
 }
 
 TEST_F(ListingsTest, VarsinOfATaskAndOfATemplate) {
-    ASSERT_TRUE(tasks.texts.set_system_text("terms", "Dear [firstnm] [LastNm],\r\nyes [firstnm], [terms"));
+    ASSERT_TRUE(
+        tasks.texts.set_system_text("terms", "Dear [firstnm] [LastNm],\r\nyes [firstnm], [terms"));
     const QStringList t = lines(listings.varsin_listing("terms"));
     EXPECT_EQ(t[1], "as a template OutMsg for terms which you can");
-    EXPECT_EQ(t.mid(9, 5), QStringList({"", listings.key_help("[firstnm]").line, listings.key_help("[lastnm]").line,
+    EXPECT_EQ(t.mid(9, 5), QStringList({"", listings.key_help("[firstnm]").line,
+                                        listings.key_help("[lastnm]").line,
                                         listings.key_help("[firstnm]").line, ""}));
-    EXPECT_EQ(t.mid(14), QStringList({">>> Template OutMsg for terms <<<", "Copy the following commands to your OutMsg and",
-                                      "fill in the variables/ key/ command values.",
-                                      "INPORTANT: items in () are notes for your",
-                                      "reference, delete the notes before sending!", "", "name", ""}));
+    EXPECT_EQ(t.mid(14),
+              QStringList({">>> Template OutMsg for terms <<<",
+                           "Copy the following commands to your OutMsg and",
+                           "fill in the variables/ key/ command values.",
+                           "INPORTANT: items in () are notes for your",
+                           "reference, delete the notes before sending!", "", "name", ""}));
 
     // A template's CmdMsg starts with the identification lines; the code is never sent.
     store_template("offer.ovc", "<p>[firstnm]</p>\n<td>[item_1]</td><td>[price_1]</td>\n");
     const QStringList o = lines(listings.varsin_listing("Offer."));
-    EXPECT_EQ(o.mid(10, 3), QStringList({listings.key_help("[firstnm]").line, listings.key_help("[item_1]").line,
-                                         listings.key_help("[price_1]").line}));
-    EXPECT_EQ(o.mid(o.size() - 6),
-              QStringList({"", "Sally", "(your security code)", "name",
-                           "use (sets item_1, use `newprice`, `newdelivery`, `newqty` commands to modify)", ""}));
+    EXPECT_EQ(o.mid(10, 3),
+              QStringList({listings.key_help("[firstnm]").line, listings.key_help("[item_1]").line,
+                           listings.key_help("[price_1]").line}));
+    EXPECT_EQ(
+        o.mid(o.size() - 6),
+        QStringList(
+            {"", "Sally", "(your security code)", "name",
+             "use (sets item_1, use `newprice`, `newdelivery`, `newqty` commands to modify)", ""}));
     EXPECT_FALSE(o.join("\n").contains("1234"));
 
     // Neither a task nor a template: nothing, and the template lookup has reported it.

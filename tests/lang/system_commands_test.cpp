@@ -20,8 +20,12 @@ protected:
         ws.msgto = "ann@one.example";
         ws.subj = "Quote ";
     }
-    QString out(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::Output); }
-    QString text(const QString& command, const QString& arg) { return exec.execute(command, arg, Mode::CmdText); }
+    QString out(const QString& command, const QString& arg) {
+        return exec.execute(command, arg, Mode::Output);
+    }
+    QString text(const QString& command, const QString& arg) {
+        return exec.execute(command, arg, Mode::CmdText);
+    }
     // An outbox entry as QMAIL leaves it.
     void queue(int id, OutStatus status, const char* to = "ann@one.example") {
         OutMsg m;
@@ -84,8 +88,10 @@ TEST_F(SystemCommandsTest, RepliesGoToTheOwnerUnderASystemSubject) {
         customer_message();
         EXPECT_EQ(text(r.command, r.arg), line);
         EXPECT_TRUE(ws.test_reply.isEmpty());
-        EXPECT_EQ(ws.msgto, r.header_in_cmdtext ? QLatin1String(r.to) : QLatin1String("ann@one.example"));
-        EXPECT_EQ(ws.subj, r.header_in_cmdtext ? QLatin1String(r.subject) : QLatin1String("Quote "));
+        EXPECT_EQ(ws.msgto,
+                  r.header_in_cmdtext ? QLatin1String(r.to) : QLatin1String("ann@one.example"));
+        EXPECT_EQ(ws.subj,
+                  r.header_in_cmdtext ? QLatin1String(r.subject) : QLatin1String("Quote "));
         EXPECT_EQ(ws.system_msg, r.system_cmdtext);
     }
     // Without a forward address the owner address is the mobile one.
@@ -125,19 +131,23 @@ TEST_F(SystemCommandsTest, EtestGreetsAndMovesTheSelfTestRows) {
         out("ov!", "etest ");
         EXPECT_EQ(ws.subj, "Orvane Assistant Sally signing in");
         EXPECT_EQ(ws.msgto, kMobile);
-        EXPECT_EQ(self_test.labels, QStringList({"(received)", "(creating message...)", "(processing commands...)"}));
+        EXPECT_EQ(self_test.labels,
+                  QStringList({"(received)", "(creating message...)", "(processing commands...)"}));
         EXPECT_EQ(self_test.checking, wizard);
     }
-    EXPECT_EQ(ws.test_reply,
-              QStringList{"Hi Jane,\n\rI`m Sally your personal Orvane Assistant reporting for work.\n\r"
-                          "Please download the Parlix Guide (" +
-                          SystemCommands::kNoGuideAddress +
-                          ") for more information about putting me to work.\n\rHope you have a nice day.\n\r"
-                          "Warmest Regards,\n\rSally"});
+    EXPECT_EQ(
+        ws.test_reply,
+        QStringList{
+            "Hi Jane,\n\rI`m Sally your personal Orvane Assistant reporting for work.\n\r"
+            "Please download the Parlix Guide (" +
+            SystemCommands::kNoGuideAddress +
+            ") for more information about putting me to work.\n\rHope you have a nice day.\n\r"
+            "Warmest Regards,\n\rSally"});
     core.settings.support_guideurl = "https://docs.example.com/parlix";
     customer_message();
     out("ov!", "etest");
-    EXPECT_TRUE(ws.test_reply[0].contains("Parlix Guide (https://docs.example.com/parlix) for")) << qPrintable(ws.test_reply[0]);
+    EXPECT_TRUE(ws.test_reply[0].contains("Parlix Guide (https://docs.example.com/parlix) for"))
+        << qPrintable(ws.test_reply[0]);
 }
 
 // The settings commands change the setting, save at once between their trace pair, add nothing
@@ -148,7 +158,8 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
         const char* tag;
         std::function<bool(const Settings&)> changed;
     } rows[] = {
-        {"fwd_on  new.boss@example.com. ", "CMD fwd_on", [](const Settings& s) { return s.me_fwd == "new.boss@example.com"; }},
+        {"fwd_on  new.boss@example.com. ", "CMD fwd_on",
+         [](const Settings& s) { return s.me_fwd == "new.boss@example.com"; }},
         {"fwd_off", "CMD fwd_off", [](const Settings& s) { return s.me_fwd.isEmpty(); }},
         {"syssleep", "CMD syssleep",
          [](const Settings& s) { return s.Ctrl_noprocessing && !s.Ctrl_processonline; }},
@@ -163,7 +174,8 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
         EXPECT_TRUE(r.changed(core.settings));
         EXPECT_EQ(settings_store.saves, saves + 2); // the message ID's save, then the command's
         const QStringList traces = traces_with("CMD ");
-        EXPECT_TRUE(traces == QStringList({QString(r.tag) + " --> SCFG", QString(r.tag) + " <-- SCFG"}))
+        EXPECT_TRUE(traces ==
+                    QStringList({QString(r.tag) + " --> SCFG", QString(r.tag) + " <-- SCFG"}))
             << qPrintable(traces.join('\n'));
         EXPECT_EQ(result.status, "send");
         EXPECT_TRUE(body(result.reply).isEmpty());
@@ -197,7 +209,8 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
-        const auto result = run(QString("Sally\n1234\nemail ann@one.example\n") + r.line + "\nend\n");
+        const auto result =
+            run(QString("Sally\n1234\nemail ann@one.example\n") + r.line + "\nend\n");
         const OutMsg& m = outbox.entries()[r.index];
         EXPECT_EQ(out_status_word(m.status), r.status);
         EXPECT_EQ(m.sendwhen, clock::time_now());
@@ -207,7 +220,8 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
         EXPECT_TRUE(result.reply.contains(QString("Subject: ") + r.subject));
     }
     EXPECT_EQ(outbox.entries().size(), 3);
-    EXPECT_EQ(ui.boxes, QStringList({"Releasing held message: Dear Ann", "Releasing held message: "}));
+    EXPECT_EQ(ui.boxes,
+              QStringList({"Releasing held message: Dear Ann", "Releasing held message: "}));
 }
 
 // An ID no entry has: the problem, nothing changed. The owner named the Assistant with its code,
@@ -238,12 +252,22 @@ TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
         QStringList list;
         int saves; // saves of the watch file so far
     } rows[] = {
-        {"watch co\nmsg Jane", {"old@two.example"}, 0},                   // no email before it
-        {"email Ann <ann@one.example>\nwatch co\nmsg Jane", {"old@two.example", "*@one.example"}, 1},
-        {"email ann@one.example\nwatch co\nmsg Jane", {"old@two.example", "*@one.example"}, 1}, // again
-        {"email Ann@One.example\nwatch\nmsg Jane", {"old@two.example", "*@one.example", "Ann@One.example"}, 2},
-        {"email ANN@ONE.EXAMPLE\nwatch\nmsg Jane", {"old@two.example", "*@one.example", "Ann@One.example"}, 2},
-        {"email ann@one.example\nwatch all\nmsg Jane", {"old@two.example", "*@one.example", "Ann@One.example"}, 2},
+        {"watch co\nmsg Jane", {"old@two.example"}, 0}, // no email before it
+        {"email Ann <ann@one.example>\nwatch co\nmsg Jane",
+         {"old@two.example", "*@one.example"},
+         1},
+        {"email ann@one.example\nwatch co\nmsg Jane",
+         {"old@two.example", "*@one.example"},
+         1}, // again
+        {"email Ann@One.example\nwatch\nmsg Jane",
+         {"old@two.example", "*@one.example", "Ann@One.example"},
+         2},
+        {"email ANN@ONE.EXAMPLE\nwatch\nmsg Jane",
+         {"old@two.example", "*@one.example", "Ann@One.example"},
+         2},
+        {"email ann@one.example\nwatch all\nmsg Jane",
+         {"old@two.example", "*@one.example", "Ann@One.example"},
+         2},
         {"delwatch  OLD@two. example", {"*@one.example", "Ann@One.example"}, 3},
         {"email ann@one.example\ndelwatch", {"*@one.example"}, 4},
         {"delwatch nobody@three.example", {"*@one.example"}, 4},
@@ -264,8 +288,9 @@ TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
 
     admin.fail_watch_save = home.file("wadds.ovc");
     const auto failed = run("Sally\n1234\nemail dee@five.example\nwatch\nmsg Jane\n");
-    EXPECT_EQ(failed.errors, "\r\n\"command : the watch list could not be saved, please try again [" +
-                                 home.file("wadds.ovc") + "]\",");
+    EXPECT_EQ(failed.errors,
+              "\r\n\"command : the watch list could not be saved, please try again [" +
+                  home.file("wadds.ovc") + "]\",");
     EXPECT_TRUE(core.logs.error_memo.lines().contains("Warning: Could not write the watch list [" +
                                                       home.file("wadds.ovc") + "] [CMD_e1]"))
         << qPrintable(core.logs.error_memo.lines().join('\n'));

@@ -24,7 +24,9 @@
 #include <vector>
 
 namespace orv {
-inline void PrintTo(MailStatus s, std::ostream* os) { *os << mail_status_name(s).toStdString(); }
+inline void PrintTo(MailStatus s, std::ostream* os) {
+    *os << mail_status_name(s).toStdString();
+}
 } // namespace orv
 
 namespace orv::test {
@@ -91,8 +93,10 @@ public:
         if (row == "DROP" || row == "STALL") {
             ++pos_;
             open_ = false;
-            if (row == "DROP") fail(StreamFault::Closed, "connection closed by the server");
-            else fail(StreamFault::TimedOut, "no reply within 120 s");
+            if (row == "DROP")
+                fail(StreamFault::Closed, "connection closed by the server");
+            else
+                fail(StreamFault::TimedOut, "no reply within 120 s");
             return std::nullopt;
         }
         out_of_turn("client read");
@@ -108,7 +112,8 @@ public:
         ++pos_;
         if (row == "TLS-FAIL") {
             open_ = false;
-            return fail(StreamFault::Tls, "TLS failed: The certificate is self-signed, and untrusted");
+            return fail(StreamFault::Tls,
+                        "TLS failed: The certificate is self-signed, and untrusted");
         }
         encrypted_ = true;
         return true;
@@ -195,7 +200,7 @@ public:
         key_ = key;
         implicit_tls_ = implicit;
     }
-    QByteArray greeting;                                              // sent when a client arrives
+    QByteArray greeting;                                             // sent when a client arrives
     std::function<void(LoopbackServer&, const QByteArray&)> on_line; // each line received
 
     void send(const QByteArray& bytes) {
@@ -224,7 +229,8 @@ protected:
         QObject::connect(s, &QIODevice::readyRead, this, [this, s] {
             while (s->canReadLine()) {
                 QByteArray line = s->readLine();
-                while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+                while (line.endsWith('\n') || line.endsWith('\r'))
+                    line.chop(1);
                 lines.append(line);
                 if (on_line) on_line(*this, line);
             }

@@ -75,7 +75,8 @@ const QStringList kNoUidl = {"C: UIDL", "S: -ERR unknown command"};
 // LIST: every message of `count` with the same size.
 QStringList listing(int count, int bytes = 300) {
     QStringList rows = {"C: LIST", "S: +OK"};
-    for (int i = 1; i <= count; ++i) rows.append(QStringLiteral("S: %1 %2").arg(i).arg(bytes));
+    for (int i = 1; i <= count; ++i)
+        rows.append(QStringLiteral("S: %1 %2").arg(i).arg(bytes));
     rows.append("S: .");
     return rows;
 }
@@ -141,7 +142,8 @@ protected:
         auto s = std::make_unique<SmtpScript>(smtp_rows);
         pop = p.get();
         smtp = s.get();
-        home.mail().set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::move(s)));
+        home.mail().set_stream_factory(
+            std::make_unique<ScriptedStreams>(std::move(p), std::move(s)));
     }
     void clear_logs() {
         Logs& l = home.engine->core.logs;
@@ -182,7 +184,9 @@ struct StatFault {
     QStringList proc_tail; // the process log from the STAT reply on
 };
 
-void PrintTo(const StatFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StatFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<StatFault> {};
 
@@ -265,7 +269,9 @@ struct RetrFault {
     bool owner_told;
 };
 
-void PrintTo(const RetrFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RetrFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<RetrFault> {};
 
@@ -275,8 +281,10 @@ class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 // when the connection is gone.
 TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     const RetrFault& f = GetParam();
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK";
-    rows += QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) +
+                       "C: DELE 2" + "S: +OK";
+    rows +=
+        QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
     script(rows);
     EXPECT_EQ(home.mail().get_mail(), f.result) << logs();
 
@@ -299,7 +307,8 @@ TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
         EXPECT_EQ(n.subj, "<Sally> Could not read a message");
         EXPECT_TRUE(n.body.contains("Subject: one")) << qPrintable(n.body);
-        EXPECT_TRUE(n.body.contains("The message will be deleted from the server.")) << qPrintable(n.body);
+        EXPECT_TRUE(n.body.contains("The message will be deleted from the server."))
+            << qPrintable(n.body);
     }
     home.mail().close_connections();
 }
@@ -319,21 +328,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"S: -ERR no such message", "C: DELE 1", "S: +OK"},
                   true,
                   true,
-                  {"Action: Retrieve msg [1]", "Reply: -ERR no such message", "Exception: pop.Retrieve [GM_e6]",
-                   "Action: Delete msg [1]", "Reply: +OK", "End"},
+                  {"Action: Retrieve msg [1]", "Reply: -ERR no such message",
+                   "Exception: pop.Retrieve [GM_e6]", "Action: Delete msg [1]", "Reply: +OK",
+                   "End"},
                   true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A transfer that breaks in the middle of a message: that message is broken, the visit connects
 // again and goes on, and what the first session did is not done twice.
 TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
-    const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: 3 uid-c", "S: ."};
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + fetch(3) + "C: DELE 3" + "S: +OK" +
-                       "C: TOP 2 0" + "S: +OK" + "S: From: Ann <ann@example.com>" + "S: Subject: two" + "S: ." +
-                       "C: RETR 2" + "S: +OK" + "S: From: Ann <ann@example.com>" + "DROP";
+    const QStringList uidl = {"C: UIDL",    "S: +OK",     "S: 1 uid-a",
+                              "S: 2 uid-b", "S: 3 uid-c", "S: ."};
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + fetch(3) +
+                       "C: DELE 3" + "S: +OK" + "C: TOP 2 0" + "S: +OK" +
+                       "S: From: Ann <ann@example.com>" + "S: Subject: two" + "S: ." + "C: RETR 2" +
+                       "S: +OK" + "S: From: Ann <ann@example.com>" + "DROP";
     // The second session: 3 (answered) and 2 (broken) are deleted unread, 1 is answered.
-    rows += kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + "C: DELE 3" + "S: +OK" + "C: DELE 2" + "S: +OK" +
-            fetch(1) + "C: DELE 1" + "S: +OK";
+    rows += kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + "C: DELE 3" + "S: +OK" +
+            "C: DELE 2" + "S: +OK" + fetch(1) + "C: DELE 1" + "S: +OK";
     script(rows);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
@@ -344,10 +356,13 @@ TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     ASSERT_EQ(outbox().size(), 3) << logs();
     EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
     EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
-    EXPECT_TRUE(outbox()[1].body.contains("From: Ann <ann@example.com>")) << qPrintable(outbox()[1].body);
+    EXPECT_TRUE(outbox()[1].body.contains("From: Ann <ann@example.com>"))
+        << qPrintable(outbox()[1].body);
     EXPECT_TRUE(outbox()[1].body.contains("Subject: two"));
     EXPECT_EQ(outbox()[2].msgto, "ann@example.com");
-    EXPECT_TRUE(home.server_log().contains("broken msg#2 (300 bytes) : Ann <ann@example.com> : two")) << logs();
+    EXPECT_TRUE(
+        home.server_log().contains("broken msg#2 (300 bytes) : Ann <ann@example.com> : two"))
+        << logs();
     home.mail().close_connections();
 }
 
@@ -362,16 +377,19 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-big", "S: ."};
     const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: ."};
     // 1 was deleted at the QUIT; the big one is still there.
-    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 5000000" + "C: UIDL" + "S: +OK" + "S: 1 uid-big" + "S: ." +
-                               "C: LIST" + "S: +OK" + "S: 1 5000000" + "S: ." + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + list + "C: TOP 2 0" + "S: +OK" + "S: Subject: the big one" +
-           "S: ." + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" + visit2);
+    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 5000000" + "C: UIDL" + "S: +OK" +
+                               "S: 1 uid-big" + "S: ." + "C: LIST" + "S: +OK" + "S: 1 5000000" +
+                               "S: ." + "C: QUIT" + "S: +OK bye";
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + list + "C: TOP 2 0" + "S: +OK" +
+           "S: Subject: the big one" + "S: ." + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
+           "S: +OK bye" + visit2);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
     EXPECT_FALSE(pop->wrote_containing("RETR 2"));
     EXPECT_EQ(home.mail().last_code, "GM_e10");
     EXPECT_EQ(home.warnings(), QStringList{"Error: Message too large to fetch [GM_e10]"});
-    EXPECT_TRUE(home.server_log().contains("RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
+    EXPECT_TRUE(home.server_log().contains(
+        "RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
         << logs();
     ASSERT_EQ(outbox().size(), 2);
     EXPECT_EQ(outbox()[0].status, OutStatus::OwnerNotice);
@@ -394,10 +412,12 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     settings().POP_maxsize = "1";
     home.save();
     const QString line(700 * 1024, u'x');
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
-                       "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" + "S: +OK" +
-                       "S: Subject: one" + "S: ";
-    rows << "S: " + line << "S: " + line << "S: ." << "C: DELE 1" << "S: +OK";
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) +
+                       "C: DELE 2" + "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" +
+                       "S: ." + "C: RETR 1" + "S: +OK" + "S: Subject: one" + "S: ";
+    rows << "S: " + line << "S: " + line << "S: ."
+         << "C: DELE 1"
+         << "S: +OK";
     script(rows);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
     EXPECT_SCRIPT_DONE(*pop);
@@ -413,8 +433,8 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
     // The next visit: message 2 is still there; it is deleted again, not answered again.
     const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 400" + "C: UIDL" + "S: +OK" +
-                               "S: 1 uid-b" + "S: ." + listing(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
-                               "S: +OK bye";
+                               "S: 1 uid-b" + "S: ." + listing(1) + "C: DELE 1" + "S: +OK" +
+                               "C: QUIT" + "S: +OK bye";
     script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + listing(2) + fetch(2) + "C: DELE 2" +
            "S: -ERR cannot delete" + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" +
            visit2);
@@ -446,15 +466,29 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
 
 // A notice must not say a message was deleted when the server refused to delete it.
 TEST_F(MailFaultsTest, ASecurityWarningForAMessageNotYetDeletedSaysItWillBe) {
-    const QStringList unsigned_msg = {"C: TOP 1 0", "S: +OK", "S: Subject: no name", "S: .", "C: RETR 1", "S: +OK",
-                                      "S: From: Jane Doe <jane@doe.example>", "S: Subject: no name",
-                                      "S: Content-Type: text/plain", "S: ", "S: Sally", "S: 1234",
-                                      "S: email ann@example.com", "S: msg hello", "S: end", "S: ."};
-    script(kLogin + "C: STAT" + "S: +OK 1 300" + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." + listing(1) +
-               unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" + "S: +OK bye",
-           {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test", "C: MAIL FROM:<jane@doe.example>",
-            "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>", "S: 250 ok", "C: DATA", "S: 354 go on", "C: .",
-            "S: 250 queued", "C: QUIT", "S: 221 bye"});
+    const QStringList unsigned_msg = {"C: TOP 1 0",
+                                      "S: +OK",
+                                      "S: Subject: no name",
+                                      "S: .",
+                                      "C: RETR 1",
+                                      "S: +OK",
+                                      "S: From: Jane Doe <jane@doe.example>",
+                                      "S: Subject: no name",
+                                      "S: Content-Type: text/plain",
+                                      "S: ",
+                                      "S: Sally",
+                                      "S: 1234",
+                                      "S: email ann@example.com",
+                                      "S: msg hello",
+                                      "S: end",
+                                      "S: ."};
+    script(kLogin + "C: STAT" + "S: +OK 1 300" + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." +
+               listing(1) + unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" +
+               "S: +OK bye",
+           {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
+            "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>",
+            "S: 250 ok", "C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT",
+            "S: 221 bye"});
     EXPECT_TRUE(pass()) << logs();
     EXPECT_SCRIPT_DONE(*pop);
     EXPECT_SCRIPT_DONE(smtp->script);
@@ -477,7 +511,9 @@ struct SmtpFault {
     const char* box;
 };
 
-void PrintTo(const SmtpFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmtpFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterface<SmtpFault> {};
 
@@ -485,8 +521,8 @@ class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     const SmtpFault& f = GetParam();
     const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 0 0" + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
-               "C: QUIT" + "S: +OK bye" + visit2,
+    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
+               "S: +OK" + "C: QUIT" + "S: +OK bye" + visit2,
            f.first_session + smtp_accepts_one());
 
     EXPECT_TRUE(pass()) << logs();
@@ -524,7 +560,8 @@ INSTANTIATE_TEST_SUITE_P(
         SmtpFault{"RecipientRefusedForNow",
                   {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
                    "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
-                   "S: 450 4.2.1 mailbox busy, try later", "C: RSET", "S: 250 reset", "C: QUIT", "S: 221 bye"},
+                   "S: 450 4.2.1 mailbox busy, try later", "C: RSET", "S: 250 reset", "C: QUIT",
+                   "S: 221 bye"},
                   "SS2",
                   "Warning: Failed SMTP send [SS2]",
                   "SS--> SMTP error2 (send)[Exit] [SS2]",
@@ -532,7 +569,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "server settings."},
         SmtpFault{"LostBeforeData",
                   {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                   "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>", "DROP"},
+                   "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
+                   "DROP"},
                   "SS2",
                   "Warning: Failed SMTP send [SS2]",
                   "SS--> SMTP error2 (send)[Exit] [SS2]",
@@ -540,33 +578,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "server settings."},
         SmtpFault{"SenderRefused",
                   {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                   "C: MAIL FROM:<jane@doe.example>", "S: 553 5.7.1 Sender address rejected: not owned by user",
-                   "C: QUIT", "S: 221 bye"},
+                   "C: MAIL FROM:<jane@doe.example>",
+                   "S: 553 5.7.1 Sender address rejected: not owned by user", "C: QUIT",
+                   "S: 221 bye"},
                   "SS4",
-                  "Warning: the SMTP server does not let a client that has not logged in send as jane@doe.example: "
+                  "Warning: the SMTP server does not let a client that has not logged in send as "
+                  "jane@doe.example: "
                   "553 5.7.1 Sender address rejected: not owned by user [SS4]",
                   "SS--> SMTP error4 (sender refused)[Exit] [SS4]",
-                  "The SMTP server does not let a client that has not logged in send as jane@doe.example: 553 5.7.1 "
-                  "Sender address rejected: not owned by user. The SMTP account on the server panel must be allowed "
+                  "The SMTP server does not let a client that has not logged in send as "
+                  "jane@doe.example: 553 5.7.1 "
+                  "Sender address rejected: not owned by user. The SMTP account on the server "
+                  "panel must be allowed "
                   "to send as the reply address."}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A submission server that checks the login owns the sender: the owner reads what to change, in
 // every place a failure is reported, and the reply waits.
 TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
-    home.smtp_server(QStringLiteral("smtp.test"), 25, QStringLiteral("sally@smtp.test"), QStringLiteral("pw"));
+    home.smtp_server(QStringLiteral("smtp.test"), 25, QStringLiteral("sally@smtp.test"),
+                     QStringLiteral("pw"));
     home.save();
     const QByteArray token = QByteArray("\0sally@smtp.test\0pw", 19).toBase64();
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
-               "C: QUIT" + "S: +OK bye",
+    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
+               "S: +OK" + "C: QUIT" + "S: +OK bye",
            {"S: 220 smtp.test ready", "C: EHLO client", "S: 250-smtp.test", "S: 250 AUTH PLAIN",
-            "C: AUTH PLAIN " + QString::fromLatin1(token), "S: 235 ok", "C: MAIL FROM:<jane@doe.example>",
-            "S: 553 5.7.1 <jane@doe.example>:", "C: QUIT", "S: 221 bye"});
+            "C: AUTH PLAIN " + QString::fromLatin1(token), "S: 235 ok",
+            "C: MAIL FROM:<jane@doe.example>", "S: 553 5.7.1 <jane@doe.example>:", "C: QUIT",
+            "S: 221 bye"});
     EXPECT_TRUE(pass()) << logs();
     EXPECT_SCRIPT_DONE(smtp->script);
 
-    const QString why = "the SMTP server does not let sally@smtp.test send as jane@doe.example: 553 5.7.1 "
-                        "<jane@doe.example>:";
+    const QString why =
+        "the SMTP server does not let sally@smtp.test send as jane@doe.example: 553 5.7.1 "
+        "<jane@doe.example>:";
     EXPECT_TRUE(home.server_log().contains(why)) << logs();
     EXPECT_FALSE(home.server_log().join('\n').contains("recipient refused")) << logs();
     EXPECT_EQ(home.warnings(), QStringList{"Warning: " + why + " [SS4]"});
@@ -588,7 +633,9 @@ struct Refusal {
     QStringList noticed; // "address: reply" lines the owner's notice names; empty: no notice
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusalTest : public MailFaultsTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -613,7 +660,9 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     const QStringList rcpt = {"ann@example.com", "bob@example.com", "carl@example.com"};
     QStringList first = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
                          "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
-    for (int i = 0; i < 3; ++i) first << "C: RCPT TO:<" + rcpt[i] + ">" << "S: " + f.replies[i];
+    for (int i = 0; i < 3; ++i)
+        first << "C: RCPT TO:<" + rcpt[i] + ">"
+              << "S: " + f.replies[i];
     first += f.sent ? QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"}
                     : QStringList{"C: RSET", "S: 250 reset"};
     first += QStringList{"C: QUIT", "S: 221 bye"};
@@ -621,10 +670,14 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     QStringList second = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
                           "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
     if (!f.noticed.isEmpty())
-        second << "C: RCPT TO:<jane.mobile@doe.example>" << "S: 250 ok";
+        second << "C: RCPT TO:<jane.mobile@doe.example>"
+               << "S: 250 ok";
     else
-        for (const QString& a : rcpt) second << "C: RCPT TO:<" + a + ">" << "S: 250 ok";
-    second += QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT", "S: 221 bye"};
+        for (const QString& a : rcpt)
+            second << "C: RCPT TO:<" + a + ">"
+                   << "S: 250 ok";
+    second +=
+        QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT", "S: 221 bye"};
     script({}, first + second);
 
     home.mail().send_rules(0);
@@ -640,26 +693,34 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     } else {
         EXPECT_TRUE(home.mail().last_code.isEmpty()) << logs();
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
-        for (const QString& w : home.warnings()) EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
+        for (const QString& w : home.warnings())
+            EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
         ASSERT_EQ(outbox().size(), 2);
-        EXPECT_TRUE(outbox()[0].status == OutStatus::None) << "done: " << qPrintable(out_status_word(outbox()[0].status));
+        EXPECT_TRUE(outbox()[0].status == OutStatus::None)
+            << "done: " << qPrintable(out_status_word(outbox()[0].status));
         const OutMsg& n = outbox()[1];
         EXPECT_EQ(n.status, OutStatus::OwnerNotice);
         EXPECT_TRUE(home.engine->outbox.saved(1));
         EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
-        EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote" : "<Sally> Reply not delivered: Your quote");
+        EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote"
+                                 : "<Sally> Reply not delivered: Your quote");
         const QStringList lines = n.body.split("\r\n");
-        EXPECT_TRUE(lines.value(1).contains("\"Your quote\" (ID# 41) for good:")) << qPrintable(n.body);
+        EXPECT_TRUE(lines.value(1).contains("\"Your quote\" (ID# 41) for good:"))
+            << qPrintable(n.body);
         EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(n.body);
-        EXPECT_TRUE(n.body.contains(f.sent ? "It was sent to the other recipients" : "Nobody got it")) << qPrintable(n.body);
+        EXPECT_TRUE(
+            n.body.contains(f.sent ? "It was sent to the other recipients" : "Nobody got it"))
+            << qPrintable(n.body);
     }
 
     home.mail().process_outbox();
     EXPECT_SCRIPT_DONE(smtp->script);
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
     const QByteArray& last = smtp->messages.last();
-    EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty()) << last.constData();
-    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(), [](const OutMsg& e) { return e.status == OutStatus::None; }));
+    EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty())
+        << last.constData();
+    EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(),
+                            [](const OutMsg& e) { return e.status == OutStatus::None; }));
     EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
 }
 
@@ -668,10 +729,15 @@ const char* const kBob550 = "550 5.1.1 <bob@example.com>: Recipient address reje
 INSTANTIATE_TEST_SUITE_P(
     Smtp, RefusalTest,
     ::testing::Values(
-        Refusal{"OneOfThreeForGood", {"250 ok", kBob550, "250 ok"}, true,
+        Refusal{"OneOfThreeForGood",
+                {"250 ok", kBob550, "250 ok"},
+                true,
                 {QStringLiteral("bob@example.com: ") + kBob550}},
-        Refusal{"AllForGood", {"550 5.1.1 unknown user", kBob550, "553 5.1.3 bad address syntax"}, false,
-                {"ann@example.com: 550 5.1.1 unknown user", QStringLiteral("bob@example.com: ") + kBob550,
+        Refusal{"AllForGood",
+                {"550 5.1.1 unknown user", kBob550, "553 5.1.3 bad address syntax"},
+                false,
+                {"ann@example.com: 550 5.1.1 unknown user",
+                 QStringLiteral("bob@example.com: ") + kBob550,
                  "carl@example.com: 553 5.1.3 bad address syntax"}},
         Refusal{"OneOfThreeForNow", {"250 ok", "450 4.2.1 mailbox busy", "250 ok"}, false, {}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -685,7 +751,9 @@ struct Stall {
     const char* code;
 };
 
-void PrintTo(const Stall& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Stall& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StallTest : public MailFaultsTest, public ::testing::WithParamInterface<Stall> {};
 
@@ -725,8 +793,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stall{"AtGreeting", {}, true, "GM_e3"},
                       Stall{"AtStat", {"+OK ready", "+OK", "+OK in"}, true, "GM_e5"},
                       Stall{"AtRetr",
-                            {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL", "+OK\r\n1 100\r\n.",
-                             "+OK\r\nSubject: x\r\n."},
+                            {"+OK ready", "+OK", "+OK in", "+OK 1 100", "-ERR no UIDL",
+                             "+OK\r\n1 100\r\n.", "+OK\r\nSubject: x\r\n."},
                             false,
                             "GM_e6"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -833,11 +901,13 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     watch.watch_ready = true;
     watch.watch_all = true;
     auto p = std::make_unique<ScriptedStream>(
-        QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw", "S: +OK logged in",
-                    "C: STAT", "S: +OK 2 600"} +
-        kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" + "S: +OK bye");
+        QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw",
+                    "S: +OK logged in", "C: STAT", "S: +OK 2 600"} +
+        kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" +
+        "S: +OK bye");
     pop = p.get();
-    watch.set_stream_factory(std::make_unique<ScriptedStreams>(std::move(p), std::make_unique<ScriptedStream>(QStringList{})));
+    watch.set_stream_factory(std::make_unique<ScriptedStreams>(
+        std::move(p), std::make_unique<ScriptedStream>(QStringList{})));
 
     EXPECT_TRUE(watch.get_mail(QStringLiteral("watch"))) << logs();
     EXPECT_EQ(pop->security, Security::Tls);
@@ -856,8 +926,9 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
 TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
     // Message 2 is answered; the connection drops while message 1 is fetched, and without UIDL
     // the visit ends there: the reply must not wait for a later pass.
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" +
-               "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" + "DROP",
+    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
+               "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" +
+               "DROP",
            smtp_accepts_one());
     home.engine->cycle.HMT();
     EXPECT_EQ(home.mail().last_code, "GM_e6");

@@ -19,10 +19,12 @@ namespace orv::test {
 inline QByteArray cmdmsg_mail(const QString& subject, const QString& body,
                               const QString& from = QStringLiteral("Jane Doe <jane@doe.example>"),
                               const QString& extra_headers = {}) {
-    QString m = QStringLiteral("From: ") + from + QStringLiteral("\r\nTo: sally@doe.example\r\nSubject: ") + subject +
-                QStringLiteral("\r\nMessage-ID: <") + subject.toUtf8().toHex() + QStringLiteral("@doe.example>\r\n") +
-                QStringLiteral("Date: Sun, 20 Dec 2026 08:00:00 +0000\r\nMIME-Version: 1.0\r\n") + extra_headers +
-                QStringLiteral("Content-Type: text/plain; charset=utf-8\r\n\r\n");
+    QString m = QStringLiteral("From: ") + from +
+                QStringLiteral("\r\nTo: sally@doe.example\r\nSubject: ") + subject +
+                QStringLiteral("\r\nMessage-ID: <") + subject.toUtf8().toHex() +
+                QStringLiteral("@doe.example>\r\n") +
+                QStringLiteral("Date: Sun, 20 Dec 2026 08:00:00 +0000\r\nMIME-Version: 1.0\r\n") +
+                extra_headers + QStringLiteral("Content-Type: text/plain; charset=utf-8\r\n\r\n");
     QString b = body;
     b.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     b.replace(u'\n', QStringLiteral("\r\n"));
@@ -31,8 +33,10 @@ inline QByteArray cmdmsg_mail(const QString& subject, const QString& body,
 
 // The sample CmdMsg for one customer: a quote with the brochure attached.
 inline QString quote_cmdmsg(const QString& customer_address, const QString& customer_name) {
-    return QStringLiteral("Sally\n1234\nemail ") + customer_address + QStringLiteral("\nname ") + customer_name +
-           QStringLiteral("\nabout the W-100\nuse W-100\ndo quote\nattach brochure.pdf\nmsg Best regards, [me]\nend\n");
+    return QStringLiteral("Sally\n1234\nemail ") + customer_address + QStringLiteral("\nname ") +
+           customer_name +
+           QStringLiteral("\nabout the W-100\nuse W-100\ndo quote\nattach brochure.pdf\nmsg Best "
+                          "regards, [me]\nend\n");
 }
 
 class MailHome {

@@ -84,7 +84,9 @@ public:
     void close() override { open_ = false; }
     bool is_open() const override { return open_ || !replies_.isEmpty(); }
     bool is_encrypted() const override { return false; }
-    QHostAddress local_address() const override { return open_ ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(); }
+    QHostAddress local_address() const override {
+        return open_ ? QHostAddress(QHostAddress::LocalHost) : QHostAddress();
+    }
     StreamFault fault() const override { return open_ ? StreamFault::None : StreamFault::Closed; }
     QString error() const override { return open_ ? QString() : QStringLiteral("closed"); }
 
@@ -139,9 +141,11 @@ protected:
         auto c = std::make_unique<SmtpCatcher>();
         smtp = c.get();
         // POP3: never used
-        mail.set_stream_factory(
-            std::make_unique<ScriptedStreams>(std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
-        ports.after_rules = [this](int index) { statusmsg_after_rules = outbox()[index].statusmsg; };
+        mail.set_stream_factory(std::make_unique<ScriptedStreams>(
+            std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
+        ports.after_rules = [this](int index) {
+            statusmsg_after_rules = outbox()[index].statusmsg;
+        };
         home.engine->core.logs.testmemo.clear();
         home.engine->core.logs.error_memo.clear();
     }
@@ -214,7 +218,9 @@ struct RuleCase {
     const char* status_after; // the OutMsg's status after the step; "" when it is gone
 };
 
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RuleTest : public MailRulesTest, public ::testing::WithParamInterface<RuleCase> {};
 
@@ -395,7 +401,9 @@ struct NoticeCase {
     QStringList body; // as the send step builds it, before the lines are split
 };
 
-void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoticeTest : public MailRulesTest, public ::testing::WithParamInterface<NoticeCase> {};
 
@@ -670,7 +678,9 @@ struct SmsRoute {
     const char* usual_to; // "as SMS" off, or on without an SMS address
 };
 
-void PrintTo(const SmsRoute& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmsRoute& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmsRouteTest : public MailRulesTest, public ::testing::WithParamInterface<SmsRoute> {};
 
@@ -886,7 +896,9 @@ struct GatewayCase {
     const char* label;
 };
 
-void PrintTo(const GatewayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GatewayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GatewayFormatTest : public MailRulesTest,
                           public ::testing::WithParamInterface<GatewayCase> {};

@@ -40,8 +40,10 @@ protected:
         ASSERT_TRUE(pop->add_user(QStringLiteral("sally"), QStringLiteral("pop-pass-7")));
         ORV_START_OR_SKIP(*pop);
         ORV_START_OR_SKIP(*smtp);
-        home.pop_server(QString::fromLatin1(kLoopback), pop->port(), QStringLiteral("sally"), QStringLiteral("pop-pass-7"));
-        home.smtp_server(QString::fromLatin1(kLoopback), smtp->port(), smtp->user(), smtp->password());
+        home.pop_server(QString::fromLatin1(kLoopback), pop->port(), QStringLiteral("sally"),
+                        QStringLiteral("pop-pass-7"));
+        home.smtp_server(QString::fromLatin1(kLoopback), smtp->port(), smtp->user(),
+                         smtp->password());
         home.save();
     }
     bool started() const { return !IsSkipped() && !HasFatalFailure(); }
@@ -53,7 +55,8 @@ protected:
         return go_on;
     }
     static QString header(const QByteArray& bytes, const QString& name) {
-        const QRegularExpression re(QStringLiteral("(?im)^") + name + QStringLiteral(":[ \\t]*(.*)\\r$"));
+        const QRegularExpression re(QStringLiteral("(?im)^") + name +
+                                    QStringLiteral(":[ \\t]*(.*)\\r$"));
         const auto m = re.match(QString::fromUtf8(bytes));
         return m.hasMatch() ? m.captured(1) : QString();
     }
@@ -66,15 +69,17 @@ protected:
     // Mails accepted by the SMTP server, plus mails still in the mailbox, plus OutMsgs still
     // waiting: with one answer per CmdMsg this is the number of CmdMsgs delivered.
     qsizetype accounted() const {
-        return smtp->messages().size() + pop->mailbox_count(QStringLiteral("sally")) + live_outbox().size();
+        return smtp->messages().size() + pop->mailbox_count(QStringLiteral("sally")) +
+               live_outbox().size();
     }
     QString logs() const {
-        return QStringLiteral("warnings:\n") + home.warnings().join(u'\n') + QStringLiteral("\nserver log:\n") +
-               home.server_log().join(u'\n');
+        return QStringLiteral("warnings:\n") + home.warnings().join(u'\n') +
+               QStringLiteral("\nserver log:\n") + home.server_log().join(u'\n');
     }
     qsizetype server_log_count(const QString& part) const {
         qsizetype n = 0;
-        for (const QString& l : home.server_log()) n += l.contains(part) ? 1 : 0;
+        for (const QString& l : home.server_log())
+            n += l.contains(part) ? 1 : 0;
         return n;
     }
 
@@ -121,7 +126,8 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
 
     EXPECT_TRUE(pass()); // the driver still runs the message pass
     EXPECT_EQ(home.mail().last_code, "GM_e3");
-    EXPECT_TRUE(home.warnings().contains("Warning: Failed POP connection [GM_e3]")) << qPrintable(logs());
+    EXPECT_TRUE(home.warnings().contains("Warning: Failed POP connection [GM_e3]"))
+        << qPrintable(logs());
     EXPECT_FALSE(home.settings().Ctrl_monitor);
     EXPECT_EQ(pop->mailbox_count("sally"), 1);
     EXPECT_TRUE(smtp->messages().isEmpty());
@@ -137,8 +143,9 @@ struct AutomaticCase {
     const char* head;
     const char* body;
 };
-void PrintTo(const AutomaticCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const AutomaticCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutomaticMailTest : public MailServersTest,
                           public ::testing::WithParamInterface<std::tuple<AutomaticCase, bool>> {};
@@ -179,22 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, AutomaticMailTest,
     ::testing::Combine(
         ::testing::Values(
-            AutomaticCase{"AutoReplied",
-                          "From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: Out of office\n"
-                          "Auto-Submitted: auto-replied\nContent-Type: text/plain; charset=us-ascii\n",
-                          kGoodCmdMsg},
+            AutomaticCase{
+                "AutoReplied",
+                "From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: Out of office\n"
+                "Auto-Submitted: auto-replied\nContent-Type: text/plain; charset=us-ascii\n",
+                kGoodCmdMsg},
             AutomaticCase{"EmptyReturnPath",
-                          "Return-Path: <>\nFrom: Mail Delivery <postmaster@doe.example>\nTo: sally@doe.example\n"
+                          "Return-Path: <>\nFrom: Mail Delivery <postmaster@doe.example>\nTo: "
+                          "sally@doe.example\n"
                           "Subject: Undelivered\nContent-Type: text/plain; charset=us-ascii\n",
                           kGoodCmdMsg},
-            AutomaticCase{"DeliveryReport",
-                          "From: Mail Delivery <postmaster@doe.example>\nTo: sally@doe.example\n"
-                          "Subject: Delivery Status Notification\nMIME-Version: 1.0\n"
-                          "Content-Type: multipart/report; report-type=delivery-status; boundary=\"rep\"\n",
-                          "--rep\nContent-Type: text/plain\n\nSally\n1234\nemail ann@one.example\n"
-                          "msg Hello from Jane\nend\n--rep\nContent-Type: message/delivery-status\n\n"
-                          "Reporting-MTA: dns; doe.example\n\nFinal-Recipient: rfc822; ann@one.example\n"
-                          "Action: failed\nStatus: 5.1.1\n--rep--\n"}),
+            AutomaticCase{
+                "DeliveryReport",
+                "From: Mail Delivery <postmaster@doe.example>\nTo: sally@doe.example\n"
+                "Subject: Delivery Status Notification\nMIME-Version: 1.0\n"
+                "Content-Type: multipart/report; report-type=delivery-status; boundary=\"rep\"\n",
+                "--rep\nContent-Type: text/plain\n\nSally\n1234\nemail ann@one.example\n"
+                "msg Hello from Jane\nend\n--rep\nContent-Type: message/delivery-status\n\n"
+                "Reporting-MTA: dns; doe.example\n\nFinal-Recipient: rfc822; ann@one.example\n"
+                "Action: failed\nStatus: 5.1.1\n--rep--\n"}),
         ::testing::Bool()),
     [](const auto& p) {
         return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Left" : "Deleted");
@@ -212,10 +222,14 @@ TEST_F(MailServersTest, RejectedCmdMsgsGiveTheOwnerOneWarningEachAndAreDeleted) 
     s.Ctrl_fwdignored = true;
     s.ctrl_leaveonserver = true;
     home.save();
-    deliver(cmdmsg_mail("wrong code", "Sally\n9999\nemail ann@one.example\nmsg Hi from Jane\nend\n"));
-    deliver(cmdmsg_mail("no name", "Hello Sally,\nplease send ann@one.example the brochure.\nJane\n"));
-    deliver(cmdmsg_mail("unsigned", "Sally\n1234\nemail ann@one.example\nmsg Hello\nattach brochure.pdf\nend\n"));
-    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: html\nMIME-Version: 1.0\n"
+    deliver(
+        cmdmsg_mail("wrong code", "Sally\n9999\nemail ann@one.example\nmsg Hi from Jane\nend\n"));
+    deliver(
+        cmdmsg_mail("no name", "Hello Sally,\nplease send ann@one.example the brochure.\nJane\n"));
+    deliver(cmdmsg_mail(
+        "unsigned", "Sally\n1234\nemail ann@one.example\nmsg Hello\nattach brochure.pdf\nend\n"));
+    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: "
+                     "html\nMIME-Version: 1.0\n"
                      "Content-Type: multipart/alternative; boundary=\"alt\"\n",
                      "--alt\nContent-Type: text/plain; charset=utf-8\n\n"
                      "Sally\n1234\nemail ann@one.example\nmsg Hello from Jane\nend\n"
@@ -236,9 +250,11 @@ TEST_F(MailServersTest, RejectedCmdMsgsGiveTheOwnerOneWarningEachAndAreDeleted) 
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
         EXPECT_EQ(mail.parts().size(), 1) << "the warning carries no attachment";
         const QString body = mail.body().join(u'\n');
-        EXPECT_TRUE(body.startsWith("Sorry - I cannot deliver the requested message.")) << qPrintable(body);
+        EXPECT_TRUE(body.startsWith("Sorry - I cannot deliver the requested message."))
+            << qPrintable(body);
         EXPECT_TRUE(body.contains("has been deleted from the server")) << qPrintable(body);
-        quoted.append(body.section(QStringLiteral("<Quote>"), 1).section(QStringLiteral("<End Quote>"), 0, 0));
+        quoted.append(body.section(QStringLiteral("<Quote>"), 1)
+                          .section(QStringLiteral("<End Quote>"), 0, 0));
     }
     // Newest first; the HTML mail is read from its HTML part.
     EXPECT_TRUE(quoted[0].contains("<p>Sally</p>")) << qPrintable(quoted[0]);
@@ -261,7 +277,8 @@ TEST_F(MailServersTest, AnIdentifiedHtmlCmdMsgGoesToTheOwnerNotTheCustomer) {
     if (!started()) return;
     home.settings().Ctrl_rules = true;
     home.save();
-    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: html\nMIME-Version: 1.0\n"
+    deliver(raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: "
+                     "html\nMIME-Version: 1.0\n"
                      "Content-Type: multipart/alternative; boundary=\"alt\"\n",
                      "--alt\nContent-Type: text/plain; charset=utf-8\n\nSally\n1234\n"
                      "--alt\nContent-Type: text/html; charset=utf-8\n\n"
@@ -273,7 +290,9 @@ TEST_F(MailServersTest, AnIdentifiedHtmlCmdMsgGoesToTheOwnerNotTheCustomer) {
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
     EXPECT_EQ(sent[0].recipients, QStringList{"jane.mobile@doe.example"});
     const MailMessage mail = parsed(sent[0]);
-    EXPECT_TRUE(mail.subject().startsWith("<Sally> Holding due to errors - Msg to: ann@one.example")) << qPrintable(mail.subject());
+    EXPECT_TRUE(
+        mail.subject().startsWith("<Sally> Holding due to errors - Msg to: ann@one.example"))
+        << qPrintable(mail.subject());
     EXPECT_EQ(mail.auto_submitted(), "auto-replied");
     EXPECT_TRUE(mail.body().join(u'\n').contains("Message ignored as it contains HTML formatting"));
     EXPECT_TRUE(live_outbox().isEmpty()); // "Hold all messages with errors" is off
@@ -285,8 +304,9 @@ TEST_F(MailServersTest, AHeldMessageWaitsInTheOutboxUntilReleasedAndThenGoesOutO
     if (!started()) return;
     home.settings().Ctrl_rules = true;
     home.save();
-    deliver(cmdmsg_mail("held", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
-                                               "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
+    deliver(cmdmsg_mail(
+        "held", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
+                               "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
 
     EXPECT_TRUE(pass());
     EXPECT_TRUE(pass());
@@ -316,17 +336,23 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     if (!started()) return;
     home.settings().Ctrl_rules = false;
     home.save();
-    ASSERT_TRUE(smtp->set_refused({"typo@nowhere.example", "gone@nowhere.example", "450 busy@three.example"}));
-    deliver(cmdmsg_mail("busy", "Sally\n1234\nemail busy@three.example\nmsg Hello from Jane\nend\n"));
-    deliver(cmdmsg_mail("gone", "Sally\n1234\nemail gone@nowhere.example\nmsg Hello from Jane\nend\n"));
-    deliver(cmdmsg_mail("typo", "Sally\n1234\nemail ann@one.example\ncc typo@nowhere.example\nmsg Hello from Jane\nend\n"));
+    ASSERT_TRUE(smtp->set_refused(
+        {"typo@nowhere.example", "gone@nowhere.example", "450 busy@three.example"}));
+    deliver(
+        cmdmsg_mail("busy", "Sally\n1234\nemail busy@three.example\nmsg Hello from Jane\nend\n"));
+    deliver(
+        cmdmsg_mail("gone", "Sally\n1234\nemail gone@nowhere.example\nmsg Hello from Jane\nend\n"));
+    deliver(cmdmsg_mail(
+        "typo",
+        "Sally\n1234\nemail ann@one.example\ncc typo@nowhere.example\nmsg Hello from Jane\nend\n"));
 
     EXPECT_TRUE(pass());
 
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 3) << qPrintable(logs());
     EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
-    EXPECT_EQ(sent[0].helo, ehlo_argument(machine_name(), QHostAddress(QString::fromLatin1(kLoopback))));
+    EXPECT_EQ(sent[0].helo,
+              ehlo_argument(machine_name(), QHostAddress(QString::fromLatin1(kLoopback))));
     EXPECT_FALSE(sent[0].helo.isEmpty());
     const QString owner = home.mail().notice_address();
     struct Want {
@@ -334,8 +360,10 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         const char* line;
     };
     const Want notices[] = {
-        {"<Sally> Reply not delivered to all: ", "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
-        {"<Sally> Reply not delivered: ", "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
+        {"<Sally> Reply not delivered to all: ",
+         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
+        {"<Sally> Reply not delivered: ",
+         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
     for (int i = 0; i < 2; ++i) {
         const MailMessage mail = parsed(sent[i + 1]);
         EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
@@ -343,7 +371,8 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
         const QStringList body = mail.body();
         EXPECT_TRUE(body.contains(notices[i].line)) << qPrintable(body.join(u'\n'));
-        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$"))) << qPrintable(body.join(u'\n'));
+        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$")))
+            << qPrintable(body.join(u'\n'));
     }
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
     const QList<OutMsg> waiting = live_outbox();
@@ -351,7 +380,8 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     EXPECT_EQ(waiting[0].msgto, "busy@three.example");
     EXPECT_EQ(waiting[0].status, OutStatus::Send);
     EXPECT_EQ(home.mail().last_code, "SS2");
-    EXPECT_EQ(server_log_count("recipient refused for now: busy@three.example"), 1) << qPrintable(logs());
+    EXPECT_EQ(server_log_count("recipient refused for now: busy@three.example"), 1)
+        << qPrintable(logs());
 
     smtp->clear_messages();
     ASSERT_TRUE(smtp->set_refused({"typo@nowhere.example", "gone@nowhere.example"}));
@@ -374,10 +404,13 @@ TEST_F(MailServersTest, HeldMessagesAreReleasedAndDeletedByMail) {
     if (!started()) return;
     home.settings().Ctrl_rules = true;
     home.save();
-    deliver(cmdmsg_mail("held one", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
-                                                   "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
+    deliver(cmdmsg_mail(
+        "held one", QStringLiteral("Sally\n1234\nemail ann@one.example\nabout the W-100\n"
+                                   "attach brochure.pdf\nmsghold\nmsg Best regards, [me]\nend\n")));
     EXPECT_TRUE(pass());
-    deliver(cmdmsg_mail("held two", QStringLiteral("Sally\n1234\nemail bob@two.example\nmsghold\nmsg Jane\nend\n")));
+    deliver(cmdmsg_mail(
+        "held two",
+        QStringLiteral("Sally\n1234\nemail bob@two.example\nmsghold\nmsg Jane\nend\n")));
     EXPECT_TRUE(pass());
     const QList<OutMsg> held = live_outbox();
     ASSERT_EQ(held.size(), 2) << qPrintable(logs());
@@ -392,7 +425,8 @@ TEST_F(MailServersTest, HeldMessagesAreReleasedAndDeletedByMail) {
     EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
     EXPECT_TRUE(sent[0].bytes.contains("brochure.pdf"));
     EXPECT_EQ(sent[1].recipients, QStringList{"jane.mobile@doe.example"});
-    EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> Deleted message #" + bob); // the last command's subject
+    EXPECT_EQ(parsed(sent[1]).subject(),
+              "<Sally> Deleted message #" + bob); // the last command's subject
     EXPECT_TRUE(live_outbox().isEmpty());
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
 
@@ -403,7 +437,8 @@ TEST_F(MailServersTest, HeldMessagesAreReleasedAndDeletedByMail) {
     ASSERT_EQ(smtp->messages().size(), 1) << qPrintable(logs());
     EXPECT_EQ(smtp->messages()[0].recipients, QStringList{"jane.mobile@doe.example"});
     const MailMessage notice = parsed(smtp->messages()[0]);
-    EXPECT_TRUE(notice.subject().startsWith("<Sally> Holding due to errors")) << qPrintable(notice.subject());
+    EXPECT_TRUE(notice.subject().startsWith("<Sally> Holding due to errors"))
+        << qPrintable(notice.subject());
     EXPECT_TRUE(notice.body().join(u'\n').contains("email message not found [" + bob + "]"));
     EXPECT_TRUE(live_outbox().isEmpty());
 }
@@ -426,7 +461,8 @@ TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
     EXPECT_TRUE(parsed(sent[0]).body().contains("Parlix KEYS"));
     EXPECT_EQ(sent[1].recipients, QStringList{"jane.mobile@doe.example"});
     EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> System Message");
-    EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... (")) << qPrintable(parsed(sent[1]).body().join(u'\n'));
+    EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... ("))
+        << qPrintable(parsed(sent[1]).body().join(u'\n'));
     QFile adf(home.home() + "0A5.adf");
     ASSERT_TRUE(adf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(adf.readAll().contains("fwdname=boss@doe.example\r\n"));
@@ -438,14 +474,16 @@ TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
 TEST_F(MailServersTest, ThePlainPartOfAPhonesMailIsReadWhenTheOwnerSaysSo) {
     start();
     if (!started()) return;
-    const QByteArray phone = raw_mail(
-        "From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: from my phone\nMIME-Version: 1.0\n"
-        "Content-Type: multipart/alternative; boundary=\"alt\"\n",
-        "--alt\nContent-Type: text/plain; charset=utf-8\n\n"
-        "Sally\n1234\nemail ann@one.example\nabout the W-100\nmsg Hello from Jane\nend\n"
-        "--alt\nContent-Type: text/html; charset=utf-8\n\n"
-        "<div dir=\"ltr\">Sally<br>1234<br>email ann@one.example<br>about the W-100<br>msg Hello from Jane<br>"
-        "end</div>\n--alt--\n");
+    const QByteArray phone =
+        raw_mail("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: from my "
+                 "phone\nMIME-Version: 1.0\n"
+                 "Content-Type: multipart/alternative; boundary=\"alt\"\n",
+                 "--alt\nContent-Type: text/plain; charset=utf-8\n\n"
+                 "Sally\n1234\nemail ann@one.example\nabout the W-100\nmsg Hello from Jane\nend\n"
+                 "--alt\nContent-Type: text/html; charset=utf-8\n\n"
+                 "<div dir=\"ltr\">Sally<br>1234<br>email ann@one.example<br>about the "
+                 "W-100<br>msg Hello from Jane<br>"
+                 "end</div>\n--alt--\n");
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         smtp->clear_messages();
@@ -480,9 +518,14 @@ TEST_F(MailServersTest, NineAttachmentsArriveWithTheirContentTypes) {
         const char* file;
         const char* type;
     } files[] = {
-        {"a.pdf", "application/pdf"}, {"b.gif", "image/gif"},       {"c.JPG", "image/jpeg"},
-        {"d.txt", "text/plain"},      {"e.zip", "application/zip"}, {"f.wav", "audio/x-wav"},
-        {"g.mov", "video/quicktime"}, {"h.xyz", "application/octet-stream"},
+        {"a.pdf", "application/pdf"},
+        {"b.gif", "image/gif"},
+        {"c.JPG", "image/jpeg"},
+        {"d.txt", "text/plain"},
+        {"e.zip", "application/zip"},
+        {"f.wav", "audio/x-wav"},
+        {"g.mov", "video/quicktime"},
+        {"h.xyz", "application/octet-stream"},
         {"price list.rtf", "application/rtf"}, // stored with "^" for its blank
     };
     QString cmd = QStringLiteral("Sally\n1234\nemail ann@one.example\nabout your files\n");
@@ -509,7 +552,8 @@ TEST_F(MailServersTest, NineAttachmentsArriveWithTheirContentTypes) {
         SCOPED_TRACE(files[i].file);
         EXPECT_EQ(attachments[i].file_name, QString::fromUtf8(files[i].file));
         EXPECT_EQ(attachments[i].content_type, files[i].type);
-        EXPECT_EQ(attachments[i].data, QByteArray("content of ") + files[i].file + "\r\n\x01\x02\xff");
+        EXPECT_EQ(attachments[i].data,
+                  QByteArray("content of ") + files[i].file + "\r\n\x01\x02\xff");
     }
     EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(logs());
     EXPECT_EQ(accounted(), 1);
@@ -519,13 +563,14 @@ TEST_F(MailServersTest, NineAttachmentsArriveWithTheirContentTypes) {
 struct CharsetCase {
     const char* name;
     const char* charset;
-    const char* encoding;      // Content-Transfer-Encoding of the CmdMsg
-    const char* text_encoded;  // the text as it stands in the body
-    const char* subject_word;  // the same text as an encoded word
-    const char* text;          // the text in UTF-8
+    const char* encoding;     // Content-Transfer-Encoding of the CmdMsg
+    const char* text_encoded; // the text as it stands in the body
+    const char* subject_word; // the same text as an encoded word
+    const char* text;         // the text in UTF-8
 };
-void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const CharsetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CharsetTest : public MailServersTest, public ::testing::WithParamInterface<CharsetCase> {};
 
@@ -534,22 +579,25 @@ TEST_P(CharsetTest, TheReplyCarriesTheTextInUtf8) {
     start();
     if (!started()) return;
     const QByteArray text = c.text_encoded;
-    deliver(raw_mail(QByteArray("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: ") + c.subject_word +
-                         "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=" + c.charset +
-                         "\nContent-Transfer-Encoding: " + c.encoding + "\n",
-                     "Sally\n1234\nemail ann@one.example\nabout " + text + "\nmsg " + text + ", Jane\nend\n"));
+    deliver(raw_mail(
+        QByteArray("From: Jane Doe <jane@doe.example>\nTo: sally@doe.example\nSubject: ") +
+            c.subject_word + "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=" + c.charset +
+            "\nContent-Transfer-Encoding: " + c.encoding + "\n",
+        "Sally\n1234\nemail ann@one.example\nabout " + text + "\nmsg " + text + ", Jane\nend\n"));
 
     EXPECT_TRUE(pass());
 
     const QString expected = QString::fromUtf8(c.text);
-    EXPECT_EQ(server_log_count(QStringLiteral(" : ") + expected + QStringLiteral(" : [okay]")), 1) << qPrintable(logs());
+    EXPECT_EQ(server_log_count(QStringLiteral(" : ") + expected + QStringLiteral(" : [okay]")), 1)
+        << qPrintable(logs());
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
     const MailMessage mail = parsed(sent[0]);
     EXPECT_EQ(mail.subject().trimmed(), expected);
     ASSERT_FALSE(mail.parts().isEmpty());
     EXPECT_EQ(mail.parts()[0].charset, "utf-8");
-    EXPECT_TRUE(mail.body().join(u'\n').contains(expected + QStringLiteral(", Jane"))) << qPrintable(mail.body().join(u'\n'));
+    EXPECT_TRUE(mail.body().join(u'\n').contains(expected + QStringLiteral(", Jane")))
+        << qPrintable(mail.body().join(u'\n'));
     EXPECT_EQ(accounted(), 1);
 }
 
@@ -575,8 +623,9 @@ struct StarttlsCase {
     int in_mailbox;
     int in_outbox;
 };
-void PrintTo(const StarttlsCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const StarttlsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StarttlsTest : public MailServersTest, public ::testing::WithParamInterface<StarttlsCase> {};
 
@@ -584,12 +633,14 @@ TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
     const StarttlsCase& c = GetParam();
     start(c.pop_tls, c.smtp_tls);
     if (!started()) return;
-    home.pop_server(QStringLiteral("localhost"), pop->port(), QStringLiteral("sally"), QStringLiteral("pop-pass-7"),
-                    QStringLiteral("STARTTLS"));
-    home.smtp_server(QStringLiteral("localhost"), smtp->port(), smtp->user(), smtp->password(), QStringLiteral("STARTTLS"));
+    home.pop_server(QStringLiteral("localhost"), pop->port(), QStringLiteral("sally"),
+                    QStringLiteral("pop-pass-7"), QStringLiteral("STARTTLS"));
+    home.smtp_server(QStringLiteral("localhost"), smtp->port(), smtp->user(), smtp->password(),
+                     QStringLiteral("STARTTLS"));
     home.save();
     for (const TestCertificate* cert : {&pop->certificate(), &smtp->certificate()})
-        if (cert->valid()) home.mail().socket_streams().trusted_certificates.append(cert->certificate());
+        if (cert->valid())
+            home.mail().socket_streams().trusted_certificates.append(cert->certificate());
     deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
 
     EXPECT_TRUE(pass());

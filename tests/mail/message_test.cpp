@@ -243,7 +243,8 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
     EXPECT_FALSE(parsed(read_data("nested_multipart.eml")).message_info().has_plain_alternative);
     EXPECT_FALSE(parsed(read_data("plain.eml")).message_info().has_plain_alternative);
     const MessageInfo html_only =
-        parsed("From: a@b.example\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary=x\r\n\r\n"
+        parsed("From: a@b.example\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; "
+               "boundary=x\r\n\r\n"
                "--x\r\nContent-Type: text/html\r\n\r\n<p>Max</p>\r\n--x--\r\n")
             .message_info();
     EXPECT_FALSE(html_only.has_plain_alternative);

@@ -11,26 +11,39 @@ namespace {
 
 const MailServer kServer{"pop.example.com", 110, "sally", "s3cret!", Security::None};
 
-const QStringList kLogin = {"S: +OK POP3 ready", "C: USER sally", "S: +OK",
-                            "C: PASS s3cret!", "S: +OK logged in"};
+const QStringList kLogin = {"S: +OK POP3 ready", "C: USER sally", "S: +OK", "C: PASS s3cret!",
+                            "S: +OK logged in"};
 
 // Nothing a client hands to the logs may carry the password.
 void expect_no_password(const Pop3Client& client, const MailResult& r) {
-    EXPECT_FALSE(client.sent_lines().join('\n').contains("s3cret")) << client.sent_lines().join('|').toStdString();
+    EXPECT_FALSE(client.sent_lines().join('\n').contains("s3cret"))
+        << client.sent_lines().join('|').toStdString();
     EXPECT_FALSE(r.error.contains("s3cret"));
 }
 
 TEST(Pop3Session, LoginStatTopRetrDeleQuitLineByLine) {
-    ScriptedStream stream(kLogin + QStringList{
-                                       "C: STAT", "S: +OK 2 1234",
-                                       "C: TOP 2 0", "S: +OK top of message follows",
-                                       "S: From: Ann <ann@example.org>", "S: Subject: hi", "S: ",
-                                       "S: .",
-                                       "C: RETR 2", "S: +OK 120 octets",
-                                       "S: From: Ann <ann@example.org>", "S: Subject: hi", "S: ",
-                                       "S: Sally", "S: ..hidden dot", "S: ...", "S: .x", "S: .",
-                                       "C: DELE 2", "S: +OK message 2 deleted",
-                                       "C: QUIT", "S: +OK bye"});
+    ScriptedStream stream(kLogin + QStringList{"C: STAT",
+                                               "S: +OK 2 1234",
+                                               "C: TOP 2 0",
+                                               "S: +OK top of message follows",
+                                               "S: From: Ann <ann@example.org>",
+                                               "S: Subject: hi",
+                                               "S: ",
+                                               "S: .",
+                                               "C: RETR 2",
+                                               "S: +OK 120 octets",
+                                               "S: From: Ann <ann@example.org>",
+                                               "S: Subject: hi",
+                                               "S: ",
+                                               "S: Sally",
+                                               "S: ..hidden dot",
+                                               "S: ...",
+                                               "S: .x",
+                                               "S: .",
+                                               "C: DELE 2",
+                                               "S: +OK message 2 deleted",
+                                               "C: QUIT",
+                                               "S: +OK bye"});
     Pop3Client pop(stream);
     MailResult r = pop.connect(kServer);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -48,8 +61,9 @@ TEST(Pop3Session, LoginStatTopRetrDeleQuitLineByLine) {
     EXPECT_TRUE(pop.top(2, header).ok());
     EXPECT_EQ(header, "From: Ann <ann@example.org>\r\nSubject: hi\r\n\r\n");
     EXPECT_TRUE(pop.retrieve(2, message).ok());
-    EXPECT_EQ(message,
-              "From: Ann <ann@example.org>\r\nSubject: hi\r\n\r\nSally\r\n.hidden dot\r\n..\r\nx\r\n");
+    EXPECT_EQ(
+        message,
+        "From: Ann <ann@example.org>\r\nSubject: hi\r\n\r\nSally\r\n.hidden dot\r\n..\r\nx\r\n");
     EXPECT_EQ(pop.last_reply(), "+OK 120 octets");
 
     EXPECT_TRUE(pop.remove(2).ok());
@@ -66,11 +80,10 @@ TEST(Pop3Session, LoginStatTopRetrDeleQuitLineByLine) {
 }
 
 TEST(Pop3Session, UniqueIdsSingleAndListed) {
-    ScriptedStream stream(kLogin + QStringList{
-                                       "C: UIDL 2", "S: +OK 2 QhdPYR:00WBw1Ph7x7",
-                                       "C: UIDL", "S: +OK unique-id listing follows",
-                                       "S: 1 whqtswO00WBw418f9t5JxYwZ", "S: 2 QhdPYR:00WBw1Ph7x7",
-                                       "S: ."});
+    ScriptedStream stream(kLogin + QStringList{"C: UIDL 2", "S: +OK 2 QhdPYR:00WBw1Ph7x7",
+                                               "C: UIDL", "S: +OK unique-id listing follows",
+                                               "S: 1 whqtswO00WBw418f9t5JxYwZ",
+                                               "S: 2 QhdPYR:00WBw1Ph7x7", "S: ."});
     Pop3Client pop(stream);
     ASSERT_TRUE(pop.connect(kServer).ok());
     QString uid;
@@ -102,7 +115,9 @@ struct FaultCase {
     QString reply;
     bool still_connected;
 };
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Pop3Faults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -123,7 +138,9 @@ TEST_P(Pop3Faults, ComeBackAsCodeAndReply) {
     EXPECT_SCRIPT_DONE(stream);
 }
 
-MailResult do_connect(Pop3Client& p) { return p.connect(kServer); }
+MailResult do_connect(Pop3Client& p) {
+    return p.connect(kServer);
+}
 MailResult do_stat(Pop3Client& p) {
     int count = 7;
     const MailResult r = p.stat(count);
@@ -136,8 +153,12 @@ MailResult do_retr(Pop3Client& p) {
     EXPECT_TRUE(m.isEmpty()) << "a broken fetch must not look like a message";
     return r;
 }
-MailResult do_dele(Pop3Client& p) { return p.remove(1); }
-MailResult do_quit(Pop3Client& p) { return p.quit(); }
+MailResult do_dele(Pop3Client& p) {
+    return p.remove(1);
+}
+MailResult do_quit(Pop3Client& p) {
+    return p.quit();
+}
 MailResult do_uidl_all(Pop3Client& p) {
     QList<Pop3Uid> uids{{9, "old"}};
     const MailResult r = p.uidl_all(uids);
@@ -156,40 +177,95 @@ MailResult do_uidl_all_then_stat(Pop3Client& p) {
 INSTANTIATE_TEST_SUITE_P(
     Server, Pop3Faults,
     ::testing::Values(
-        FaultCase{"WrongPassword", false,
+        FaultCase{"WrongPassword",
+                  false,
                   {"S: +OK ready", "C: USER sally", "S: +OK", "C: PASS s3cret!",
                    "S: -ERR [AUTH] Authentication failed."},
-                  do_connect, MailStatus::AuthFailed, "-ERR [AUTH] Authentication failed.", false},
-        FaultCase{"UnknownUserGetsNoPassword", false,
-                  {"S: +OK ready", "C: USER sally", "S: -ERR no such user"}, do_connect,
-                  MailStatus::AuthFailed, "-ERR no such user", false},
-        FaultCase{"GreetingRefused", false, {"S: -ERR too many connections"}, do_connect,
-                  MailStatus::Rejected, "-ERR too many connections", false},
-        FaultCase{"ConnectionRefused", false, {"REFUSE"}, do_connect, MailStatus::ConnectFailed, "",
+                  do_connect,
+                  MailStatus::AuthFailed,
+                  "-ERR [AUTH] Authentication failed.",
                   false},
-        FaultCase{"EmptyStatReply", true, {"C: STAT", "S: +OK"}, do_stat, MailStatus::BadReply,
-                  "+OK", true},
-        FaultCase{"BlankStatLine", true, {"C: STAT", "S: "}, do_stat, MailStatus::BadReply, "",
+        FaultCase{"UnknownUserGetsNoPassword",
+                  false,
+                  {"S: +OK ready", "C: USER sally", "S: -ERR no such user"},
+                  do_connect,
+                  MailStatus::AuthFailed,
+                  "-ERR no such user",
+                  false},
+        FaultCase{"GreetingRefused",
+                  false,
+                  {"S: -ERR too many connections"},
+                  do_connect,
+                  MailStatus::Rejected,
+                  "-ERR too many connections",
+                  false},
+        FaultCase{"ConnectionRefused",
+                  false,
+                  {"REFUSE"},
+                  do_connect,
+                  MailStatus::ConnectFailed,
+                  "",
+                  false},
+        FaultCase{"EmptyStatReply",
+                  true,
+                  {"C: STAT", "S: +OK"},
+                  do_stat,
+                  MailStatus::BadReply,
+                  "+OK",
                   true},
-        FaultCase{"StatRefused", true, {"C: STAT", "S: -ERR mailbox locked"}, do_stat,
-                  MailStatus::Rejected, "-ERR mailbox locked", true},
-        FaultCase{"StatStalls", true, {"C: STAT", "STALL"}, do_stat, MailStatus::TimedOut, "",
+        FaultCase{
+            "BlankStatLine", true, {"C: STAT", "S: "}, do_stat, MailStatus::BadReply, "", true},
+        FaultCase{"StatRefused",
+                  true,
+                  {"C: STAT", "S: -ERR mailbox locked"},
+                  do_stat,
+                  MailStatus::Rejected,
+                  "-ERR mailbox locked",
+                  true},
+        FaultCase{
+            "StatStalls", true, {"C: STAT", "STALL"}, do_stat, MailStatus::TimedOut, "", false},
+        FaultCase{"DroppedDuringRetr",
+                  true,
+                  {"C: RETR 1", "S: +OK 300 octets", "S: Subject: cut", "S: ", "DROP"},
+                  do_retr,
+                  MailStatus::ConnectionLost,
+                  "",
                   false},
-        FaultCase{"DroppedDuringRetr", true,
-                  {"C: RETR 1", "S: +OK 300 octets", "S: Subject: cut", "S: ", "DROP"}, do_retr,
-                  MailStatus::ConnectionLost, "", false},
-        FaultCase{"RetrRefused", true, {"C: RETR 1", "S: -ERR no such message"}, do_retr,
-                  MailStatus::Rejected, "-ERR no such message", true},
-        FaultCase{"DeleRefused", true, {"C: DELE 1", "S: -ERR message 1 already deleted"}, do_dele,
-                  MailStatus::Rejected, "-ERR message 1 already deleted", true},
-        FaultCase{"QuitCouldNotRemove", true, {"C: QUIT", "S: -ERR some messages not deleted"},
-                  do_quit, MailStatus::Rejected, "-ERR some messages not deleted", false},
-        FaultCase{"UidlAbsent", true, {"C: UIDL", "S: -ERR unknown command"}, do_uidl_all,
-                  MailStatus::Unsupported, "-ERR unknown command", true},
-        FaultCase{"UidlListingLineMalformed", true,
-                  {"C: UIDL", "S: +OK", "S: 1 abc", "S: two def", "S: .", "C: STAT",
-                   "S: +OK 2 99"},
-                  do_uidl_all_then_stat, MailStatus::BadReply, "+OK", true}),
+        FaultCase{"RetrRefused",
+                  true,
+                  {"C: RETR 1", "S: -ERR no such message"},
+                  do_retr,
+                  MailStatus::Rejected,
+                  "-ERR no such message",
+                  true},
+        FaultCase{"DeleRefused",
+                  true,
+                  {"C: DELE 1", "S: -ERR message 1 already deleted"},
+                  do_dele,
+                  MailStatus::Rejected,
+                  "-ERR message 1 already deleted",
+                  true},
+        FaultCase{"QuitCouldNotRemove",
+                  true,
+                  {"C: QUIT", "S: -ERR some messages not deleted"},
+                  do_quit,
+                  MailStatus::Rejected,
+                  "-ERR some messages not deleted",
+                  false},
+        FaultCase{"UidlAbsent",
+                  true,
+                  {"C: UIDL", "S: -ERR unknown command"},
+                  do_uidl_all,
+                  MailStatus::Unsupported,
+                  "-ERR unknown command",
+                  true},
+        FaultCase{"UidlListingLineMalformed",
+                  true,
+                  {"C: UIDL", "S: +OK", "S: 1 abc", "S: two def", "S: .", "C: STAT", "S: +OK 2 99"},
+                  do_uidl_all_then_stat,
+                  MailStatus::BadReply,
+                  "+OK",
+                  true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // STARTTLS: the password goes out only after a successful upgrade.
@@ -198,7 +274,9 @@ struct StartTlsCase {
     QStringList script;
     MailStatus want;
 };
-void PrintTo(const StartTlsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartTlsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Pop3StartTls : public ::testing::TestWithParam<StartTlsCase> {};
 
@@ -221,7 +299,8 @@ TEST_P(Pop3StartTls, UpgradesOrStopsBeforeTheLogin) {
 }
 
 const QStringList kCapaWithStls = {"S: +OK ready", "C: CAPA", "S: +OK capability list follows",
-                                   "S: TOP", "S: STLS", "S: UIDL", "S: ."};
+                                   "S: TOP",       "S: STLS", "S: UIDL",
+                                   "S: ."};
 
 INSTANTIATE_TEST_SUITE_P(
     Server, Pop3StartTls,
@@ -234,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartTlsCase{"NotInCapabilities",
                      {"S: +OK ready", "C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: ."},
                      MailStatus::StartTlsMissing},
-        StartTlsCase{"NoCapaCommand", {"S: +OK ready", "C: CAPA", "S: -ERR unknown command"},
+        StartTlsCase{"NoCapaCommand",
+                     {"S: +OK ready", "C: CAPA", "S: -ERR unknown command"},
                      MailStatus::StartTlsMissing},
         StartTlsCase{"StlsRefused", kCapaWithStls + QStringList{"C: STLS", "S: -ERR not now"},
                      MailStatus::StartTlsMissing},

@@ -9,7 +9,9 @@ namespace {
 
 const MailServer kServer{"smtp.example.com", 587, "sally@example.com", "s3cret!", Security::None};
 
-QString b64(const QByteArray& s) { return QString::fromLatin1(s.toBase64()); }
+QString b64(const QByteArray& s) {
+    return QString::fromLatin1(s.toBase64());
+}
 
 const QString kPlainToken = b64(QByteArray("\0sally@example.com\0s3cret!", 26));
 
@@ -17,7 +19,9 @@ const QStringList kGreeting = {"S: 220 smtp.example.com ESMTP", "C: EHLO client.
 // Connected without authentication.
 const QStringList kReady = kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 8BITMIME"};
 
-SmtpEnvelope to_ann() { return {"sally@example.com", {"ann@example.org"}, {}, {}}; }
+SmtpEnvelope to_ann() {
+    return {"sally@example.com", {"ann@example.org"}, {}, {}};
+}
 
 void expect_no_password(const SmtpClient& client, const MailResult& r) {
     const QString record = client.sent_lines().join('\n');
@@ -39,20 +43,34 @@ protected:
 };
 
 TEST_F(Smtp, AuthLoginThenOneMessageToToCcAndBcc) {
-    start(kGreeting + QStringList{
-                          "S: 250-smtp.example.com", "S: 250-PIPELINING",
-                          "S: 250-AUTH PLAIN LOGIN", "S: 250 8BITMIME",
-                          "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
-                          "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
-                          "C: " + b64("s3cret!"), "S: 235 2.7.0 Authentication successful",
-                          "C: MAIL FROM:<sally@example.com>", "S: 250 2.1.0 Ok",
-                          "C: RCPT TO:<ann@example.org>", "S: 250 2.1.5 Ok",
-                          "C: RCPT TO:<bob@example.org>", "S: 250 2.1.5 Ok",
-                          "C: RCPT TO:<carl@example.org>", "S: 250 2.1.5 Ok",
-                          "C: DATA", "S: 354 End data with <CR><LF>.<CR><LF>",
-                          "C: Subject: Quote", "C: ", "C: Hello Ann", "C: ..and a dot", "C: .",
-                          "S: 250 2.0.0 Ok: queued as 4F2A",
-                          "C: QUIT", "S: 221 2.0.0 Bye"});
+    start(kGreeting + QStringList{"S: 250-smtp.example.com",
+                                  "S: 250-PIPELINING",
+                                  "S: 250-AUTH PLAIN LOGIN",
+                                  "S: 250 8BITMIME",
+                                  "C: AUTH LOGIN",
+                                  "S: 334 VXNlcm5hbWU6",
+                                  "C: " + b64("sally@example.com"),
+                                  "S: 334 UGFzc3dvcmQ6",
+                                  "C: " + b64("s3cret!"),
+                                  "S: 235 2.7.0 Authentication successful",
+                                  "C: MAIL FROM:<sally@example.com>",
+                                  "S: 250 2.1.0 Ok",
+                                  "C: RCPT TO:<ann@example.org>",
+                                  "S: 250 2.1.5 Ok",
+                                  "C: RCPT TO:<bob@example.org>",
+                                  "S: 250 2.1.5 Ok",
+                                  "C: RCPT TO:<carl@example.org>",
+                                  "S: 250 2.1.5 Ok",
+                                  "C: DATA",
+                                  "S: 354 End data with <CR><LF>.<CR><LF>",
+                                  "C: Subject: Quote",
+                                  "C: ",
+                                  "C: Hello Ann",
+                                  "C: ..and a dot",
+                                  "C: .",
+                                  "S: 250 2.0.0 Ok: queued as 4F2A",
+                                  "C: QUIT",
+                                  "S: 221 2.0.0 Bye"});
     MailResult r = client->connect(kServer, SmtpAuth::Login);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(client->extensions().value("AUTH"), QStringList({"PLAIN", "LOGIN"}));
@@ -68,11 +86,11 @@ TEST_F(Smtp, AuthLoginThenOneMessageToToCcAndBcc) {
     EXPECT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_FALSE(client->connected());
 
-    EXPECT_EQ(client->sent_lines(),
-              QStringList({"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"),
-                           "********", "MAIL FROM:<sally@example.com>", "RCPT TO:<ann@example.org>",
-                           "RCPT TO:<bob@example.org>", "RCPT TO:<carl@example.org>", "DATA",
-                           "QUIT"}));
+    EXPECT_EQ(
+        client->sent_lines(),
+        QStringList({"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********",
+                     "MAIL FROM:<sally@example.com>", "RCPT TO:<ann@example.org>",
+                     "RCPT TO:<bob@example.org>", "RCPT TO:<carl@example.org>", "DATA", "QUIT"}));
     expect_no_password(*client, r);
     EXPECT_SCRIPT_DONE(*stream);
 }
@@ -85,7 +103,9 @@ struct RcptCase {
     QList<RefusedRecipient> refused;
     bool data_sent; // the message went to the ones the server took
 };
-void PrintTo(const RcptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RcptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpRefusedRecipients : public ::testing::TestWithParam<RcptCase> {};
 
@@ -95,11 +115,27 @@ TEST_P(SmtpRefusedRecipients, SendToTheOthersOnlyWhenEveryRefusalIsForGood) {
     const RcptCase& c = GetParam();
     const QStringList rcpt = {"ann@example.org", "bob@example.org", "carl@example.org"};
     QStringList script = kReady + QStringList{"C: MAIL FROM:<sally@example.com>", "S: 250 Ok"};
-    for (int i = 0; i < 3; ++i) script << "C: RCPT TO:<" + rcpt[i] + ">" << "S: " + c.replies[i];
-    if (c.data_sent) script << "C: DATA" << "S: 354 go" << "C: hi" << "C: ." << "S: 250 queued";
-    else script << "C: RSET" << "S: 250 Ok";
-    script << "C: MAIL FROM:<sally@example.com>" << "S: 250 Ok" << "C: RCPT TO:<ann@example.org>" << "S: 250 Ok"
-           << "C: DATA" << "S: 354 go" << "C: hi" << "C: ." << "S: 250 queued";
+    for (int i = 0; i < 3; ++i)
+        script << "C: RCPT TO:<" + rcpt[i] + ">"
+               << "S: " + c.replies[i];
+    if (c.data_sent)
+        script << "C: DATA"
+               << "S: 354 go"
+               << "C: hi"
+               << "C: ."
+               << "S: 250 queued";
+    else
+        script << "C: RSET"
+               << "S: 250 Ok";
+    script << "C: MAIL FROM:<sally@example.com>"
+           << "S: 250 Ok"
+           << "C: RCPT TO:<ann@example.org>"
+           << "S: 250 Ok"
+           << "C: DATA"
+           << "S: 354 go"
+           << "C: hi"
+           << "C: ."
+           << "S: 250 queued";
     ScriptedStream stream(script);
     SmtpClient client(stream);
     client.set_helo_name("client.example.com");
@@ -128,21 +164,35 @@ const char* const kBob550 = "550 5.1.1 <bob@example.org>: Recipient address reje
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SmtpRefusedRecipients,
-    ::testing::Values(
-        RcptCase{"OneOfThreeForGood", {"250 Ok", kBob550, "250 Ok"}, MailStatus::Ok,
-                 {{"bob@example.org", 550, kBob550}}, true},
-        RcptCase{"TwoOfThreeForGood", {"553 5.1.3 bad address", "250 Ok", "550 no such user"}, MailStatus::Ok,
-                 {{"ann@example.org", 553, "553 5.1.3 bad address"}, {"carl@example.org", 550, "550 no such user"}},
-                 true},
-        RcptCase{"AllForGood", {"550 no such user", kBob550, "554 5.7.1 relay denied"}, MailStatus::RecipientRefused,
-                 {{"ann@example.org", 550, "550 no such user"},
-                  {"bob@example.org", 550, kBob550},
-                  {"carl@example.org", 554, "554 5.7.1 relay denied"}},
-                 false},
-        RcptCase{"OneOfThreeForNow", {"250 Ok", "450 4.2.0 mailbox busy", "250 Ok"}, MailStatus::RecipientRefused,
-                 {{"bob@example.org", 450, "450 4.2.0 mailbox busy"}}, false},
-        RcptCase{"ForNowAndForGood", {"250 Ok", kBob550, "451 4.3.0 try later"}, MailStatus::RecipientRefused,
-                 {{"bob@example.org", 550, kBob550}, {"carl@example.org", 451, "451 4.3.0 try later"}}, false}),
+    ::testing::Values(RcptCase{"OneOfThreeForGood",
+                               {"250 Ok", kBob550, "250 Ok"},
+                               MailStatus::Ok,
+                               {{"bob@example.org", 550, kBob550}},
+                               true},
+                      RcptCase{"TwoOfThreeForGood",
+                               {"553 5.1.3 bad address", "250 Ok", "550 no such user"},
+                               MailStatus::Ok,
+                               {{"ann@example.org", 553, "553 5.1.3 bad address"},
+                                {"carl@example.org", 550, "550 no such user"}},
+                               true},
+                      RcptCase{"AllForGood",
+                               {"550 no such user", kBob550, "554 5.7.1 relay denied"},
+                               MailStatus::RecipientRefused,
+                               {{"ann@example.org", 550, "550 no such user"},
+                                {"bob@example.org", 550, kBob550},
+                                {"carl@example.org", 554, "554 5.7.1 relay denied"}},
+                               false},
+                      RcptCase{"OneOfThreeForNow",
+                               {"250 Ok", "450 4.2.0 mailbox busy", "250 Ok"},
+                               MailStatus::RecipientRefused,
+                               {{"bob@example.org", 450, "450 4.2.0 mailbox busy"}},
+                               false},
+                      RcptCase{"ForNowAndForGood",
+                               {"250 Ok", kBob550, "451 4.3.0 try later"},
+                               MailStatus::RecipientRefused,
+                               {{"bob@example.org", 550, kBob550},
+                                {"carl@example.org", 451, "451 4.3.0 try later"}},
+                               false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Connecting: greeting, EHLO or HELO, STARTTLS, authentication.
@@ -155,7 +205,9 @@ struct ConnectCase {
     QString reply; // checked when not empty
     QStringList record;
 };
-void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpConnect : public ::testing::TestWithParam<ConnectCase> {};
 
@@ -187,86 +239,154 @@ TEST_P(SmtpConnect, FollowsWhatTheServerOffers) {
 INSTANTIATE_TEST_SUITE_P(
     Server, SmtpConnect,
     ::testing::Values(
-        ConnectCase{"OnlyPlainOffered", Security::None, SmtpAuth::Login,
+        ConnectCase{"OnlyPlainOffered",
+                    Security::None,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH PLAIN CRAM-MD5",
                                             "C: AUTH PLAIN " + kPlainToken, "S: 235 ok"},
-                    MailStatus::Ok, "235 ok", {"EHLO client.example.com", "AUTH PLAIN ********"}},
-        ConnectCase{"LegacyAuthAnnouncement", Security::None, SmtpAuth::Login,
-                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH=LOGIN",
-                                            "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
-                                            "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
-                                            "C: " + b64("s3cret!"), "S: 235 ok"},
-                    MailStatus::Ok, "",
-                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********"}},
-        ConnectCase{"EhloRefusedThenHelo", Security::None, SmtpAuth::None,
+                    MailStatus::Ok,
+                    "235 ok",
+                    {"EHLO client.example.com", "AUTH PLAIN ********"}},
+        ConnectCase{
+            "LegacyAuthAnnouncement",
+            Security::None,
+            SmtpAuth::Login,
+            kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH=LOGIN", "C: AUTH LOGIN",
+                                    "S: 334 VXNlcm5hbWU6", "C: " + b64("sally@example.com"),
+                                    "S: 334 UGFzc3dvcmQ6", "C: " + b64("s3cret!"), "S: 235 ok"},
+            MailStatus::Ok,
+            "",
+            {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********"}},
+        ConnectCase{"EhloRefusedThenHelo",
+                    Security::None,
+                    SmtpAuth::None,
                     kGreeting + QStringList{"S: 502 5.5.2 Error: command not recognized",
-                                            "C: HELO client.example.com", "S: 250 smtp.example.com"},
-                    MailStatus::Ok, "250 smtp.example.com",
+                                            "C: HELO client.example.com",
+                                            "S: 250 smtp.example.com"},
+                    MailStatus::Ok,
+                    "250 smtp.example.com",
                     {"EHLO client.example.com", "HELO client.example.com"}},
-        ConnectCase{"HeloServerCannotAuthenticate", Security::None, SmtpAuth::Login,
+        ConnectCase{"HeloServerCannotAuthenticate",
+                    Security::None,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 500 unknown", "C: HELO client.example.com",
                                             "S: 250 smtp.example.com", "C: QUIT", "S: 221 bye"},
-                    MailStatus::AuthUnsupported, "",
+                    MailStatus::AuthUnsupported,
+                    "",
                     {"EHLO client.example.com", "HELO client.example.com", "QUIT"}},
-        ConnectCase{"NoLoginOrPlain", Security::None, SmtpAuth::Login,
-                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH CRAM-MD5", "C: QUIT",
-                                            "S: 221 bye"},
-                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com", "QUIT"}},
-        ConnectCase{"NoAuthOffered", Security::None, SmtpAuth::Login,
+        ConnectCase{"NoLoginOrPlain",
+                    Security::None,
+                    SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH CRAM-MD5",
+                                            "C: QUIT", "S: 221 bye"},
+                    MailStatus::AuthUnsupported,
+                    "",
+                    {"EHLO client.example.com", "QUIT"}},
+        ConnectCase{"NoAuthOffered",
+                    Security::None,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250 smtp.example.com", "C: QUIT", "S: 221 bye"},
-                    MailStatus::AuthUnsupported, "", {"EHLO client.example.com", "QUIT"}},
-        ConnectCase{"PasswordRefused", Security::None, SmtpAuth::Login,
+                    MailStatus::AuthUnsupported,
+                    "",
+                    {"EHLO client.example.com", "QUIT"}},
+        ConnectCase{"PasswordRefused",
+                    Security::None,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN",
                                             "C: AUTH LOGIN", "S: 334 VXNlcm5hbWU6",
                                             "C: " + b64("sally@example.com"), "S: 334 UGFzc3dvcmQ6",
                                             "C: " + b64("s3cret!"),
-                                            "S: 535 5.7.8 Authentication credentials invalid", "C: QUIT",
-                                            "S: 221 bye"},
-                    MailStatus::AuthFailed, "535 5.7.8 Authentication credentials invalid",
-                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********", "QUIT"}},
+                                            "S: 535 5.7.8 Authentication credentials invalid",
+                                            "C: QUIT", "S: 221 bye"},
+                    MailStatus::AuthFailed,
+                    "535 5.7.8 Authentication credentials invalid",
+                    {"EHLO client.example.com", "AUTH LOGIN", b64("sally@example.com"), "********",
+                     "QUIT"}},
         // A server that hangs up on a refused login: the refusal is what counts.
-        ConnectCase{"PasswordRefusedAndDropped", Security::None, SmtpAuth::Login,
+        ConnectCase{"PasswordRefusedAndDropped",
+                    Security::None,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH PLAIN",
-                                            "C: AUTH PLAIN " + kPlainToken, "S: 535 no", "C: QUIT", "DROP"},
-                    MailStatus::AuthFailed, "535 no", {"EHLO client.example.com", "AUTH PLAIN ********", "QUIT"}},
-        ConnectCase{"StartTlsRequiredNotOffered", Security::StartTls, SmtpAuth::Login,
-                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN PLAIN", "C: QUIT",
-                                            "S: 221 bye"},
-                    MailStatus::StartTlsMissing, "", {"EHLO client.example.com", "QUIT"}},
-        ConnectCase{"StartTlsRefused", Security::StartTls, SmtpAuth::Login,
+                                            "C: AUTH PLAIN " + kPlainToken, "S: 535 no", "C: QUIT",
+                                            "DROP"},
+                    MailStatus::AuthFailed,
+                    "535 no",
+                    {"EHLO client.example.com", "AUTH PLAIN ********", "QUIT"}},
+        ConnectCase{"StartTlsRequiredNotOffered",
+                    Security::StartTls,
+                    SmtpAuth::Login,
+                    kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 AUTH LOGIN PLAIN",
+                                            "C: QUIT", "S: 221 bye"},
+                    MailStatus::StartTlsMissing,
+                    "",
+                    {"EHLO client.example.com", "QUIT"}},
+        ConnectCase{"StartTlsRefused",
+                    Security::StartTls,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 STARTTLS",
-                                            "C: STARTTLS", "S: 454 4.7.0 TLS not available", "C: QUIT",
-                                            "S: 221 bye"},
-                    MailStatus::StartTlsMissing, "454 4.7.0 TLS not available",
+                                            "C: STARTTLS", "S: 454 4.7.0 TLS not available",
+                                            "C: QUIT", "S: 221 bye"},
+                    MailStatus::StartTlsMissing,
+                    "454 4.7.0 TLS not available",
                     {"EHLO client.example.com", "STARTTLS", "QUIT"}},
         // The offer made before TLS is void: PLAIN is used because the second EHLO says so.
-        ConnectCase{"StartTlsThenFreshExtensions", Security::StartTls, SmtpAuth::Login,
+        ConnectCase{"StartTlsThenFreshExtensions",
+                    Security::StartTls,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250-AUTH LOGIN",
                                             "S: 250 STARTTLS", "C: STARTTLS", "S: 220 go ahead",
                                             "TLS", "C: EHLO client.example.com",
                                             "S: 250-smtp.example.com", "S: 250 AUTH PLAIN",
                                             "C: AUTH PLAIN " + kPlainToken, "S: 235 ok"},
-                    MailStatus::Ok, "",
+                    MailStatus::Ok,
+                    "",
                     {"EHLO client.example.com", "STARTTLS", "EHLO client.example.com",
                      "AUTH PLAIN ********"}},
-        ConnectCase{"StartTlsCertificateRejected", Security::StartTls, SmtpAuth::Login,
+        ConnectCase{"StartTlsCertificateRejected",
+                    Security::StartTls,
+                    SmtpAuth::Login,
                     kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 STARTTLS",
                                             "C: STARTTLS", "S: 220 go ahead", "TLS-FAIL"},
-                    MailStatus::TlsFailed, "", {"EHLO client.example.com", "STARTTLS"}},
-        ConnectCase{"GreetingRefused", Security::None, SmtpAuth::None,
-                    {"S: 554 5.3.2 no service for you", "C: QUIT", "S: 221 bye"}, MailStatus::Rejected,
-                    "554 5.3.2 no service for you", {"QUIT"}},
-        ConnectCase{"EhloAndHeloRefused", Security::None, SmtpAuth::None,
+                    MailStatus::TlsFailed,
+                    "",
+                    {"EHLO client.example.com", "STARTTLS"}},
+        ConnectCase{"GreetingRefused",
+                    Security::None,
+                    SmtpAuth::None,
+                    {"S: 554 5.3.2 no service for you", "C: QUIT", "S: 221 bye"},
+                    MailStatus::Rejected,
+                    "554 5.3.2 no service for you",
+                    {"QUIT"}},
+        ConnectCase{"EhloAndHeloRefused",
+                    Security::None,
+                    SmtpAuth::None,
                     kGreeting + QStringList{"S: 500 unknown", "C: HELO client.example.com",
-                                            "S: 501 5.5.2 fully-qualified name required", "C: QUIT", "S: 221 bye"},
-                    MailStatus::Rejected, "501 5.5.2 fully-qualified name required",
+                                            "S: 501 5.5.2 fully-qualified name required", "C: QUIT",
+                                            "S: 221 bye"},
+                    MailStatus::Rejected,
+                    "501 5.5.2 fully-qualified name required",
                     {"EHLO client.example.com", "HELO client.example.com", "QUIT"}},
-        ConnectCase{"GarbledGreeting", Security::None, SmtpAuth::None, {"S: hello there"},
-                    MailStatus::BadReply, "hello there", {}},
-        ConnectCase{"ConnectionRefused", Security::None, SmtpAuth::None, {"REFUSE"},
-                    MailStatus::ConnectFailed, "", {}},
-        ConnectCase{"StallAfterEhlo", Security::None, SmtpAuth::None, kGreeting + QStringList{"STALL"},
-                    MailStatus::TimedOut, "", {"EHLO client.example.com"}}),
+        ConnectCase{"GarbledGreeting",
+                    Security::None,
+                    SmtpAuth::None,
+                    {"S: hello there"},
+                    MailStatus::BadReply,
+                    "hello there",
+                    {}},
+        ConnectCase{"ConnectionRefused",
+                    Security::None,
+                    SmtpAuth::None,
+                    {"REFUSE"},
+                    MailStatus::ConnectFailed,
+                    "",
+                    {}},
+        ConnectCase{"StallAfterEhlo",
+                    Security::None,
+                    SmtpAuth::None,
+                    kGreeting + QStringList{"STALL"},
+                    MailStatus::TimedOut,
+                    "",
+                    {"EHLO client.example.com"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Sending faults after a plain connection.
@@ -277,7 +397,9 @@ struct SendCase {
     QString reply;
     bool still_connected;
 };
-void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpSendFaults : public ::testing::TestWithParam<SendCase> {};
 
@@ -303,11 +425,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SendCase{"SenderRefused",
                  {"C: MAIL FROM:<sally@example.com>", "S: 553 5.7.1 Sender address rejected"},
-                 MailStatus::SenderRefused, "553 5.7.1 Sender address rejected", true},
+                 MailStatus::SenderRefused,
+                 "553 5.7.1 Sender address rejected",
+                 true},
         SendCase{"OnlyRecipientRefused",
                  {"C: MAIL FROM:<sally@example.com>", "S: 250 Ok", "C: RCPT TO:<ann@example.org>",
                   "S: 450 4.2.0 mailbox busy", "C: RSET", "S: 250 Ok"},
-                 MailStatus::RecipientRefused, "450 4.2.0 mailbox busy", true},
+                 MailStatus::RecipientRefused,
+                 "450 4.2.0 mailbox busy",
+                 true},
         SendCase{"DataRefused",
                  kEnvelope + QStringList{"C: DATA", "S: 554 5.5.1 no valid recipients", "C: RSET",
                                          "S: 250 Ok"},
@@ -316,8 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .",
                                          "S: 552 5.3.4 message too big"},
                  MailStatus::Rejected, "552 5.3.4 message too big", true},
-        SendCase{"DroppedDuringData",
-                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "DROP"},
+        SendCase{"DroppedDuringData", kEnvelope + QStringList{"C: DATA", "S: 354 go", "DROP"},
                  MailStatus::ConnectionLost, "", false},
         SendCase{"StallAfterTheData",
                  kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .", "STALL"},
@@ -330,13 +455,16 @@ struct DataCase {
     QByteArray message;
     QStringList wire;
 };
-void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DataCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpData : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(SmtpData, LinesAreDotStuffedAndEndInCrLf) {
     QStringList script = kReady + kEnvelope + QStringList{"C: DATA", "S: 354 go"};
-    for (const QString& line : GetParam().wire) script.append("C: " + line);
+    for (const QString& line : GetParam().wire)
+        script.append("C: " + line);
     script += QStringList{"C: .", "S: 250 queued"};
     ScriptedStream stream(script);
     SmtpClient client(stream);
@@ -363,7 +491,9 @@ struct AddressCase {
     const char* name;
     SmtpEnvelope envelope;
 };
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmtpAddresses : public ::testing::TestWithParam<AddressCase> {};
 
@@ -383,8 +513,9 @@ TEST_P(SmtpAddresses, UnusableEnvelopeSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Envelopes, SmtpAddresses,
     ::testing::Values(
-        AddressCase{"CrLfInRecipient",
-                    {"sally@example.com", {"ann@example.org>\r\nRCPT TO:<eve@example.net"}, {}, {}}},
+        AddressCase{
+            "CrLfInRecipient",
+            {"sally@example.com", {"ann@example.org>\r\nRCPT TO:<eve@example.net"}, {}, {}}},
         AddressCase{"BlankInsideRecipient", {"sally@example.com", {}, {"ann @example.org"}, {}}},
         AddressCase{"ParameterAfterSender",
                     {"sally@example.com> SIZE=1", {"ann@example.org"}, {}, {}}},
@@ -399,7 +530,9 @@ struct EhloCase {
     QHostAddress local;
     QString want;
 };
-void PrintTo(const EhloCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EhloCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EhloArgument : public ::testing::TestWithParam<EhloCase> {};
 
@@ -411,12 +544,14 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, EhloArgument,
     ::testing::Values(
         EhloCase{"WithDomain", "vm.example.com", QHostAddress("192.0.2.7"), "vm.example.com"},
-        EhloCase{"WithDomainAndRootDot", "vm.example.com.", QHostAddress("192.0.2.7"), "vm.example.com"},
+        EhloCase{"WithDomainAndRootDot", "vm.example.com.", QHostAddress("192.0.2.7"),
+                 "vm.example.com"},
         EhloCase{"WithoutDomain", "vm", QHostAddress("127.0.0.1"), "[127.0.0.1]"},
         EhloCase{"WithoutDomainOnIpv6", "vm", QHostAddress("2001:db8::7"), "[IPv6:2001:db8::7]"},
         EhloCase{"LinkLocalLosesItsScope", "vm", QHostAddress("fe80::1%lo"), "[IPv6:fe80::1]"},
         EhloCase{"MappedIpv4", "vm", QHostAddress("::ffff:192.0.2.7"), "[192.0.2.7]"},
-        EhloCase{"TheUnconfiguredDefault", "localhost.localdomain", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
+        EhloCase{"TheUnconfiguredDefault", "localhost.localdomain", QHostAddress("10.0.0.5"),
+                 "[10.0.0.5]"},
         EhloCase{"NotAHostName", "my_pc.example.com", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
         EhloCase{"AnAddressAsName", "10.0.0.5", QHostAddress("10.0.0.5"), "[10.0.0.5]"},
         EhloCase{"NothingKnown", "", QHostAddress(), "localhost"}),
@@ -426,7 +561,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmtpEhlo, NamesItselfByTheConnectionsLocalAddress) {
     const QHostAddress here("192.0.2.7");
     const QString want = ehlo_argument(machine_name(), here);
-    ScriptedStream stream({"S: 220 smtp.example.com", "C: EHLO " + want, "S: 250 smtp.example.com"});
+    ScriptedStream stream(
+        {"S: 220 smtp.example.com", "C: EHLO " + want, "S: 250 smtp.example.com"});
     stream.local = here;
     SmtpClient client(stream);
     ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());

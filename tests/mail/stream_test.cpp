@@ -16,7 +16,9 @@ struct NameCase {
     QString stored;
     std::optional<Security> want;
 };
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SecurityNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -27,14 +29,14 @@ TEST_P(SecurityNames, ReadBackOnlyTheThreeChoices) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, SecurityNames,
-    ::testing::Values(NameCase{"None", "None", Security::None},
-                      NameCase{"StartTlsAnyCase", "starttls", Security::StartTls},
-                      NameCase{"TlsWithBlanks", " SSL/TLS ", Security::Tls},
-                      NameCase{"BareTlsIsNotAChoice", "TLS", std::nullopt},
-                      NameCase{"EmptyIsNotNone", "", std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, SecurityNames,
+                         ::testing::Values(NameCase{"None", "None", Security::None},
+                                           NameCase{"StartTlsAnyCase", "starttls",
+                                                    Security::StartTls},
+                                           NameCase{"TlsWithBlanks", " SSL/TLS ", Security::Tls},
+                                           NameCase{"BareTlsIsNotAChoice", "TLS", std::nullopt},
+                                           NameCase{"EmptyIsNotNone", "", std::nullopt}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class PlainStream : public ::testing::Test {
 protected:
@@ -106,7 +108,8 @@ TEST_F(PlainStream, LargeOutputReachesThePeerWholeAndInOrder) {
     };
     ASSERT_TRUE(connect());
     const QByteArray body(999, 'x');
-    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(stream.write_line(QByteArray::number(i) + body));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(stream.write_line(QByteArray::number(i) + body));
     EXPECT_TRUE(stream.write_line("."));
     EXPECT_EQ(stream.read_line(), QByteArray("250 ok"));
     ASSERT_EQ(server.lines.size(), 3001);
@@ -126,7 +129,8 @@ TEST_F(PlainStream, NoListenerIsAConnectFailure) {
     server.close();
     EXPECT_FALSE(stream.connect("127.0.0.1", port, Security::None));
     EXPECT_EQ(stream.fault(), StreamFault::ConnectFailed);
-    EXPECT_TRUE(stream.error().startsWith(QStringLiteral("cannot connect to 127.0.0.1:%1").arg(port)))
+    EXPECT_TRUE(
+        stream.error().startsWith(QStringLiteral("cannot connect to 127.0.0.1:%1").arg(port)))
         << stream.error().toStdString();
     EXPECT_EQ(stream.read_line(), std::nullopt);
 }
@@ -173,7 +177,9 @@ TEST_F(TlsStream, SelfSignedCertificateFailsVerification) {
 
 TEST_F(TlsStream, TrustedCertificateCarriesLines) {
     serve(true);
-    server.on_line = [](LoopbackServer& s, const QByteArray& line) { s.send("+OK " + line + "\r\n"); };
+    server.on_line = [](LoopbackServer& s, const QByteArray& line) {
+        s.send("+OK " + line + "\r\n");
+    };
     stream.add_trusted_certificates({cert_->certificate()});
     ASSERT_TRUE(stream.connect("localhost", server.serverPort(), Security::Tls))
         << stream.error().toStdString();

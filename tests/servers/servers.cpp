@@ -45,17 +45,14 @@ QString read_text(const QString& file) {
 
 bool write_file(const QString& file, const QByteArray& bytes, QFile::Permissions perms = {}) {
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return false;
-    if (perms && !f.setPermissions(perms))
-        return false;
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    if (perms && !f.setPermissions(perms)) return false;
     return f.commit();
 }
 
 QString tail(const QString& text, int lines = 15) {
     QStringList all = text.split('\n', Qt::SkipEmptyParts);
-    if (all.size() > lines)
-        all = all.mid(all.size() - lines);
+    if (all.size() > lines) all = all.mid(all.size() - lines);
     return all.join('\n');
 }
 
@@ -68,17 +65,14 @@ bool greets(quint16 port, Tls tls, const TestCertificate& cert, const QByteArray
         config.setCaCertificates({cert.certificate()});
         socket.setSslConfiguration(config);
         socket.connectToHostEncrypted(kLoopback, port);
-        if (!socket.waitForEncrypted(timeout_ms))
-            return false;
+        if (!socket.waitForEncrypted(timeout_ms)) return false;
     } else {
         socket.connectToHost(kLoopback, port);
-        if (!socket.waitForConnected(timeout_ms))
-            return false;
+        if (!socket.waitForConnected(timeout_ms)) return false;
     }
     QDeadlineTimer deadline(timeout_ms);
     while (!socket.canReadLine() && !deadline.hasExpired())
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            break;
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) break;
     return socket.canReadLine() && socket.readLine().startsWith(greeting);
 }
 
@@ -93,18 +87,15 @@ bool wait_for_greeting(QProcess& process, quint16 port, Tls tls, const TestCerti
                        const QByteArray& greeting) {
     QDeadlineTimer deadline(kStartMs);
     while (!deadline.hasExpired()) {
-        if (process.state() != QProcess::Running)
-            return false;
-        if (greets(port, tls, cert, greeting, 1000))
-            return true;
+        if (process.state() != QProcess::Running) return false;
+        if (greets(port, tls, cert, greeting, 1000)) return true;
         QThread::msleep(20);
     }
     return false;
 }
 
 void end_process(QProcess& process, qint64 pid) {
-    if (process.state() == QProcess::NotRunning)
-        return;
+    if (process.state() == QProcess::NotRunning) return;
     if (pid > 0)
         ::kill(pid_t(pid), SIGTERM);
     else
@@ -147,8 +138,7 @@ QString next_maildir_name() {
 qint64 virtual_size(const QByteArray& raw) {
     qint64 size = raw.size();
     for (qsizetype i = 0; i < raw.size(); ++i)
-        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r'))
-            ++size;
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) ++size;
     return size;
 }
 
@@ -175,7 +165,8 @@ bool make_test_certificate(const QString& dir, TestCertificate* out, QString* wh
     TestCertificate cert{dir + "/test-cert.pem", dir + "/test-key.pem"};
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString names = for_ip ? "subjectAltName=DNS:localhost,IP:127.0.0.1" : "subjectAltName=DNS:localhost";
+    const QString names =
+        for_ip ? "subjectAltName=DNS:localhost,IP:127.0.0.1" : "subjectAltName=DNS:localhost";
     process.start(openssl,
                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                    "-nodes", "-days", "7", "-subj", "/CN=localhost", "-addext", names, "-keyout",
@@ -196,7 +187,8 @@ bool make_test_certificate(const QString& dir, TestCertificate* out, QString* wh
 
 bool copy_tree(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
         const QString dst = to + u'/' + QDir(from).relativeFilePath(src);
@@ -207,8 +199,7 @@ bool copy_tree(const QString& from, const QString& to) {
 
 quint16 free_loopback_port() {
     QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
+    if (!server.listen(QHostAddress::LocalHost, 0)) return 0;
     const quint16 port = server.serverPort();
     server.close();
     return port;
@@ -218,7 +209,8 @@ quint16 free_loopback_port() {
 
 Dovecot::Dovecot() : Dovecot(Options{}) {}
 
-Dovecot::Dovecot(Options options) : options_(options), dir_(QDir::tempPath() + "/orvane-dovecot-XXXXXX") {
+Dovecot::Dovecot(Options options)
+    : options_(options), dir_(QDir::tempPath() + "/orvane-dovecot-XXXXXX") {
     root_ = ::geteuid() == 0;
     if (root_) {
         // Dovecot's own users, as on a real installation; mailboxes belong to "dovecot".
@@ -248,13 +240,21 @@ Dovecot::Dovecot(Options options) : options_(options), dir_(QDir::tempPath() + "
     }
 }
 
-Dovecot::~Dovecot() { stop(); }
+Dovecot::~Dovecot() {
+    stop();
+}
 
-QString Dovecot::path(const QString& relative) const { return dir_.path() + '/' + relative; }
+QString Dovecot::path(const QString& relative) const {
+    return dir_.path() + '/' + relative;
+}
 
-QString Dovecot::maildir(const QString& user) const { return path("home/" + user + "/Maildir"); }
+QString Dovecot::maildir(const QString& user) const {
+    return path("home/" + user + "/Maildir");
+}
 
-bool Dovecot::running() const { return process_.state() == QProcess::Running; }
+bool Dovecot::running() const {
+    return process_.state() == QProcess::Running;
+}
 
 bool Dovecot::write_config(QString* why) const {
     QString conf;
@@ -272,8 +272,7 @@ bool Dovecot::write_config(QString* why) const {
     line("first_valid_uid = 1");
     line("default_login_user = " + login_user_);
     line("default_internal_user = " + internal_user_);
-    if (!internal_group_.isEmpty())
-        line("default_internal_group = " + internal_group_);
+    if (!internal_group_.isEmpty()) line("default_internal_group = " + internal_group_);
     line("mail_location = maildir:~/Maildir");
     // Test mail is thrown away with the folder; syncing it to disk only costs time.
     line("mail_fsync = never");
@@ -294,21 +293,18 @@ bool Dovecot::write_config(QString* why) const {
     line("}");
     const bool implicit = options_.tls == Tls::Implicit;
     line("service pop3-login {");
-    if (!root_)
-        line("  chroot =");
+    if (!root_) line("  chroot =");
     line("  inet_listener pop3 {");
     line(QStringLiteral("    port = %1").arg(implicit ? 0 : port_));
     line("  }");
     // Port 0 switches a listener off; the stock 995 would clash between instances.
     line("  inet_listener pop3s {");
     line(QStringLiteral("    port = %1").arg(implicit ? port_ : 0));
-    if (implicit)
-        line("    ssl = yes");
+    if (implicit) line("    ssl = yes");
     line("  }");
     line("}");
     line("service anvil {");
-    if (!root_)
-        line("  chroot =");
+    if (!root_) line("  chroot =");
     line("  unix_listener anvil-auth-penalty {");
     line("    mode = 0");
     line("  }");
@@ -321,27 +317,26 @@ bool Dovecot::write_config(QString* why) const {
 }
 
 Started Dovecot::start() {
-    if (running())
-        return {Started::Ok, {}};
+    if (running()) return {Started::Ok, {}};
     const QString dovecot = find_program("dovecot");
     if (dovecot.isEmpty())
-        return {Started::Skipped, "dovecot not installed (scripts/install-deps.sh installs dovecot-pop3d)"};
-    if (!dir_.isValid())
-        return {Started::Failed, "no temporary folder: " + dir_.errorString()};
+        return {Started::Skipped,
+                "dovecot not installed (scripts/install-deps.sh installs dovecot-pop3d)"};
+    if (!dir_.isValid()) return {Started::Failed, "no temporary folder: " + dir_.errorString()};
     if (root_ && uid_ == 0)
-        return {Started::Skipped, "running as root but there is no 'dovecot' user to own the mailboxes"};
+        return {Started::Skipped,
+                "running as root but there is no 'dovecot' user to own the mailboxes"};
     if (login_user_.isEmpty())
         return {Started::Skipped, "the current user has no name for dovecot to run as"};
     QString why;
-    if (options_.tls != Tls::None && !cert_.valid() && !make_test_certificate(dir_.path(), &cert_, &why))
+    if (options_.tls != Tls::None && !cert_.valid() &&
+        !make_test_certificate(dir_.path(), &cert_, &why))
         return {Started::Failed, why};
 
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
         port_ = free_loopback_port();
-        if (port_ == 0)
-            return {Started::Failed, "no free port on 127.0.0.1"};
-        if (!write_config(&why))
-            return {Started::Failed, why};
+        if (port_ == 0) return {Started::Failed, "no free port on 127.0.0.1"};
+        if (!write_config(&why)) return {Started::Failed, why};
         QFile::remove(path("dovecot.log"));
         process_.setStandardOutputFile(path("dovecot.stderr"));
         process_.setStandardErrorFile(path("dovecot.stderr"));
@@ -354,39 +349,37 @@ Started Dovecot::start() {
         const QString output = log();
         stop();
         // Another process took the port between our probe and dovecot's bind.
-        if (!output.contains("Address already in use"))
-            break;
+        if (!output.contains("Address already in use")) break;
     }
-    why = QStringLiteral("dovecot did not greet on 127.0.0.1:%1 within %2 s").arg(port_).arg(kStartMs / 1000);
+    why = QStringLiteral("dovecot did not greet on 127.0.0.1:%1 within %2 s")
+              .arg(port_)
+              .arg(kStartMs / 1000);
     const QString output = tail(log());
-    if (!output.isEmpty())
-        why += ":\n" + output;
+    if (!output.isEmpty()) why += ":\n" + output;
     if (!root_)
-        return {Started::Skipped, "dovecot cannot start as this user (the tests run it as root): " + why};
+        return {Started::Skipped,
+                "dovecot cannot start as this user (the tests run it as root): " + why};
     return {Started::Failed, why};
 }
 
 void Dovecot::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
+    if (process_.state() == QProcess::NotRunning) return;
     bool ok = false;
     qint64 pid = read_text(path("run/master.pid")).trimmed().toLongLong(&ok);
-    if (!ok || pid != process_.processId())
-        pid = process_.processId();
+    if (!ok || pid != process_.processId()) pid = process_.processId();
     end_process(process_, pid);
     wait_until_closed(port_);
 }
 
 bool Dovecot::prepare_home(const QString& user) const {
     const QString home = path("home/" + user);
-    for (const QString& sub : {QString(), QStringLiteral("/Maildir"), QStringLiteral("/Maildir/new"),
-                               QStringLiteral("/Maildir/cur"), QStringLiteral("/Maildir/tmp")}) {
+    for (const QString& sub :
+         {QString(), QStringLiteral("/Maildir"), QStringLiteral("/Maildir/new"),
+          QStringLiteral("/Maildir/cur"), QStringLiteral("/Maildir/tmp")}) {
         const QString dir = home + sub;
-        if (!QDir().mkpath(dir))
-            return false;
+        if (!QDir().mkpath(dir)) return false;
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (root_ && ::chown(QFile::encodeName(dir).constData(), uid_, gid_) != 0)
-            return false;
+        if (root_ && ::chown(QFile::encodeName(dir).constData(), uid_, gid_) != 0) return false;
     }
     return true;
 }
@@ -396,16 +389,14 @@ bool Dovecot::add_user(const QString& name, const QString& password) {
     if (!dir_.isValid() || name.isEmpty() || name.contains(bad_name) || password.contains(':') ||
         password.contains('\n') || password.contains('\r'))
         return false;
-    if (!prepare_home(name))
-        return false;
+    if (!prepare_home(name)) return false;
     users_.removeAll(name);
     users_.append(name);
     // Dovecot rereads the file when it changes, so this works on a running server too.
     QByteArray passwd;
     const QStringList lines = read_text(path("passwd")).split('\n', Qt::SkipEmptyParts);
     for (const QString& entry : lines)
-        if (!entry.startsWith(name + ':'))
-            passwd += entry.toUtf8() + '\n';
+        if (!entry.startsWith(name + ':')) passwd += entry.toUtf8() + '\n';
     passwd += QStringLiteral("%1:{PLAIN}%2:%3:%4::%5::\n")
                   .arg(name, password)
                   .arg(uid_)
@@ -423,26 +414,23 @@ bool Dovecot::write_passwd(const QByteArray& bytes) const {
 }
 
 bool Dovecot::deliver(const QString& user, const QByteArray& raw) {
-    if (!users_.contains(user))
-        return false;
+    if (!users_.contains(user)) return false;
     const QString name = next_maildir_name();
     const QString tmp = maildir(user) + "/tmp/" + name;
     // S= and W= spare Dovecot reading every file to answer STAT and LIST.
-    const QString target = maildir(user) + "/new/" +
-                           QStringLiteral("%1,S=%2,W=%3").arg(name).arg(raw.size()).arg(virtual_size(raw));
+    const QString target =
+        maildir(user) + "/new/" +
+        QStringLiteral("%1,S=%2,W=%3").arg(name).arg(raw.size()).arg(virtual_size(raw));
     QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly) || f.write(raw) != raw.size())
-        return false;
+    if (!f.open(QIODevice::WriteOnly) || f.write(raw) != raw.size()) return false;
     f.close();
-    if (root_ && ::chown(QFile::encodeName(tmp).constData(), uid_, gid_) != 0)
-        return false;
+    if (root_ && ::chown(QFile::encodeName(tmp).constData(), uid_, gid_) != 0) return false;
     // Written in tmp/ and moved, so Dovecot never sees half a message.
     return ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 int Dovecot::mailbox_count(const QString& user) const {
-    if (!users_.contains(user))
-        return -1;
+    if (!users_.contains(user)) return -1;
     int count = 0;
     for (const char* sub : {"/new", "/cur"})
         count += int(QDir(maildir(user) + sub).entryList(QDir::Files).size());
@@ -457,7 +445,8 @@ QString Dovecot::log() const {
 
 SmtpSink::SmtpSink() : SmtpSink(Options{}) {}
 
-SmtpSink::SmtpSink(Options options) : options_(std::move(options)), dir_(QDir::tempPath() + "/orvane-smtp-XXXXXX") {
+SmtpSink::SmtpSink(Options options)
+    : options_(std::move(options)), dir_(QDir::tempPath() + "/orvane-smtp-XXXXXX") {
     if (dir_.isValid()) {
         QDir(dir_.path()).mkpath("spool");
         set_refused(options_.refused);
@@ -465,28 +454,34 @@ SmtpSink::SmtpSink(Options options) : options_(std::move(options)), dir_(QDir::t
     }
 }
 
-SmtpSink::~SmtpSink() { stop(); }
+SmtpSink::~SmtpSink() {
+    stop();
+}
 
-QString SmtpSink::path(const QString& relative) const { return dir_.path() + '/' + relative; }
+QString SmtpSink::path(const QString& relative) const {
+    return dir_.path() + '/' + relative;
+}
 
-bool SmtpSink::running() const { return process_.state() == QProcess::Running; }
+bool SmtpSink::running() const {
+    return process_.state() == QProcess::Running;
+}
 
 Started SmtpSink::start() {
-    if (running())
-        return {Started::Ok, {}};
+    if (running()) return {Started::Ok, {}};
     const QString python = "/usr/bin/python3";
-    if (!QFileInfo(python).isExecutable())
-        return {Started::Skipped, python + " not found"};
-    if (!dir_.isValid())
-        return {Started::Failed, "no temporary folder: " + dir_.errorString()};
+    if (!QFileInfo(python).isExecutable()) return {Started::Skipped, python + " not found"};
+    if (!dir_.isValid()) return {Started::Failed, "no temporary folder: " + dir_.errorString()};
     QString why;
-    if (options_.tls != Tls::None && !cert_.valid() && !make_test_certificate(dir_.path(), &cert_, &why))
+    if (options_.tls != Tls::None && !cert_.valid() &&
+        !make_test_certificate(dir_.path(), &cert_, &why))
         return {Started::Failed, why};
-    if (!write_file(path("password"), options_.password.toUtf8(), QFile::ReadOwner | QFile::WriteOwner))
+    if (!write_file(path("password"), options_.password.toUtf8(),
+                    QFile::ReadOwner | QFile::WriteOwner))
         return {Started::Failed, "cannot write " + path("password")};
 
-    QStringList args = {ORVANE_SMTP_SERVER_SCRIPT, "--spool", path("spool"), "--user", options_.user,
-                        "--password-file", path("password")};
+    QStringList args = {
+        ORVANE_SMTP_SERVER_SCRIPT, "--spool",       path("spool"), "--user", options_.user,
+        "--password-file",         path("password")};
     if (options_.tls != Tls::None)
         args << "--tls" << (options_.tls == Tls::Starttls ? "starttls" : "implicit") << "--cert"
              << cert_.cert_file << "--key" << cert_.key_file;
@@ -498,7 +493,8 @@ Started SmtpSink::start() {
     QDeadlineTimer deadline(kStartMs);
     QByteArray out;
     if (process_.waitForStarted(kStartMs)) {
-        while (!out.contains('\n') && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+        while (!out.contains('\n') && !deadline.hasExpired() &&
+               process_.state() == QProcess::Running) {
             process_.waitForReadyRead(100);
             out += process_.readAllStandardOutput();
         }
@@ -511,13 +507,13 @@ Started SmtpSink::start() {
     const QString output = tail(log());
     stop();
     if (output.contains("No module named 'aiosmtpd'"))
-        return {Started::Skipped, "aiosmtpd is missing (scripts/install-deps.sh installs python3-aiosmtpd)"};
+        return {Started::Skipped,
+                "aiosmtpd is missing (scripts/install-deps.sh installs python3-aiosmtpd)"};
     return {Started::Failed, output.isEmpty() ? why : why + ":\n" + output};
 }
 
 void SmtpSink::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
+    if (process_.state() == QProcess::NotRunning) return;
     end_process(process_, 0);
     wait_until_closed(port_);
 }
@@ -543,7 +539,8 @@ QList<SmtpMessage> SmtpSink::messages() const {
     const QDir spool(path("spool"));
     for (const QString& meta_name : spool.entryList({"*.json"}, QDir::Files, QDir::Name)) {
         const QString base = spool.filePath(QFileInfo(meta_name).completeBaseName());
-        const QJsonObject meta = QJsonDocument::fromJson(read_text(base + ".json").toUtf8()).object();
+        const QJsonObject meta =
+            QJsonDocument::fromJson(read_text(base + ".json").toUtf8()).object();
         SmtpMessage message;
         message.from = meta.value("from").toString();
         for (const QJsonValue& to : meta.value("recipients").toArray())
@@ -551,8 +548,7 @@ QList<SmtpMessage> SmtpSink::messages() const {
         message.login = meta.value("login").toString();
         message.helo = meta.value("helo").toString();
         QFile eml(base + ".eml");
-        if (eml.open(QIODevice::ReadOnly))
-            message.bytes = eml.readAll();
+        if (eml.open(QIODevice::ReadOnly)) message.bytes = eml.readAll();
         list << message;
     }
     return list;
@@ -564,6 +560,8 @@ void SmtpSink::clear_messages() {
         spool.remove(name);
 }
 
-QString SmtpSink::log() const { return read_text(path("smtp.log")); }
+QString SmtpSink::log() const {
+    return read_text(path("smtp.log"));
+}
 
 } // namespace orv::test

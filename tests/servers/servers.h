@@ -33,12 +33,12 @@ struct Started {
 };
 
 // Starts the server or ends the calling test: skipped or failed as start() says.
-#define ORV_START_OR_SKIP(server)                                                        \
-    do {                                                                                 \
-        const ::orv::test::Started orv_started_ = (server).start();                      \
-        if (orv_started_.status == ::orv::test::Started::Skipped)                        \
-            GTEST_SKIP() << qPrintable(orv_started_.why);                                \
-        ASSERT_TRUE(orv_started_.ok()) << qPrintable(orv_started_.why);                  \
+#define ORV_START_OR_SKIP(server)                                                                  \
+    do {                                                                                           \
+        const ::orv::test::Started orv_started_ = (server).start();                                \
+        if (orv_started_.status == ::orv::test::Started::Skipped)                                  \
+            GTEST_SKIP() << qPrintable(orv_started_.why);                                          \
+        ASSERT_TRUE(orv_started_.ok()) << qPrintable(orv_started_.why);                            \
     } while (false)
 
 // A self-signed certificate for "localhost" and 127.0.0.1. A client that adds it as
@@ -53,7 +53,8 @@ struct TestCertificate {
 
 // Makes the certificate and key in `dir` with the openssl tool; without `for_ip` it names only
 // "localhost", so a connection to 127.0.0.1 must fail its host-name check.
-bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why, bool for_ip = true);
+bool make_test_certificate(const QString& dir, TestCertificate* out, QString* why,
+                           bool for_ip = true);
 
 // A port on 127.0.0.1 that was free a moment ago.
 quint16 free_loopback_port();

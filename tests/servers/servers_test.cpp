@@ -9,8 +9,12 @@
 using namespace orv::test;
 
 // Readable failure output for Qt strings.
-static void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -38,8 +42,7 @@ public:
     QByteArray line() {
         QDeadlineTimer deadline(kWaitMs);
         while (!socket_.canReadLine() && !deadline.hasExpired())
-            if (!socket_.waitForReadyRead(int(deadline.remainingTime())))
-                break;
+            if (!socket_.waitForReadyRead(int(deadline.remainingTime()))) break;
         return socket_.canReadLine() ? socket_.readLine().chopped(2) : QByteArray("<no reply>");
     }
 
@@ -58,8 +61,7 @@ public:
         QList<QByteArray> lines;
         for (int i = 0; i < 10000; ++i) {
             QByteArray l = line();
-            if (l == "." || l == "<no reply>")
-                break;
+            if (l == "." || l == "<no reply>") break;
             lines << (l.startsWith('.') ? l.mid(1) : l);
         }
         return lines;
@@ -67,14 +69,12 @@ public:
 
     // A whole SMTP reply, "250-a", "250-b", "250 c" joined by newlines.
     QByteArray smtp(const QByteArray& command) {
-        if (!command.isEmpty())
-            send(command + "\r\n");
+        if (!command.isEmpty()) send(command + "\r\n");
         QByteArray reply;
         for (int i = 0; i < 100; ++i) {
             const QByteArray l = line();
             reply += (reply.isEmpty() ? "" : "\n") + l;
-            if (l.size() < 4 || l[3] != '-')
-                break;
+            if (l.size() < 4 || l[3] != '-') break;
         }
         return reply;
     }
@@ -90,7 +90,9 @@ private:
     bool ok_ = false;
 };
 
-QByteArray b64(const QByteArray& s) { return s.toBase64(); }
+QByteArray b64(const QByteArray& s) {
+    return s.toBase64();
+}
 
 bool port_refuses(quint16 port) {
     QTcpSocket socket;
@@ -182,11 +184,14 @@ TEST(SmtpSinkTest, StoresWhatArrivesWithAuthPlainAndRefusesListedRecipientsAndSe
     const QByteArray ehlo = wire.smtp("EHLO client.test");
     EXPECT_TRUE(ehlo.contains("250-AUTH LOGIN PLAIN")) << ehlo.constData();
     EXPECT_TRUE(wire.smtp("MAIL FROM:<owner@orvane.test>").startsWith("530"));
-    EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0wrong", 24))).startsWith("535"));
-    EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0smtp-pass-9", 30))).startsWith("235"));
+    EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0wrong", 24)))
+                    .startsWith("535"));
+    EXPECT_TRUE(wire.smtp("AUTH PLAIN " + b64(QByteArray("\0owner@orvane.test\0smtp-pass-9", 30)))
+                    .startsWith("235"));
 
     EXPECT_EQ(wire.smtp("MAIL FROM:<boss@orvane.test>"),
-              "553 5.7.1 <boss@orvane.test>: Sender address rejected: not owned by user owner@orvane.test");
+              "553 5.7.1 <boss@orvane.test>: Sender address rejected: not owned by user "
+              "owner@orvane.test");
     EXPECT_TRUE(wire.smtp("MAIL FROM:<owner@orvane.test>").startsWith("250"));
     EXPECT_TRUE(wire.smtp("RCPT TO:<a@example.org>").startsWith("250"));
     EXPECT_TRUE(wire.smtp("RCPT TO:<nobody@example.org>").startsWith("550 5.1.1"));

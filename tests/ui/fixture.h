@@ -37,7 +37,8 @@ struct CountingTaskFiles : TaskFileSaver {
 
 class WindowFixture : public ::testing::Test {
 protected:
-    WindowFixture() : home(ready_home(tmp)), engine(home, ui, fakes(dialer, watcher)), window(engine) {}
+    WindowFixture()
+        : home(ready_home(tmp)), engine(home, ui, fakes(dialer, watcher)), window(engine) {}
 
     // The window never depends on this machine's network or phone book.
     static Connections fakes(orv::test::FakeDialer*& d, orv::test::FakeWatcher*& w) {

@@ -15,7 +15,9 @@ struct ViewCase {
     std::vector<std::function<void(LogList&)>> steps;
 };
 
-void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void add(LogList& l, std::initializer_list<const char*> lines) {
     for (const char* s : lines)

@@ -27,8 +27,8 @@ TEST_F(MainWindow, StyleSheetIsLoadedFromItsResource) {
     // A resource left out of the build would leave the window unstyled and nothing else amiss.
     const QString style = window.styleSheet();
     EXPECT_TRUE(style.contains(QStringLiteral("#sidebar { background: #1d2733; }")));
-    EXPECT_TRUE(style.trimmed().endsWith(
-        QStringLiteral("QTabBar::tab:selected { background: #ffffff; color: #1d2733; font-weight: 600; }")));
+    EXPECT_TRUE(style.trimmed().endsWith(QStringLiteral(
+        "QTabBar::tab:selected { background: #ffffff; color: #1d2733; font-weight: 600; }")));
 }
 
 TEST_F(MainWindow, OpenPanelWritesEachCaption) {

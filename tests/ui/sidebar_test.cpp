@@ -124,7 +124,8 @@ TEST_F(MainWindow, ManualResetResetsTheCycleAndOffersToEnd) {
     child<QAbstractButton>("reset")->click();
     EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
     EXPECT_TRUE(engine.cycle.conntimer.isActive());
-    EXPECT_TRUE(ui.record.contains("ask: Do you want to shut down this copy of Orvane Assist? -> no"));
+    EXPECT_TRUE(
+        ui.record.contains("ask: Do you want to shut down this copy of Orvane Assist? -> no"));
 }
 
 } // namespace

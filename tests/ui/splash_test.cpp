@@ -14,7 +14,9 @@ struct StepCase {
     int bar;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << "steps_" << c.steps; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "steps_" << c.steps;
+}
 
 class SplashSteps : public ::testing::TestWithParam<StepCase> {};
 

@@ -28,7 +28,9 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     // A fresh home lacks the owner's data: the status line says so.
     engine.core.settings.Ctrl_monitor = true;
     engine.task_tick();
-    EXPECT_TRUE(child<QLabel>("Sys_scroll")->text().startsWith("Checking is currently disabled due to missing data in:"))
+    EXPECT_TRUE(child<QLabel>("Sys_scroll")
+                    ->text()
+                    .startsWith("Checking is currently disabled due to missing data in:"))
         << qPrintable(child<QLabel>("Sys_scroll")->text());
 
     engine.displays.working = true;
@@ -60,7 +62,8 @@ TEST_F(MainWindow, DialupLinesShowTheEntrysStateAndError) {
     EXPECT_TRUE(child<QLabel>("clk_dialstate")->isVisible());
     EXPECT_EQ(child<QLabel>("clk_dialstate")->text(), "Disconnected");
     EXPECT_EQ(child<QLabel>("clk_stateerr")->text(), "678");
-    EXPECT_TRUE(engine.core.logs.error_memo.lines().contains("Warning: Dialup Error [There is no answer] [TT1]"));
+    EXPECT_TRUE(engine.core.logs.error_memo.lines().contains(
+        "Warning: Dialup Error [There is no answer] [TT1]"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "ui/template_panels.h"
 
+#include "../core/fixture.h"
 #include "core/protected_file.h"
 #include "fixture.h"
-#include "../core/fixture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
