@@ -4,8 +4,10 @@
 
 #include "assist/connection_watcher.h"
 #include "assist/dialer.h"
+#include "assist/engine.h"
 
 #include <QStringList>
+#include <memory>
 
 namespace orv::test {
 
@@ -95,5 +97,15 @@ private:
     bool dialling_ = false;
     int steps_ = 0;
 };
+
+// The engine's connections as fakes, linked to each other, with the two kept for the test.
+inline Connections fake_connections(FakeDialer*& dialer, FakeWatcher*& watcher) {
+    auto d = std::make_unique<FakeDialer>();
+    auto w = std::make_unique<FakeWatcher>();
+    dialer = d.get();
+    watcher = w.get();
+    d->watcher = w.get();
+    return Connections{std::move(d), std::move(w)};
+}
 
 } // namespace orv::test

@@ -25,14 +25,9 @@ class CycleTest : public ::testing::Test {
 protected:
     CycleTest() {
         DataHome(tmp.path()).ensure(nullptr);
-        auto d = std::make_unique<FakeDialer>();
-        auto w = std::make_unique<FakeWatcher>();
-        dialer = d.get();
-        watcher = w.get();
-        dialer->watcher = watcher;
         clock::set_fixed(now);
-        engine = std::make_unique<Engine>(DataHome(tmp.path()), ui,
-                                          Connections{std::move(d), std::move(w)});
+        engine =
+            std::make_unique<Engine>(DataHome(tmp.path()), ui, fake_connections(dialer, watcher));
         engine->apply_system_changes = false;
         engine->FormCreate();
         engine->task_timer.stop();

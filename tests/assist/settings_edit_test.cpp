@@ -16,11 +16,10 @@ class SettingsEditTest : public ::testing::Test {
 protected:
     SettingsEditTest() {
         DataHome(tmp.path()).ensure(nullptr);
-        auto d = std::make_unique<FakeDialer>();
-        auto w = std::make_unique<FakeWatcher>();
-        d->watcher = w.get();
-        engine = std::make_unique<Engine>(DataHome(tmp.path()), ui,
-                                          Connections{std::move(d), std::move(w)});
+        FakeDialer* dialer = nullptr;
+        FakeWatcher* watcher = nullptr;
+        engine =
+            std::make_unique<Engine>(DataHome(tmp.path()), ui, fake_connections(dialer, watcher));
         engine->apply_system_changes = false;
         engine->FormCreate();
         engine->task_timer.stop();

@@ -38,17 +38,9 @@ struct CountingTaskFiles : TaskFileSaver {
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture()
-        : home(ready_home(tmp)), engine(home, ui, fakes(dialer, watcher)), window(engine) {}
-
-    // The window never depends on this machine's network or phone book.
-    static Connections fakes(orv::test::FakeDialer*& d, orv::test::FakeWatcher*& w) {
-        auto dialer = std::make_unique<orv::test::FakeDialer>();
-        auto watcher = std::make_unique<orv::test::FakeWatcher>();
-        d = dialer.get();
-        w = watcher.get();
-        dialer->watcher = w;
-        return Connections{std::move(dialer), std::move(watcher)};
-    }
+        // The window never depends on this machine's network or phone book.
+        : home(ready_home(tmp)), engine(home, ui, orv::test::fake_connections(dialer, watcher)),
+          window(engine) {}
 
     static DataHome ready_home(const QTemporaryDir& dir) {
         DataHome h(dir.path());
