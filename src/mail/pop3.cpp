@@ -120,9 +120,9 @@ MailResult Pop3Client::connect(const MailServer& server) {
     if (server.host.isEmpty())
         return {MailStatus::BadArgument, {}, QStringLiteral("no POP3 server host")};
 
-    const QString where = QStringLiteral("connect to %1:%2").arg(server.host).arg(server.port);
+    // The stream's own text names the server and the step.
     if (!stream_.connect(server.host, server.port, server.security))
-        return fail_closed(stream_failure(stream_, where));
+        return fail_closed(stream_failure(stream_, {}));
     MailResult r = read_status(QStringLiteral("greeting"));
     if (!r.ok()) return fail_closed(r);
 

@@ -229,9 +229,9 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     if (server.host.isEmpty())
         return {MailStatus::BadArgument, {}, QStringLiteral("no SMTP server host")};
 
-    const QString where = QStringLiteral("connect to %1:%2").arg(server.host).arg(server.port);
+    // The stream's own text names the server and the step.
     if (!stream_.connect(server.host, server.port, server.security))
-        return fail_closed(stream_failure(stream_, where));
+        return fail_closed(stream_failure(stream_, {}));
     Reply reply;
     MailResult r = read_reply(QStringLiteral("greeting"), reply);
     if (!r.ok()) return r;

@@ -295,6 +295,7 @@ MailResult stream_failure(const ByteStream& stream, const QString& during) {
     case StreamFault::Closed:
         break;
     }
+    if (during.isEmpty()) return {status, {}, stream.error()};
     return {status, {}, during + QStringLiteral(": ") + stream.error()};
 }
 

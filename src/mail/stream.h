@@ -131,7 +131,8 @@ private:
     QString error_;
 };
 
-// The result for a stream failure, with its fault mapped to a status.
+// The result for a stream failure, with its fault mapped to a status. `during` names the step
+// before the stream's text; empty, the stream's text stands alone (it names the server itself).
 MailResult stream_failure(const ByteStream& stream, const QString& during);
 
 // Makes the streams of the mail connections: sockets in the program, scripted lines in tests.

@@ -1,3 +1,5 @@
+#include "mail/pop3.h"
+#include "mail/smtp.h"
 #include "mail/stream.h"
 
 #include "fake_server.h"
@@ -133,6 +135,24 @@ TEST_F(PlainStream, NoListenerIsAConnectFailure) {
         stream.error().startsWith(QStringLiteral("cannot connect to 127.0.0.1:%1").arg(port)))
         << stream.error().toStdString();
     EXPECT_EQ(stream.read_line(), std::nullopt);
+}
+
+// The reason the logs and `--once` show names the server once.
+TEST_F(PlainStream, ClientsNameTheServerOnceWhenNothingListens) {
+    const quint16 port = server.serverPort();
+    server.close();
+    const QString want = QStringLiteral("cannot connect to 127.0.0.1:%1: ").arg(port);
+    const MailServer s{QStringLiteral("127.0.0.1"), port, QStringLiteral("sally"),
+                       QStringLiteral("pw"), Security::None};
+    SocketStream pop_stream, smtp_stream;
+    Pop3Client pop(pop_stream);
+    SmtpClient smtp(smtp_stream);
+    for (const MailResult& r : {pop.connect(s), smtp.connect(s, SmtpAuth::None)}) {
+        EXPECT_EQ(r.status, MailStatus::ConnectFailed);
+        EXPECT_TRUE(r.error.startsWith(want)) << r.error.toStdString();
+        EXPECT_EQ(r.error.count(QStringLiteral("127.0.0.1:%1").arg(port)), 1)
+            << r.error.toStdString();
+    }
 }
 
 // TLS against a certificate made for this run. Verification must fail unless the test trusts the
