@@ -24,6 +24,11 @@ Settings DataFile::start_values() {
           &Settings::Ctrl_tues,        &Settings::Ctrl_wed,          &Settings::Ctrl_thurs,
           &Settings::Ctrl_fri,         &Settings::Ctrl_sat,          &Settings::Ctrl_noprocessing})
         s.*on = true;
+    // The labels of the start mode: a data file that keeps this mode changes no switch, so no
+    // reaction would set them.
+    s.Ctrl_readstatus = s.Ctrl_sendstatus = QStringLiteral("NoRead");
+    s.Ctrl_holdstatus = QStringLiteral("Manual");
+    s.Ctrl_ignorestatus = QStringLiteral("Off");
     s.Ctrl_combo = 0;
     s.Ctrl_Priority = 2;
     s.SMTP_AuthType = 0;

@@ -44,6 +44,15 @@ TEST_F(ControlPanel, IntervalChoiceAndSwitchesWorkAtOnceAndSaveKeepsThem) {
     EXPECT_EQ(value("CT", "wd"), "true");
 }
 
+// A first start is in "no processing" mode, and its labels say so before any switch is touched.
+TEST_F(ControlPanel, AFreshInstallShowsTheLabelsOfItsStartMode) {
+    EXPECT_TRUE(child<QRadioButton>("Ctrl_noprocessing")->isChecked());
+    EXPECT_EQ(text("Ctrl_readstatus"), "NoRead");
+    EXPECT_EQ(text("Ctrl_sendstatus"), "NoRead");
+    EXPECT_EQ(text("Ctrl_holdstatus"), "Manual");
+    EXPECT_EQ(text("Ctrl_ignorestatus"), "Off");
+}
+
 TEST_F(ControlPanel, ProcessingModesShowTheirStatusLabels) {
     child<QRadioButton>("Ctrl_processhold")->click();
     EXPECT_EQ(text("Ctrl_readstatus"), "Online");
