@@ -211,12 +211,15 @@ bool NmDialer::last_error(const QString& name, int& number) {
     return true;
 }
 
+bool NmDialer::profile(const QString& name, Profile& out, QString& why) {
+    if (profile(name, out)) return true;
+    why = QStringLiteral("NetworkManager has no on-demand connection named %1").arg(name);
+    return false;
+}
+
 bool NmDialer::dial(const QString& name, QString& why) {
     Profile p;
-    if (!profile(name, p)) {
-        why = QStringLiteral("NetworkManager has no on-demand connection named %1").arg(name);
-        return false;
-    }
+    if (!profile(name, p, why)) return false;
     QDBusObjectPath active;
     uint st = kDeactivated;
     if (active_of(p.path, active, st) && !active.path().isEmpty() &&
@@ -284,10 +287,7 @@ void NmDialer::active_state_changed(uint state, uint reason) {
 
 bool NmDialer::hang_up(const QString& name, QString& why) {
     Profile p;
-    if (!profile(name, p)) {
-        why = QStringLiteral("NetworkManager has no on-demand connection named %1").arg(name);
-        return false;
-    }
+    if (!profile(name, p, why)) return false;
     QDBusObjectPath active;
     uint st = kDeactivated;
     if (!active_of(p.path, active, st)) {

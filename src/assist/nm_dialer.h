@@ -45,6 +45,8 @@ private:
     };
     bool profiles(std::map<QString, Profile>& out, QStringList* order);
     bool profile(const QString& name, Profile& out);
+    // The same, with the reason a dial or hang-up gives when there is no such profile.
+    bool profile(const QString& name, Profile& out, QString& why);
     // The active connection of a profile; an empty path when it is not active.
     bool active_of(const QDBusObjectPath& profile, QDBusObjectPath& active, uint& active_state);
 
