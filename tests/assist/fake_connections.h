@@ -108,4 +108,18 @@ inline Connections fake_connections(FakeDialer*& dialer, FakeWatcher*& watcher) 
     return Connections{std::move(d), std::move(w)};
 }
 
+// An engine started on `home` as the window would start it, over fake connections, with no
+// desktop changes, no timer, the global handler installed and no mailbox to read.
+inline std::unique_ptr<Engine> started_engine(const QString& home, UiPort& ui, FakeDialer*& dialer,
+                                              FakeWatcher*& watcher) {
+    DataHome(home).ensure(nullptr);
+    auto engine = std::make_unique<Engine>(DataHome(home), ui, fake_connections(dialer, watcher));
+    engine->apply_system_changes = false;
+    engine->FormCreate();
+    engine->task_timer.stop();
+    engine->error_handler.installed = true;
+    engine->core.settings.ctrl_agentmonitor = false;
+    return engine;
+}
+
 } // namespace orv::test

@@ -24,17 +24,10 @@ namespace {
 class CycleTest : public ::testing::Test {
 protected:
     CycleTest() {
-        DataHome(tmp.path()).ensure(nullptr);
         clock::set_fixed(now);
-        engine =
-            std::make_unique<Engine>(DataHome(tmp.path()), ui, fake_connections(dialer, watcher));
-        engine->apply_system_changes = false;
-        engine->FormCreate();
-        engine->task_timer.stop();
-        engine->error_handler.installed = true;
-        Settings& s = settings();
         // No mailbox: the pass runs through without a server.
-        s.ctrl_agentmonitor = false;
+        engine = started_engine(tmp.path(), ui, dialer, watcher);
+        Settings& s = settings();
         engine->reactions.set_processonline(true);
         s.support_waitforconnection = QStringLiteral("1");
         engine->data_file.SCFG();

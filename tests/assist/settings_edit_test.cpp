@@ -15,17 +15,10 @@ namespace {
 class SettingsEditTest : public ::testing::Test {
 protected:
     SettingsEditTest() {
-        DataHome(tmp.path()).ensure(nullptr);
         FakeDialer* dialer = nullptr;
         FakeWatcher* watcher = nullptr;
-        engine =
-            std::make_unique<Engine>(DataHome(tmp.path()), ui, fake_connections(dialer, watcher));
-        engine->apply_system_changes = false;
-        engine->FormCreate();
-        engine->task_timer.stop();
-        engine->error_handler.installed = true;
         // No mailbox: the pass runs through without a server.
-        engine->core.settings.ctrl_agentmonitor = false;
+        engine = started_engine(tmp.path(), ui, dialer, watcher);
         engine->data_file.SCFG();
         ui.boxes.clear();
     }
