@@ -67,7 +67,8 @@ QString autostart_home() {
     return from_exec;
 }
 
-AutostartResult apply_autostart(bool on, const QString& program, const QString& home) {
+AutostartResult apply_autostart(bool on, const QString& program, const QString& given_home) {
+    const QString home = with_slash(QDir::cleanPath(QFileInfo(given_home).absoluteFilePath()));
     const QString path = autostart_file();
     const bool exists = QFileInfo::exists(path);
     const QString named = exists ? same_form(autostart_home()) : QString();

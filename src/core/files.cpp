@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,8 +167,18 @@ bool read_uncached(const QString& path, QStringList& out) {
 bool read_text_file(const QString& path, QString& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
+    // A file an editor saved with a byte order mark: UTF-16 or UTF-32 as it says, and the mark
+    // of UTF-8 is no part of the first line.
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder wide(*marked);
+        out = wide.decode(bytes);
+        if (!wide.hasError()) return true;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     // Older files may be in an 8-bit code page; take what is not valid UTF-8 as Latin-1.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     out = utf8.decode(bytes);

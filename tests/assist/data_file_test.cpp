@@ -366,6 +366,8 @@ TEST_F(DataFileTest, AFileEditedWithTheUsualToolsReadsRight) {
     original.replace("Rt=true", "Rt=false");
     original.replace("ServerName=", "ServerName=pop.example.org");
     original.replace("SMTPPort=25", "SMTPPort=587");
+    ASSERT_TRUE(original.startsWith("[USER_VARS]\r\nmlag=\r\n"));
+    original.replace("mlag=\r\n", "mlag=7\r\n"); // a key of the first line's section
 
     auto lf = [](QByteArray b) { return b.replace("\r\n", "\n"); };
     struct Row {
@@ -377,6 +379,10 @@ TEST_F(DataFileTest, AFileEditedWithTheUsualToolsReadsRight) {
         {"no last line end", lf(original).chopped(1)},
         {"BOM and LF", "\xEF\xBB\xBF" + lf(original)},
         {"BOM and CR LF", "\xEF\xBB\xBF" + original},
+        {"UTF-16 from Notepad",
+         QByteArray("\xFF\xFE") +
+             QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(original).utf16()),
+                        original.size() * 2)},
         {"BOM and a Latin-1 letter",
          "\xEF\xBB\xBF" + lf(original).replace("[Co]\n", "[Co]\nCity=K\xF6ln\n")},
     };
@@ -391,8 +397,7 @@ TEST_F(DataFileTest, AFileEditedWithTheUsualToolsReadsRight) {
         EXPECT_FALSE(s.ctrl_agentmonitor) << r.name;
         EXPECT_EQ(s.POP_host, "pop.example.org") << r.name;
         EXPECT_EQ(s.SMTP_port, "587") << r.name;
-        EXPECT_TRUE(s.Ctrl_noprocessing) << r.name; // the first section's keys too
-        EXPECT_EQ(s.mlag, "") << r.name;
+        EXPECT_EQ(s.mlag, "7") << r.name;
         EXPECT_TRUE(warnings().isEmpty()) << r.name << ": " << qPrintable(warnings().join('\n'));
 
         df.SCFG();
