@@ -2,6 +2,7 @@
 
 #include "app/guarded_app.h"
 #include "app/single_instance.h"
+#include "app/switch_notes.h"
 #include "assist/engine.h"
 #include "core/clock.h"
 #include "core/text.h"
@@ -100,6 +101,17 @@ private:
     const Displays& d_;
     QString last_;
 };
+// A run that will read or answer nothing says why, instead of ending or waiting in silence.
+void tell_idle_switches(const Engine& engine, const Options& o) {
+    for (const QString& line : idle_switch_notes(engine.core.settings, o)) {
+        if (o.once) {
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        } else {
+            say(line);
+        }
+    }
+}
 } // namespace
 
 // One mail pass, then the end of the run. Nothing may leave silently: what is still in the
@@ -221,6 +233,7 @@ int run_headless(const Options& o, int argc, char** argv) {
     engine.FormCreate();
     app.handler = &engine.error_handler;
     engine.error_handler.installed = true;
+    tell_idle_switches(engine, o);
 
     if (o.once) return run_once(engine);
 

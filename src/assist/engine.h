@@ -102,8 +102,9 @@ public:
     // Every change the window makes to the settings goes through here.
     SettingsEdit settings_edit{core, cycle};
 
-    // Off for runs that must not change the desktop (--try): no autostart entry is written.
-    bool apply_system_changes = true;
+    // On only for the window of an installed program: every other run (a test, a build-tree run,
+    // --screenshots, --try, --headless) leaves the desktop's start at logon alone.
+    bool apply_system_changes = false;
     // Saves the task files for the panel saves that include them; a test may count them instead.
     TaskFileSaver* task_file_saver;
 

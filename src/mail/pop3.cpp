@@ -123,7 +123,9 @@ MailResult Pop3Client::connect(const MailServer& server) {
     // The stream's own text names the server and the step.
     if (!stream_.connect(server.host, server.port, server.security))
         return fail_closed(stream_failure(stream_, {}));
+    greeting_.clear();
     MailResult r = read_status(QStringLiteral("greeting"));
+    greeting_ = r.reply;
     if (!r.ok()) return fail_closed(r);
 
     if (server.security == Security::StartTls) {

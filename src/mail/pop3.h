@@ -64,6 +64,8 @@ public:
     // Closes without QUIT: deletions of this session are not committed.
     void close();
 
+    // The server's greeting at the last connect, empty before one came.
+    const QString& greeting() const { return greeting_; }
     // The text of the server's last reply line (the status line of a multi-line reply).
     const QString& last_reply() const { return last_reply_; }
     // Every command line sent, oldest first; the PASS argument shows as asterisks.
@@ -88,6 +90,7 @@ private:
     ByteStream& stream_;
     bool connected_ = false;
     QString last_reply_;
+    QString greeting_;
     QStringList sent_;
 };
 

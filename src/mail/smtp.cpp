@@ -233,7 +233,9 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     if (!stream_.connect(server.host, server.port, server.security))
         return fail_closed(stream_failure(stream_, {}));
     Reply reply;
+    greeting_.clear();
     MailResult r = read_reply(QStringLiteral("greeting"), reply);
+    greeting_ = reply.text;
     if (!r.ok()) return r;
     if (reply.code != 220)
         return end_session(refusal(MailStatus::Rejected, "greeting", reply.text));
@@ -353,6 +355,46 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
     if (!r.ok()) return r;
     if (reply.code != 250) return refusal(MailStatus::Rejected, "message refused", reply.text);
     return r;
+}
+
+MailResult SmtpClient::try_sender(const QString& from, const QString& to) {
+    refused_.clear();
+    const std::optional<QString> sender = bare_address(from);
+    const std::optional<QString> recipient = bare_address(to);
+    if (!sender || sender->isEmpty())
+        return {MailStatus::BadArgument,
+                {},
+                QStringLiteral("sender address not usable: \"%1\"").arg(from.simplified())};
+    if (!recipient || recipient->isEmpty())
+        return {MailStatus::BadArgument,
+                {},
+                QStringLiteral("recipient address not usable: \"%1\"").arg(to.simplified())};
+    if (!connected()) return {MailStatus::NotConnected, {}, QStringLiteral("MAIL: not connected")};
+
+    Reply reply;
+    const QString mail = QStringLiteral("MAIL FROM:<%1>").arg(*sender);
+    MailResult r = exchange(mail.toUtf8(), mail, reply);
+    if (!r.ok()) return r;
+    MailResult found = MailResult::success(reply.text);
+    if (reply.code != 250) {
+        found = {MailStatus::SenderRefused, reply.text,
+                 QStringLiteral("sender <%1> refused: %2").arg(*sender, reply.text)};
+    } else {
+        const QString rcpt = QStringLiteral("RCPT TO:<%1>").arg(*recipient);
+        r = exchange(rcpt.toUtf8(), rcpt, reply);
+        if (!r.ok()) return r;
+        if (reply.code != 250 && reply.code != 251) {
+            refused_.append({*recipient, reply.code, reply.text});
+            found = {MailStatus::RecipientRefused, reply.text,
+                     QStringLiteral("RCPT TO:<%1> refused after MAIL FROM:<%2>: %3")
+                         .arg(*recipient, *sender, reply.text)};
+        } else {
+            found = MailResult::success(reply.text);
+        }
+    }
+    const MailResult rs = reset();
+    if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
+    return found;
 }
 
 MailResult SmtpClient::quit() {

@@ -86,10 +86,18 @@ public:
     MailResult send(const SmtpEnvelope& envelope, const QByteArray& message);
     const QList<RefusedRecipient>& refused() const { return refused_; }
 
+    // Asks whether the server would take mail from `from` to `to` without sending any: MAIL FROM,
+    // RCPT TO, then RSET. SenderRefused when MAIL FROM is refused; RecipientRefused (with the
+    // reply in refused()) when RCPT TO is, which a server that checks the sender does at that
+    // step too; BadArgument for an address that is not usable; the connection's failures.
+    MailResult try_sender(const QString& from, const QString& to);
+
     // QUIT, then close. NotConnected when there is no connection.
     MailResult quit();
     void close();
 
+    // The server's greeting at the last connect, its lines joined with "\n".
+    const QString& greeting() const { return greeting_; }
     // The server's last reply, its lines joined with "\n".
     const QString& last_reply() const { return last_reply_; }
     // The EHLO keywords in upper case with their parameters; empty after HELO.
@@ -122,6 +130,7 @@ private:
     QString helo_used_;
     bool connected_ = false;
     QString last_reply_;
+    QString greeting_;
     QHash<QString, QStringList> extensions_;
     QList<RefusedRecipient> refused_;
     QStringList sent_;
