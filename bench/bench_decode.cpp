@@ -1,6 +1,6 @@
 // Decoding speed: a typical CmdMsg in test mode (with the settings save its message ID costs),
 // that save alone, and text expansion over growing texts.
-#include "assist/engine.h"
+#include "../tests/test_engine.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ public:
 
     QTemporaryDir dir;
     RecordingUi ui;
-    Engine engine;
+    orv::test::TestEngine engine;
 };
 
 const QString kTypical = QStringLiteral(

@@ -65,8 +65,8 @@ int run_window(const Options& o, int argc, char** argv) {
     engine.FormCreate();
 
     // 5. The program-wide handler, only now that the form exists.
-    app.handler = &engine.error_handler;
-    engine.error_handler.installed = true;
+    app.handler = &engine.run().error_handler();
+    engine.run().error_handler().installed = true;
 
     if (!o.screenshots.isEmpty()) {
         QTimer::singleShot(1500, &window, [&] {

@@ -61,7 +61,7 @@ int run_try(const Options& o, QTextStream& out, QTextStream& err) {
     Engine engine{DataHome(home), ui};
     engine.apply_system_changes = false;
     engine.FormCreate();
-    engine.task_timer.stop();
+    engine.run().stop_checking();
     const TryResult r = engine.try_message(QString::fromUtf8(bytes));
     out << try_output(r.reply, r.status, r.errors);
     out.flush();
@@ -103,7 +103,7 @@ private:
 };
 // A run that will read or answer nothing says why, instead of ending or waiting in silence.
 void tell_idle_switches(const Engine& engine, const Options& o) {
-    for (const QString& line : idle_switch_notes(engine.core.settings, o)) {
+    for (const QString& line : idle_switch_notes(engine.doors().controls.settings(), o)) {
         if (o.once) {
             std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
             std::fflush(stderr);
@@ -117,17 +117,18 @@ void tell_idle_switches(const Engine& engine, const Options& o) {
 // One mail pass, then the end of the run. Nothing may leave silently: what is still in the
 // outbox is listed with its ID and status.
 int run_once(Engine& engine) {
-    engine.task_timer.stop();
+    RunDoor& run = engine.run();
+    run.stop_checking();
     QString code;
     try {
         code = engine.mail_pass_once();
     } catch (const std::exception& e) {
-        engine.error_handler.handle(QString::fromLocal8Bit(e.what()));
+        run.error_handler().handle(QString::fromLocal8Bit(e.what()));
         std::fprintf(stderr, "orvane: the mail pass failed: %s\n", e.what());
         code = QStringLiteral("EAP1");
     }
     int left = 0;
-    for (const OutMsg& m : engine.outbox.entries()) {
+    for (const OutMsg& m : run.outbox()) {
         if (m.status == OutStatus::None) continue; // a removed entry
         ++left;
         std::fprintf(stderr, "orvane: left in the outbox: ID %d, status %s, to %s, subject %s\n",
@@ -136,8 +137,7 @@ int run_once(Engine& engine) {
     }
     if (left > 0) std::fprintf(stderr, "orvane: %d message(s) left in the outbox\n", left);
     // Settings that the pass changed (counters, checking turned off) are kept.
-    engine.core.trace(QStringLiteral("orvane --once --> SCFG"));
-    engine.data_file.SCFG();
+    run.save_settings(QStringLiteral("orvane --once --> SCFG"));
     try {
         engine.shutdown();
     } catch (const FileError& e) {
@@ -145,13 +145,13 @@ int run_once(Engine& engine) {
     }
     if (!code.isEmpty()) {
         std::fprintf(stderr, "orvane: the mail pass stopped: [%s]\n", qPrintable(code));
-        if (!engine.mail.last_reason.isEmpty())
-            std::fprintf(stderr, "orvane: reason: %s\n", qPrintable(engine.mail.last_reason));
-        for (const QString& line : engine.core.logs.error_memo.lines())
+        if (!run.last_reason().isEmpty())
+            std::fprintf(stderr, "orvane: reason: %s\n", qPrintable(run.last_reason()));
+        for (const QString& line : run.warning_lines())
             std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
         std::fprintf(stderr,
                      "orvane: the logs are in %s (log_server.txt, log_warn.txt, debug.txt)\n",
-                     qPrintable(engine.core.home.path()));
+                     qPrintable(run.home_path()));
         return 1;
     }
     return 0;
@@ -182,8 +182,9 @@ int run_headless(const Options& o, int argc, char** argv) {
     // Only the window's first start and the owner's switch set up the start at logon: a cron job
     // or a service must not point the desktop at whatever build it ran from.
     engine.apply_system_changes = false;
-    QObject::connect(&guard, &SingleInstance::raise_requested, &app, [&engine] {
-        engine.core.trace(QStringLiteral("another copy asked for the window; running headless"));
+    RunDoor& run = engine.run();
+    QObject::connect(&guard, &SingleInstance::raise_requested, &app, [&run] {
+        run.trace(QStringLiteral("another copy asked for the window; running headless"));
     });
 
     if (::pipe(g_signal_pipe) != 0) {
@@ -194,26 +195,26 @@ int run_headless(const Options& o, int argc, char** argv) {
     // deletions are committed, so nothing it took from the mailbox is lost.
     QTimer end_after_pass;
     end_after_pass.setInterval(200);
-    QObject::connect(&end_after_pass, &QTimer::timeout, &app, [&engine] {
-        if (!engine.cycle.in_pass()) QCoreApplication::quit();
+    QObject::connect(&end_after_pass, &QTimer::timeout, &app, [&run] {
+        if (!run.in_pass()) QCoreApplication::quit();
     });
     QSocketNotifier notifier(g_signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&engine, &end_after_pass] {
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&run, &end_after_pass] {
         char c = 0;
         [[maybe_unused]] auto n = ::read(g_signal_pipe[0], &c, 1);
         if (c == SIGUSR1) {
             say(QStringLiteral("read now"));
-            engine.schedule.read_now(false);
+            run.read_now();
             return;
         }
-        engine.task_timer.stop();
-        if (!engine.cycle.in_pass()) {
+        run.stop_checking();
+        if (!run.in_pass()) {
             QCoreApplication::quit();
             return;
         }
         if (end_after_pass.isActive()) return;
         say(QStringLiteral("ending once the mail pass in progress is done"));
-        engine.cycle.stop_requested = true;
+        run.request_stop();
         end_after_pass.start();
     });
     struct sigaction sa {};
@@ -224,15 +225,15 @@ int run_headless(const Options& o, int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
     if (!o.once) sigaction(SIGUSR1, &sa, nullptr);
 
-    StatusLog status(engine.displays);
+    StatusLog status(run.displays());
     if (!o.once)
-        QObject::connect(&engine.displays, &Displays::changed, &app,
+        QObject::connect(&run.displays(), &Displays::changed, &app,
                          [&status] { status.changed(); });
 
     if (!o.once) say(QStringLiteral("running: ") + home);
     engine.FormCreate();
-    app.handler = &engine.error_handler;
-    engine.error_handler.installed = true;
+    app.handler = &run.error_handler();
+    run.error_handler().installed = true;
     tell_idle_switches(engine, o);
 
     if (o.once) return run_once(engine);

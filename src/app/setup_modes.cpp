@@ -52,7 +52,7 @@ struct LoadedHome {
     explicit LoadedHome(const QString& home) : engine(DataHome(home), ui) {}
     void start() {
         engine.FormCreate();
-        engine.task_timer.stop();
+        engine.run().stop_checking();
     }
     RecordingUi ui;
     Engine engine;
@@ -113,7 +113,8 @@ int run_set(const Options& o, QTextStream& out, QTextStream& err) {
     h.engine.apply_system_changes = autostart && running_installed_program();
     h.start();
 
-    SettingsByName names(h.engine.core, h.engine.reactions, h.engine.connectivity.entries);
+    SettingsByName names(h.engine.setup().core(), h.engine.setup().reactions(),
+                         h.engine.setup().dialup_entries());
     const QStringList refused = names.apply(changes);
     if (!refused.isEmpty()) {
         for (const QString& line : refused)
@@ -121,14 +122,14 @@ int run_set(const Options& o, QTextStream& out, QTextStream& err) {
         err << "orvane: nothing was saved\n";
         return 2;
     }
-    const qsizetype warned = h.engine.core.logs.error_memo.lines().size();
+    const qsizetype warned = h.engine.run().warning_lines().size();
     try {
-        h.engine.core.save_settings(QStringLiteral("SET"));
+        h.engine.setup().core().save_settings(QStringLiteral("SET"));
     } catch (const std::exception& e) {
         err << "orvane: the settings could not be saved: " << e.what() << "\n";
         return 2;
     }
-    const QStringList warnings = h.engine.core.logs.error_memo.lines().mid(warned);
+    const QStringList warnings = h.engine.run().warning_lines().mid(warned);
     for (const QString& line : warnings) {
         if (!line.contains(QLatin1String("[SCFG_e2]"))) continue;
         err << "orvane: " << line << "\n";
@@ -155,7 +156,8 @@ int run_get(const Options& o, QTextStream& out, QTextStream& err) {
     if (!open_home(o, home)) return 2;
     LoadedHome h(home);
     h.start();
-    const SettingsByName names(h.engine.core, h.engine.reactions, h.engine.connectivity.entries);
+    const SettingsByName names(h.engine.setup().core(), h.engine.setup().reactions(),
+                               h.engine.setup().dialup_entries());
     for (const SettingsKey* key : keys)
         out << names.value(*key) << "\n";
     return 0;
@@ -166,14 +168,14 @@ int run_check_servers(const Options& o, QTextStream& out, QTextStream& err) {
     if (!open_home(o, home)) return 2;
     LoadedHome h(home);
     h.start();
-    ServerCheck check(h.engine.mail.socket_streams());
+    ServerCheck check(h.engine.setup().streams());
     QObject::connect(&check, &ServerCheck::trying, &check, [&out](const QString& server) {
         out << "Checking " << server << "...\n" << Qt::flush;
     });
     QObject::connect(&check, &ServerCheck::found, &check, [&out](const ServerFinding& f) {
         out << "  " << finding_line(f) << "\n" << Qt::flush;
     });
-    const ServerCheckReport report = check.run(h.engine.core.settings);
+    const ServerCheckReport report = check.run(h.engine.setup().core().settings);
     if (report.passed()) {
         out << "Both servers work with these settings; nothing was sent.\n";
         return 0;

@@ -9,6 +9,9 @@
 #include "assist/data_file.h"
 #include "assist/dialer.h"
 #include "assist/displays.h"
+#include "assist/doors/doors.h"
+#include "assist/doors/run_door.h"
+#include "assist/doors/setup_door.h"
 #include "assist/engine_wires.h"
 #include "assist/first_run.h"
 #include "assist/mail_cycle.h"
@@ -42,13 +45,6 @@
 
 namespace orv {
 
-// What the test panel shows for one CmdMsg.
-struct TryResult {
-    QStringList reply;
-    QString status;
-    QString errors;
-};
-
 // How the computer reaches the Internet: its phone book and its connection watcher.
 struct Connections {
     std::unique_ptr<Dialer> dialer;
@@ -57,16 +53,63 @@ struct Connections {
 // NetworkManager or the pppd peers, and the network interfaces.
 Connections system_connections();
 
+namespace test {
+class TestEngine;
+}
+
+// Its parts are its own: the window goes through the doors, a run without a window through
+// run(), and the tests through TestEngine (tests/test_engine.h).
 class Engine : public QObject {
     Q_OBJECT
 public:
     Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
 
+    // On only for the window of an installed program: every other run (a test, a build-tree run,
+    // --screenshots, --try, --headless) leaves the desktop's start at logon alone.
+    bool apply_system_changes = false;
+
+    // The start-up sequence (traced SU): every step, each followed by the splash's progress step.
+    void FormCreate();
+    // The close request (traced AX): false when it is refused (busy, or the owner said No).
+    bool FormClose();
+    // One tick of the checking timer.
+    void task_tick();
+    // Ends a run without a window: the logs go to their files.
+    void shutdown();
+    // Runs a CmdMsg as the test panel does; nothing is queued or sent.
+    TryResult try_message(const QString& text);
+    // One pass over every Assistant's mailboxes, as a cycle runs it once on-line. The last coded
+    // failure of the pass, empty when it ran through.
+    QString mail_pass_once();
+
+    bool first_run() const { return first_run_files.first_run; }
+
+    // What the window's panels go through.
+    const Doors& doors() const { return doors_; }
+    RunDoor& run() { return run_door_; }
+    SetupDoor& setup() { return setup_door_; }
+
+    static QString installation_id(const DataHome& home);
+    // The passphrase of protected files: the owner's file in the per-user settings folder, else
+    // the empty passphrase that every installation shares.
+    static QByteArray file_passphrase();
+
 private:
+    friend class test::TestEngine;
+    friend class SettingsWire;
+    friend class RecoveryWire;
+    friend class ProtectedFilesWire;
+    friend class KeySourcesWire;
+    friend class RosterWire;
+    friend class StartAtLogonWire;
+    friend class DialupWire;
+    friend class TaskFilesWire;
+
+    void progress(int steps = 1);
+
     // First: the parts below are handed these wires as they are built.
     EngineWires wires_;
 
-public:
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;
@@ -102,36 +145,36 @@ public:
     // Every change the window makes to the settings goes through here.
     SettingsEdit settings_edit{core, cycle};
 
-    // On only for the window of an installed program: every other run (a test, a build-tree run,
-    // --screenshots, --try, --headless) leaves the desktop's start at logon alone.
-    bool apply_system_changes = false;
     // Saves the task files for the panel saves that include them; a test may count them instead.
     TaskFileSaver* task_file_saver;
 
-    // The start-up sequence (traced SU): every step, each followed by the splash's progress step.
-    void FormCreate();
-    // The close request (traced AX): false when it is refused (busy, or the owner said No).
-    bool FormClose();
-    // One tick of the checking timer.
-    void task_tick();
-    // Ends a run without a window: the logs go to their files.
-    void shutdown();
-    // Runs a CmdMsg as the test panel does; nothing is queued or sent.
-    TryResult try_message(const QString& text);
-    // One pass over every Assistant's mailboxes, as a cycle runs it once on-line. The last coded
-    // failure of the pass, empty when it ran through.
-    QString mail_pass_once();
-
     QTimer task_timer;
-    bool first_run() const { return first_run_files.first_run; }
 
-    static QString installation_id(const DataHome& home);
-    // The passphrase of protected files: the owner's file in the per-user settings folder, else
-    // the empty passphrase that every installation shares.
-    static QByteArray file_passphrase();
-
-private:
-    void progress(int steps = 1);
+    // Last: the doors, over the parts above.
+    DoorCommon door_common_{core, settings_edit, error_handler, data_file, task_file_saver};
+    EngineMeDoor me_door_{door_common_};
+    EngineAgentDoor agent_door_{door_common_, roster_state};
+    EngineServerDoor server_door_{door_common_, roster_state, connectivity};
+    EngineCommandsDoor commands_door_{door_common_, labels, variables};
+    EngineTasksDoor tasks_door_{door_common_, tasks};
+    EngineTemplatesDoor templates_door_{door_common_, attachments, tasks, items};
+    EngineItemsDoor items_door_{door_common_, items};
+    EngineControlsDoor controls_door_{door_common_, schedule, reactions};
+    EngineTestDoor test_door_{door_common_, decoder, mail.events};
+    EngineSupportDoor support_door_{door_common_, counters};
+    EngineGatewaysDoor gateways_door_{door_common_, mail};
+    EngineCompanyDoor company_door_{door_common_};
+    EngineRosterDoor roster_door_{door_common_, roster, roster_state, reactions, mail};
+    EngineLogsDoor logs_door_{door_common_, outbox};
+    EngineHelpDoor help_door_{variables};
+    EngineWindowDoor window_door_{door_common_, displays, reactions, schedule, cycle, connectivity};
+    EngineRunDoor run_door_{core,  error_handler, displays, task_timer, schedule,
+                            cycle, data_file,     outbox,   mail};
+    EngineSetupDoor setup_door_{core, reactions, connectivity.entries, mail.socket_streams()};
+    Doors doors_{me_door_,        agent_door_,   server_door_,   commands_door_, tasks_door_,
+                 templates_door_, items_door_,   controls_door_, test_door_,     support_door_,
+                 gateways_door_,  company_door_, roster_door_,   logs_door_,     help_door_,
+                 window_door_,    *core.ui};
 };
 
 } // namespace orv

@@ -56,7 +56,9 @@ void Logs::clear_master_log(UiPort& ui) {
 }
 
 void Logs::save_master_log(UiPort& ui) {
-    const QString path = ui.choose_save_file(QStringLiteral("master_log.txt"));
+    // Offered in the data home: that is where the owner finds the program's other files.
+    const QString path = ui.dialogs().save_file(
+        {QStringLiteral("Save Master Log"), home_.path(), QStringLiteral("master_log.txt"), {}});
     if (!path.isEmpty()) write_lines(path, Agent_log.lines());
 }
 

@@ -31,10 +31,6 @@ bool RecordingUi::ask_yes_no(const QString& question) {
 void RecordingUi::beep() {
     note(QStringLiteral("beep"));
 }
-QString RecordingUi::choose_save_file(const QString& suggested_name) {
-    note(QStringLiteral("save dialog: ") + suggested_name);
-    return save_file_answer;
-}
 
 void RecordingUi::listen(WindowSignals& window) {
     auto line = [this](const QString& l) { note(l); };

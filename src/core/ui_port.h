@@ -2,6 +2,7 @@
 // a window, headless, or under test. What it only shows goes out as WindowSignals.
 #pragma once
 
+#include "core/dialogs.h"
 #include "core/panel.h"
 #include "core/window_signals.h"
 
@@ -21,8 +22,8 @@ public:
     // A Yes/No confirmation; true is Yes.
     virtual bool ask_yes_no(const QString& question) = 0;
     virtual void beep() = 0;
-    // A save dialog; empty when the owner cancels.
-    virtual QString choose_save_file(const QString& suggested_name) = 0;
+    // Files, folders and picks from a list.
+    virtual Dialogs& dialogs() = 0;
     // Lets the window repaint and answer during long work on the one thread.
     virtual void process_events() {}
     // Where the window stands, and the screen's resolution; a port without a window answers 0, 0
@@ -52,10 +53,11 @@ public:
     void show_message(Box kind, const QString& text) override;
     bool ask_yes_no(const QString& question) override;
     void beep() override;
-    QString choose_save_file(const QString& suggested_name) override;
+    Dialogs& dialogs() override { return script; }
     void listen(WindowSignals& window) override;
 
-    QString save_file_answer; // what choose_save_file returns
+    // The dialogs answer from here, and note their questions in the record.
+    ScriptedDialogs script{record};
     QString status_text;
 
 private:

@@ -1,6 +1,6 @@
 #include "ui/agent_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/agent_door.h"
 #include "ui/me_panel.h"
 
 #include <QFormLayout>
@@ -12,9 +12,8 @@
 
 namespace orv::ui {
 
-AgentPanel::AgentPanel(Engine& engine, QWidget* parent)
-    : PanelFrame(QStringLiteral("Agent"), QStringLiteral("The Assistant"), parent),
-      engine_(engine) {
+AgentPanel::AgentPanel(AgentDoor& door, QWidget* parent)
+    : PanelFrame(QStringLiteral("Agent"), QStringLiteral("The Assistant"), parent), door_(door) {
     loaded_ = label(QString(), "agent_loaded", "empty_hint");
     body()->addWidget(loaded_);
 
@@ -39,22 +38,19 @@ AgentPanel::AgentPanel(Engine& engine, QWidget* parent)
 }
 
 void AgentPanel::load() {
-    const RosterState& st = engine_.roster_state;
-    fields_.load(engine_.settings_edit.settings());
+    const AgentDoor::View v = door_.view();
+    fields_.load(door_.settings());
     // A clone reads its mailbox through the main Assistant's account: nothing to edit here.
-    address_->setEnabled(st.account_fields_enabled);
-    loaded_->setText(st.sub_loaded ? QStringLiteral("Sub-assistant ") + st.subagentname
-                                   : QStringLiteral("Main Assistant"));
+    address_->setEnabled(v.account_editable);
+    loaded_->setText(v.sub_loaded ? QStringLiteral("Sub-assistant ") + v.sub_name
+                                  : QStringLiteral("Main Assistant"));
 }
 
 void AgentPanel::save() {
-    guarded(engine_, [this] {
-        const bool done = engine_.settings_edit.apply([this](Settings& s) {
-            fields_.store(s);
-            save_task_files(engine_);
-            save_between(engine_, QStringLiteral("SA --> SCFG"), QStringLiteral("sa <-- SCFG"));
-        });
-        if (!done) return;
+    guarded(door_, [this] {
+        Settings edited = door_.settings();
+        fields_.store(edited);
+        if (!door_.save(edited)) return;
         load();
         Q_EMIT saved();
     });

@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 
 namespace orv {
-class Engine;
+class AgentDoor;
 }
 
 namespace orv::ui {
@@ -16,14 +16,14 @@ namespace orv::ui {
 class AgentPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit AgentPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit AgentPanel(AgentDoor& door, QWidget* parent = nullptr);
     void load() override;
 
 private:
     // Saves the panel into the settings and the data file (traced SA).
     void save();
 
-    Engine& engine_;
+    AgentDoor& door_;
     Bindings fields_;
     QLabel* loaded_ = nullptr;
     QLineEdit* address_ = nullptr;

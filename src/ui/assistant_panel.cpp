@@ -1,6 +1,5 @@
 #include "ui/assistant_panel.h"
 
-#include "assist/engine.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -13,7 +12,7 @@
 
 namespace orv::ui {
 
-AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent), engine_(engine) {
+AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(parent), door_(door) {
     setObjectName(QStringLiteral("ctrl_panel"));
     // The sidebar is as high as the window; on a short screen the roster scrolls, never squeezes.
     auto* outer = new QVBoxLayout(this);
@@ -47,17 +46,12 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     // The switch reaction shows or hides the editing parts, as it does when a read changes it.
     connect(Ctrl_monitor_, &QCheckBox::clicked, this, [this](bool on) {
         // Refused, the box goes back to what the settings hold.
-        if (!engine_.settings_edit.apply(
-                [this, on](Settings&) { engine_.reactions.set_monitor(on); }))
-            show_checking(engine_.settings_edit.settings().Ctrl_monitor);
+        if (!door_.set_checking(on)) show_checking(door_.settings().Ctrl_monitor);
     });
     v->addWidget(Ctrl_monitor_);
     auto* subsave = named_button(QStringLiteral("Save Settings"), "subsave", "primary");
     connect(subsave, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] {
-            engine_.settings_edit.apply(
-                [this](Settings&) { engine_.core.save_settings(QStringLiteral("SUB")); });
-        });
+        guarded(door_, [this] { door_.save_settings(); });
         refresh();
     });
     v->addWidget(subsave);
@@ -69,8 +63,7 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     fax_ok_ = label(QStringLiteral("Fax Engine is properly configured"), "ctrl_faxok", "note");
     for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_})
         v->addWidget(l);
-    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
-            &AssistantPanel::refresh_services);
+    connect(&door_, &RosterDoor::gateways_changed, this, &AssistantPanel::refresh_services);
 
     v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
     loaded_ = label(QString(), "subagentname");
@@ -80,7 +73,7 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     Agentlist_->setObjectName(QStringLiteral("Agentlist"));
     Agentlist_->setFixedHeight(72);
     connect(Agentlist_, &QListWidget::currentRowChanged, this, [this](int row) {
-        engine_.roster_state.selected = row;
+        door_.select(row);
         refresh();
     });
     v->addWidget(Agentlist_);
@@ -89,19 +82,18 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     const struct {
         const char* caption;
         const char* name;
-        bool Settings::*field;
+        RosterFlag flag;
         QCheckBox** box;
     } flags[] = {
-        {"Enabled", "AgentEnabled", &Settings::AgentEnabled, &AgentEnabled_},
-        {"Remote Assistant", "AgentRemote", &Settings::AgentRemote, &AgentRemote_},
-        {"Map to Main Assistant", "AgentClone", &Settings::AgentClone, &AgentClone_},
+        {"Enabled", "AgentEnabled", RosterFlag::Enabled, &AgentEnabled_},
+        {"Remote Assistant", "AgentRemote", RosterFlag::Remote, &AgentRemote_},
+        {"Map to Main Assistant", "AgentClone", RosterFlag::Clone, &AgentClone_},
     };
     for (const auto& f : flags) {
         auto* c = new QCheckBox(QLatin1String(f.caption));
         c->setObjectName(QLatin1String(f.name));
-        connect(c, &QCheckBox::clicked, this, [this, c, field = f.field](bool on) {
-            if (!engine_.settings_edit.apply([field, on](Settings& s) { s.*field = on; }))
-                c->setChecked(!on);
+        connect(c, &QCheckBox::clicked, this, [this, c, flag = f.flag](bool on) {
+            if (!door_.set_flag(flag, on)) c->setChecked(!on);
         });
         v->addWidget(c);
         *f.box = c;
@@ -115,15 +107,13 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     editsecondary_ = named_button(QStringLiteral("Edit"), "editsecondary");
     editmain_ = named_button(QStringLiteral("Edit Main"), "editmain");
     delagent_ = named_button(QStringLiteral("Delete"), "delagent");
-    Roster& roster = engine_.roster;
-    connect(addagent, &QPushButton::clicked, this,
-            [this, &roster] { roster_action([&roster] { roster.add_sub_assistant(); }); });
+    connect(addagent, &QPushButton::clicked, this, [this] { roster_action(RosterAction::Add); });
     connect(editsecondary_, &QPushButton::clicked, this,
-            [this, &roster] { roster_action([&roster] { roster.edit_secondary(); }); });
+            [this] { roster_action(RosterAction::EditSecondary); });
     connect(editmain_, &QPushButton::clicked, this,
-            [this, &roster] { roster_action([&roster] { roster.edit_main(true); }); });
+            [this] { roster_action(RosterAction::EditMain); });
     connect(delagent_, &QPushButton::clicked, this,
-            [this, &roster] { roster_action([&roster] { roster.delete_selected(); }); });
+            [this] { roster_action(RosterAction::Delete); });
     grid->addWidget(addagent, 0, 0);
     grid->addWidget(editsecondary_, 0, 1);
     grid->addWidget(editmain_, 1, 0);
@@ -131,18 +121,17 @@ AssistantPanel::AssistantPanel(Engine& engine, QWidget* parent) : QFrame(parent)
     v->addWidget(edit_buttons_);
 }
 
-void AssistantPanel::roster_action(const std::function<void()>& action) {
+void AssistantPanel::roster_action(RosterAction action) {
     // Each loads or saves an Assistant's settings.
     bool refused = false;
-    guarded(engine_,
-            [&] { refused = !engine_.settings_edit.apply([&action](Settings&) { action(); }); });
+    guarded(door_, [&] { refused = !door_.act(action); });
     refresh();
     if (!refused) Q_EMIT assistant_changed();
 }
 
 void AssistantPanel::refresh_services() {
-    const Settings& s = engine_.settings_edit.settings();
-    const GatewayState& g = engine_.mail.gateways;
+    const Settings& s = door_.settings();
+    const GatewayState g = door_.gateways();
     // Orange when the gateway is switched on, silver when off.
     auto show = [](QLabel* l, bool on, const QString& on_hint, const QString& off_hint) {
         l->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
@@ -158,10 +147,10 @@ void AssistantPanel::refresh_services() {
 
 void AssistantPanel::refresh() {
     refresh_services();
-    const Settings& s = engine_.settings_edit.settings();
-    const RosterState& st = engine_.roster_state;
+    const Settings& s = door_.settings();
+    const RosterState st = door_.roster();
     // These lines describe the main Assistant: only its own file's settings may change them.
-    if (is_main_adf(engine_.core.settings)) {
+    if (door_.main_loaded()) {
         main_name_->setText(s.agent_name);
         main_address_->setText(s.agent_monitoremail);
         main_owner_->setText(s.me_name.isEmpty() ? QString()

@@ -2,24 +2,21 @@
 // and the roster of sub-assistants with their flags and the add, edit and delete buttons.
 #pragma once
 
+#include "assist/doors/roster_door.h"
+
 #include <QFrame>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace orv {
-class Engine;
-}
-
 namespace orv::ui {
 
 class AssistantPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit AssistantPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit AssistantPanel(RosterDoor& door, QWidget* parent = nullptr);
 
     // Shows what the settings and the roster hold now.
     void refresh();
@@ -33,9 +30,9 @@ signals:
     void assistant_changed();
 
 private:
-    void roster_action(const std::function<void()>& action);
+    void roster_action(RosterAction action);
 
-    Engine& engine_;
+    RosterDoor& door_;
     QLabel* main_name_ = nullptr;
     QLabel* main_address_ = nullptr;
     QLabel* main_owner_ = nullptr;

@@ -1,8 +1,11 @@
 #include "ui/commands_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/commands_door.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "core/ui_port.h"
+#include "lang/labels.h"
+#include "lang/listings.h"
 #include "ui/widgets.h"
 
 #include <QButtonGroup>
@@ -48,10 +51,10 @@ private:
 
 } // namespace
 
-CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
+CommandsPanel::CommandsPanel(CommandsDoor& door, UiPort& person, QWidget* parent)
     : PanelFrame(QStringLiteral("commands"), QStringLiteral("Command labels and variable names"),
                  parent),
-      engine_(engine) {
+      door_(door), person_(person) {
     pages_ = new QTabBar;
     pages_->setObjectName(QStringLiteral("cmd_pages"));
     pages_->setDrawBase(false);
@@ -73,20 +76,18 @@ CommandsPanel::CommandsPanel(Engine& engine, QWidget* parent)
     auto* save_btn = named_button(QStringLiteral("Save"), "cmd_labelsave", "primary");
     connect(save_btn, &QPushButton::clicked, this, [this] {
         act([this] {
-            engine_.labels.label_field = cmd_label_->text();
             PanelVariables variables(*this);
-            engine_.labels.CLS(variables);
+            door_.save_labels(cmd_label_->text(), variables);
         });
         Q_EMIT saved();
     });
     save_row->addWidget(save_btn);
     body()->addLayout(save_row);
 
-    Labels& labels = engine_.labels;
-
     // The lists start on the labels in force.
-    set_caption_->setText(labels.showing_actionlist ? QStringLiteral("Your Custom Names:")
-                                                    : QStringLiteral("Default Names In Set:"));
+    set_caption_->setText(door_.labels().showing_actionlist
+                              ? QStringLiteral("Your Custom Names:")
+                              : QStringLiteral("Default Names In Set:"));
 }
 
 CommandsPanel::~CommandsPanel() = default;
@@ -113,7 +114,7 @@ QWidget* CommandsPanel::build_labels_page() {
         grid->addWidget(b, (n - 1) / 5, (n - 1) % 5);
     }
     connect(sets_, &QButtonGroup::idClicked, this,
-            [this](int n) { act([this, n] { engine_.labels.choose_set(n); }); });
+            [this](int n) { act([this, n] { door_.choose_set(n); }); });
     sets_body->addLayout(grid);
     v->addWidget(sets_card);
 
@@ -124,7 +125,7 @@ QWidget* CommandsPanel::build_labels_page() {
     view_body->addWidget(set_caption_);
     auto* view_btn = named_button(QStringLiteral("Switch View"), "set_view");
     connect(view_btn, &QPushButton::clicked, this, [this] {
-        set_caption_->setText(engine_.labels.switch_view());
+        set_caption_->setText(door_.switch_view());
         show_view();
     });
     preview_ = list("preview_Actionlist");
@@ -133,8 +134,7 @@ QWidget* CommandsPanel::build_labels_page() {
     view_body->addWidget(actionlist_, 1);
     auto* load_btn = named_button(QStringLiteral("Load Set"), "set_load");
     load_btn->setToolTip(QStringLiteral("Use the set shown as the Assistant's labels"));
-    connect(load_btn, &QPushButton::clicked, this,
-            [this] { act([this] { engine_.labels.load_set(true); }); });
+    connect(load_btn, &QPushButton::clicked, this, [this] { act([this] { door_.load_set(); }); });
     auto* view_row = new QHBoxLayout;
     view_row->addWidget(load_btn);
     view_row->addStretch(1);
@@ -146,7 +146,7 @@ QWidget* CommandsPanel::build_labels_page() {
     auto [edit_card, edit_body] = card(QStringLiteral("Your labels"));
     cmd_combo_ = list("cmd_combo");
     connect(cmd_combo_, &QListWidget::currentRowChanged, this, [this](int row) {
-        engine_.labels.select_editor_line(row);
+        door_.select_line(row);
         load_labels();
     });
     edit_body->addWidget(cmd_combo_, 1);
@@ -162,7 +162,7 @@ QWidget* CommandsPanel::build_labels_page() {
     auto* edit_row = new QHBoxLayout;
     auto* restore_btn = named_button(QStringLiteral("Restore Defaults"), "cmd_restorelbl");
     connect(restore_btn, &QPushButton::clicked, this,
-            [this] { act([this] { engine_.labels.CRT(); }); });
+            [this] { act([this] { door_.restore_defaults(); }); });
     edit_row->addWidget(restore_btn);
     edit_row->addStretch(1);
     edit_body->addLayout(edit_row);
@@ -214,7 +214,7 @@ QWidget* CommandsPanel::build_variables_page() {
     auto* restore = named_button(QStringLiteral("Restore Labels"), "var_restorelbl");
     restore->setToolTip(QStringLiteral("Restore the default command labels"));
     connect(restore, &QPushButton::clicked, this,
-            [this] { act([this] { engine_.labels.CRT(); }); });
+            [this] { act([this] { door_.restore_defaults(); }); });
     var_save_ = named_button(QStringLiteral("Save Variable"), "var_save");
     connect(var_save_, &QPushButton::clicked, this, [this] { save_variable(); });
     row->addWidget(restore);
@@ -233,15 +233,14 @@ bool CommandsPanel::variables_page_shown() const {
 }
 
 bool CommandsPanel::save_variable() {
-    const std::optional<VarEntry> picked =
-        engine_.variables.editor_pick(var_combo_->currentIndex());
+    const std::optional<VarEntry> picked = door_.variable(var_combo_->currentIndex());
     if (!picked) return false;
     bool ok = false;
     try {
-        ok = engine_.variables.save_variable(picked->n, var_label_->text(),
-                                             var_description_->text(), var_default_->text());
+        ok = door_.save_variable(picked->n, var_label_->text(), var_description_->text(),
+                                 var_default_->text());
     } catch (const FileError& e) {
-        engine_.core.ui->show_message(
+        person_.show_message(
             UiPort::Box::Error,
             QStringLiteral("The variable could not be saved: the variables file %1 cannot be "
                            "written. Your entries are kept; save again once the file can be "
@@ -253,14 +252,14 @@ bool CommandsPanel::save_variable() {
     return ok;
 }
 
-void CommandsPanel::act(const std::function<void()>& work) {
-    guarded(engine_, work);
+template <class Work> void CommandsPanel::act(Work&& work) {
+    guarded(door_, std::forward<Work>(work));
     // Only the labels: an unsaved entry in the variable fields stays.
     load_labels();
 }
 
 void CommandsPanel::show_view() {
-    const bool custom = engine_.labels.showing_actionlist;
+    const bool custom = door_.labels().showing_actionlist;
     actionlist_->setVisible(custom);
     preview_->setVisible(!custom);
 }
@@ -271,38 +270,36 @@ void CommandsPanel::load() {
 }
 
 void CommandsPanel::load_labels() {
-    const Labels& labels = engine_.labels;
+    const CommandsDoor::LabelsView labels = door_.labels();
     if (QAbstractButton* b = sets_->button(labels.chosen_set)) b->setChecked(true);
-    fill(preview_, labels.preview_Actionlist);
-    fill(actionlist_, labels.actionlist());
+    fill(preview_, labels.preview);
+    fill(actionlist_, labels.actionlist);
     show_view();
 
-    fill(cmd_combo_, labels.cmd_combo);
+    fill(cmd_combo_, labels.editor);
     const int sel = labels.editor_selection;
     {
         const QSignalBlocker block(cmd_combo_);
         cmd_combo_->setCurrentRow(sel);
     }
     selected_->setText(
-        sel >= 0 && sel < labels.cmd_combo.size()
-            ? QStringLiteral("Line %1, command: %2").arg(sel + 1).arg(GR(labels.cmd_combo[sel]))
+        sel >= 0 && sel < labels.editor.size()
+            ? QStringLiteral("Line %1, command: %2").arg(sel + 1).arg(GR(labels.editor[sel]))
             : QStringLiteral("Choose a line to rename its label."));
-    help_line_->setText(Listings::command_help(sel >= 0 && sel < labels.cmd_combo.size()
-                                                   ? GR(labels.cmd_combo[sel]).toLower()
-                                                   : QString()));
+    help_line_->setText(Listings::command_help(
+        sel >= 0 && sel < labels.editor.size() ? GR(labels.editor[sel]).toLower() : QString()));
     cmd_label_->setText(labels.label_field);
 }
 
 void CommandsPanel::load_variables(int index) {
-    const Variables& vars = engine_.variables;
     {
         const QSignalBlocker block(var_combo_);
         var_combo_->clear();
-        var_combo_->addItems(vars.var_combo());
+        var_combo_->addItems(door_.variable_list());
         if (index < 0 || index >= var_combo_->count()) index = 0;
         var_combo_->setCurrentIndex(var_combo_->count() > 0 ? index : -1);
     }
-    const bool locked = vars.locked();
+    const bool locked = door_.variables_locked();
     for (QLineEdit* e : {var_label_, var_description_, var_default_})
         e->setReadOnly(locked);
     var_save_->setEnabled(!locked);
@@ -311,7 +308,7 @@ void CommandsPanel::load_variables(int index) {
 }
 
 void CommandsPanel::show_pick(int index) {
-    const std::optional<VarEntry> picked = engine_.variables.editor_pick(index);
+    const std::optional<VarEntry> picked = door_.variable(index);
     var_number_->setText(picked ? QString::number(picked->n) : QString());
     var_label_->setText(picked ? picked->label : QString());
     var_system_->setText(picked ? picked->system_name : QString());

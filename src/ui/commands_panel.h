@@ -16,15 +16,16 @@ class QStackedWidget;
 class QTabBar;
 
 namespace orv {
-class Engine;
-}
+class CommandsDoor;
+class UiPort;
+} // namespace orv
 
 namespace orv::ui {
 
 class CommandsPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit CommandsPanel(Engine& engine, QWidget* parent = nullptr);
+    CommandsPanel(CommandsDoor& door, UiPort& person, QWidget* parent = nullptr);
     ~CommandsPanel() override;
     void load() override;
 
@@ -38,7 +39,7 @@ public:
     bool save_variable();
 
 private:
-    void act(const std::function<void()>& work);
+    template <class Work> void act(Work&& work);
     void show_view();
     void load_labels();
     // Refills the pick list and shows the variable at `index` (the first when out of range).
@@ -47,7 +48,8 @@ private:
     QWidget* build_labels_page();
     QWidget* build_variables_page();
 
-    Engine& engine_;
+    CommandsDoor& door_;
+    UiPort& person_;
     QButtonGroup* sets_ = nullptr;
     QLabel* set_caption_ = nullptr;
     QListWidget* preview_ = nullptr;

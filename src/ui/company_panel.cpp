@@ -1,6 +1,6 @@
 #include "ui/company_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/company_door.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 
 namespace orv::ui {
 
-CompanyPanel::CompanyPanel(Engine& engine, QWidget* parent)
+CompanyPanel::CompanyPanel(CompanyDoor& door, QWidget* parent)
     : PanelFrame(QStringLiteral("company"), QStringLiteral("Company details"), parent),
-      engine_(engine) {
+      door_(door) {
     struct Field {
         const char* caption;
         const char* name;
@@ -53,16 +53,14 @@ CompanyPanel::CompanyPanel(Engine& engine, QWidget* parent)
 }
 
 void CompanyPanel::load() {
-    fields_.load(engine_.settings_edit.settings());
+    fields_.load(door_.settings());
 }
 
 void CompanyPanel::save() {
-    guarded(engine_, [this] {
-        const bool done = engine_.settings_edit.apply([this](Settings& s) {
-            fields_.store(s);
-            save_between(engine_, QStringLiteral("SCO --> SCFG"), QStringLiteral("SCO <-- SCFG"));
-        });
-        if (!done) return;
+    guarded(door_, [this] {
+        Settings edited = door_.settings();
+        fields_.store(edited);
+        if (!door_.save(edited)) return;
         load();
         Q_EMIT saved();
     });

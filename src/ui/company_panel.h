@@ -5,7 +5,7 @@
 #include "ui/widgets.h"
 
 namespace orv {
-class Engine;
+class CompanyDoor;
 }
 
 namespace orv::ui {
@@ -13,14 +13,14 @@ namespace orv::ui {
 class CompanyPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit CompanyPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit CompanyPanel(CompanyDoor& door, QWidget* parent = nullptr);
     void load() override;
 
 private:
     // Saves the company card into the settings and the data file (traced SCO).
     void save();
 
-    Engine& engine_;
+    CompanyDoor& door_;
     Bindings fields_;
 };
 

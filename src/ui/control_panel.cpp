@@ -1,6 +1,6 @@
 #include "ui/control_panel.h"
 
-#include "assist/engine.h"
+#include "assist/schedule.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -15,9 +15,10 @@
 
 namespace orv::ui {
 
-ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
+ControlPanel::ControlPanel(ControlsDoor& door, QWidget* parent)
     : PanelFrame(QStringLiteral("Control"), QStringLiteral("Mail processing options"), parent),
-      engine_(engine) {
+      door_(door) {
+    connect(&door_, &ControlsDoor::changed, this, &ControlPanel::load);
     auto [checking, checking_body] = card(QStringLiteral("Checking"));
     checking->setObjectName(QStringLiteral("ctrl_checking"));
     auto* form = new QFormLayout;
@@ -26,10 +27,8 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     for (const Interval& i : interval_table())
         interval_->addItem(QLatin1String(i.shown));
     connect(interval_, &QComboBox::activated, this, [this](int index) {
-        guarded(engine_, [this, index] {
-            const bool done = engine_.settings_edit.apply(
-                [this, index](Settings&) { engine_.schedule.choose_interval(index); });
-            if (!done) load();
+        guarded(door_, [this, index] {
+            if (!door_.choose_interval(index)) load();
         });
     });
     form->addRow(QStringLiteral("Check every"), interval_);
@@ -37,26 +36,32 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
 
     auto* days = new QHBoxLayout;
     days->setSpacing(8);
-    const std::pair<const char*, bool Settings::*> day_flags[] = {
-        {"Sun", &Settings::Ctrl_sun}, {"Mon", &Settings::Ctrl_mon},   {"Tue", &Settings::Ctrl_tues},
-        {"Wed", &Settings::Ctrl_wed}, {"Thu", &Settings::Ctrl_thurs}, {"Fri", &Settings::Ctrl_fri},
-        {"Sat", &Settings::Ctrl_sat},
+    const struct {
+        const char* caption;
+        const char* name;
+        ControlSwitch which;
+        bool Settings::*field;
+    } day_flags[] = {
+        {"Sun", "Ctrl_sun", ControlSwitch::Sunday, &Settings::Ctrl_sun},
+        {"Mon", "Ctrl_mon", ControlSwitch::Monday, &Settings::Ctrl_mon},
+        {"Tue", "Ctrl_tues", ControlSwitch::Tuesday, &Settings::Ctrl_tues},
+        {"Wed", "Ctrl_wed", ControlSwitch::Wednesday, &Settings::Ctrl_wed},
+        {"Thu", "Ctrl_thurs", ControlSwitch::Thursday, &Settings::Ctrl_thurs},
+        {"Fri", "Ctrl_fri", ControlSwitch::Friday, &Settings::Ctrl_fri},
+        {"Sat", "Ctrl_sat", ControlSwitch::Saturday, &Settings::Ctrl_sat},
     };
-    const char* day_names[] = {"Ctrl_sun",   "Ctrl_mon", "Ctrl_tues", "Ctrl_wed",
-                               "Ctrl_thurs", "Ctrl_fri", "Ctrl_sat"};
-    int n = 0;
-    for (const auto& [caption, field] : day_flags)
-        days->addWidget(live_flag(QLatin1String(caption), day_names[n++], field));
+    for (const auto& d : day_flags)
+        days->addWidget(live_flag(QLatin1String(d.caption), d.name, d.which, d.field));
     days->addStretch(1);
     checking_body->addLayout(days);
     auto* window_row = new QHBoxLayout;
-    window_row->addWidget(
-        live_flag(QStringLiteral(" 6AM to 8PM Only"), "Ctrl_workday", &Settings::Ctrl_workday));
+    window_row->addWidget(live_flag(QStringLiteral(" 6AM to 8PM Only"), "Ctrl_workday",
+                                    ControlSwitch::SixToEight, &Settings::Ctrl_workday));
     window_row->addStretch(1);
     auto* readnow = named_button(QStringLiteral("Read now"), "Ctrl_readnow");
     readnow->setToolTip(QStringLiteral("Read the mailbox now"));
     connect(readnow, &QPushButton::clicked, this,
-            [this] { guarded(engine_, [this] { engine_.schedule.read_now(false); }); });
+            [this] { guarded(door_, [this] { door_.read_now(); }); });
     window_row->addWidget(readnow);
     checking_body->addLayout(window_row);
 
@@ -70,32 +75,31 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     hold_ = new QRadioButton(QStringLiteral("Process and hold"));
     hold_->setObjectName(QStringLiteral("Ctrl_processhold"));
     connect(online_, &QRadioButton::clicked, this,
-            [this] { react([](Engine& e, bool) { e.reactions.set_processonline(true); }, true); });
+            [this] { react(ControlSwitch::ProcessOnline, true); });
     connect(noprocessing_, &QRadioButton::clicked, this,
-            [this] { react([](Engine& e, bool) { e.reactions.set_noprocessing(true); }, true); });
+            [this] { react(ControlSwitch::NoProcessing, true); });
     connect(hold_, &QRadioButton::clicked, this,
-            [this] { react([](Engine& e, bool) { e.reactions.set_processhold(true); }, true); });
+            [this] { react(ControlSwitch::ProcessHold, true); });
     for (QRadioButton* r : {online_, noprocessing_, hold_})
         modes->addWidget(r);
 
     const auto check = [this, modes](const QString& caption, const char* name,
-                                     void (*reaction)(Engine&, bool)) {
+                                     ControlSwitch which) {
         auto* c = new QCheckBox(caption);
         c->setObjectName(QLatin1String(name));
-        connect(c, &QCheckBox::clicked, this, [this, reaction](bool on) { react(reaction, on); });
+        connect(c, &QCheckBox::clicked, this, [this, which](bool on) { react(which, on); });
         modes->addWidget(c);
         return c;
     };
-    fcmode_ = check(QStringLiteral("File clerk mode"), "Ctrl_fcmode",
-                    [](Engine& e, bool on) { e.reactions.set_fcmode(on); });
+    fcmode_ = check(QStringLiteral("File clerk mode"), "Ctrl_fcmode", ControlSwitch::FileClerk);
     copysent_ = check(QStringLiteral("Copy me on all sent mail "), "Ctrl_copysent",
-                      [](Engine& e, bool on) { e.reactions.set_copysent(on); });
+                      ControlSwitch::CopySent);
     statusonly_ = check(QStringLiteral("Send status message only"), "ctrl_sendstatusonly",
-                        [](Engine& e, bool on) { e.reactions.set_sendstatusonly(on); });
+                        ControlSwitch::StatusOnly);
     fwdignored_ = check(QStringLiteral("Forward me all ingored mail "), "Ctrl_fwdignored",
-                        [](Engine& e, bool on) { e.reactions.set_fwdignored(on); });
-    auto* realtime =
-        live_flag(QStringLiteral("Realtime mode"), "Ctrl_realtime", &Settings::Ctrl_realtime);
+                        ControlSwitch::ForwardIgnored);
+    auto* realtime = live_flag(QStringLiteral("Realtime mode"), "Ctrl_realtime",
+                               ControlSwitch::Realtime, &Settings::Ctrl_realtime);
     modes->addWidget(realtime);
 
     auto* statuses = new QGridLayout;
@@ -148,26 +152,26 @@ ControlPanel::ControlPanel(Engine& engine, QWidget* parent)
     body()->addLayout(save_row);
 }
 
-QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name,
+QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name, ControlSwitch which,
                                    bool Settings::*field) {
     auto* c = new QCheckBox(caption);
     c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this, field](bool on) {
+    connect(c, &QCheckBox::clicked, this, [this, which](bool on) {
         // A refused click must not leave the box showing what the settings do not hold.
-        if (!engine_.settings_edit.apply([field, on](Settings& s) { s.*field = on; })) load();
+        if (!door_.set_switch(which, on)) load();
     });
     flags_.emplace_back(c, field);
     return c;
 }
 
-void ControlPanel::react(void (*reaction)(Engine&, bool), bool on) {
-    engine_.settings_edit.apply([this, reaction, on](Settings&) { reaction(engine_, on); });
-    load();
+void ControlPanel::react(ControlSwitch which, bool on) {
+    // Done, the door's `changed` shows it; refused, the boxes go back to the settings.
+    if (!door_.set_switch(which, on)) load();
 }
 
 void ControlPanel::load() {
-    const Settings& s = engine_.settings_edit.settings();
-    interval_->setCurrentIndex(engine_.schedule.shown_interval);
+    const Settings& s = door_.settings();
+    interval_->setCurrentIndex(door_.shown_interval());
     for (const auto& [box, field] : flags_)
         box->setChecked(s.*field);
     online_->setChecked(s.Ctrl_processonline);
@@ -196,14 +200,10 @@ void ControlPanel::load() {
 }
 
 void ControlPanel::save() {
-    guarded(engine_, [this] {
-        const bool done = engine_.settings_edit.apply([this](Settings& s) {
-            s.Ctrl_readplaintext = readplaintext_->isChecked();
-            save_between(engine_, QStringLiteral("CTLR --> SCFG"), QStringLiteral("CTLR <-- SCFG"));
-        });
-        if (!done) return;
-        load();
-        Q_EMIT saved();
+    guarded(door_, [this] {
+        Settings edited = door_.settings();
+        edited.Ctrl_readplaintext = readplaintext_->isChecked();
+        if (door_.save(edited)) Q_EMIT saved();
     });
 }
 

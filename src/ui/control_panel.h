@@ -3,6 +3,7 @@
 // their status labels).
 #pragma once
 
+#include "assist/doors/controls_door.h"
 #include "ui/panel_frame.h"
 
 #include <vector>
@@ -12,17 +13,12 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 
-namespace orv {
-class Engine;
-struct Settings;
-} // namespace orv
-
 namespace orv::ui {
 
 class ControlPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit ControlPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit ControlPanel(ControlsDoor& door, QWidget* parent = nullptr);
     void load() override;
     // Saves the panel into the settings and the data file (traced CTLR).
     void save();
@@ -30,10 +26,12 @@ public:
 private:
     // A switch of this panel works at once, as the schedule reads it every second; the data
     // file keeps it once saved.
-    QCheckBox* live_flag(const QString& caption, const char* name, bool Settings::*field);
-    void react(void (*reaction)(Engine&, bool), bool on);
+    QCheckBox* live_flag(const QString& caption, const char* name, ControlSwitch which,
+                         bool Settings::*field);
+    // A processing switch works through its reaction, which may change others: all show again.
+    void react(ControlSwitch which, bool on);
 
-    Engine& engine_;
+    ControlsDoor& door_;
     QComboBox* interval_ = nullptr;
     std::vector<std::pair<QCheckBox*, bool Settings::*>> flags_;
     QRadioButton* online_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/dial_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/server_door.h"
 #include "ui/log_view.h"
 #include "ui/widgets.h"
 
@@ -12,7 +12,7 @@
 
 namespace orv::ui {
 
-DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_(engine) {
+DialPanel::DialPanel(ServerDoor& door, QWidget* parent) : QDialog(parent), door_(door) {
     setObjectName(QStringLiteral("dial_panel"));
     setWindowTitle(QStringLiteral("Dial connection"));
     resize(420, 360);
@@ -36,17 +36,17 @@ DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_
         form->addRow(QLatin1String(caption), *target);
     }
     v->addLayout(form);
-    log_ = new LogView(engine_.core.logs.dial_text, QStringLiteral("dial_log"));
+    log_ = new LogView(door_.server_log(), QStringLiteral("dial_log"));
     log_->setMinimumHeight(90);
     v->addWidget(log_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* dial = named_button(QStringLiteral("Dial"), "dial_dial");
     connect(dial, &QPushButton::clicked, this,
-            [this] { guarded(engine_, [this] { engine_.connectivity.dial_clicked(); }); });
+            [this] { guarded(door_, [this] { door_.dial(); }); });
     auto* hangup = named_button(QStringLiteral("Hang up"), "dial_hangup");
     connect(hangup, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.connectivity.hangup_clicked(); });
+        guarded(door_, [this] { door_.hang_up(); });
         load();
     });
     auto* close = named_button(QStringLiteral("Close"), "dial_close");
@@ -61,8 +61,8 @@ DialPanel::DialPanel(Engine& engine, QWidget* parent) : QDialog(parent), engine_
 }
 
 void DialPanel::load() {
-    Connectivity::DialInfo info;
-    const bool chosen = engine_.connectivity.dial_info(info);
+    const std::optional<Connectivity::DialInfo> chosen = door_.dial_info();
+    const Connectivity::DialInfo info = chosen.value_or(Connectivity::DialInfo{});
     name_->setText(chosen ? info.entry.name : QString());
     phone_->setText(chosen ? info.entry.phone : QString());
     device_type_->setText(chosen ? info.entry.device_type : QString());

@@ -9,7 +9,7 @@
 class QLabel;
 
 namespace orv {
-class Engine;
+class ServerDoor;
 }
 
 namespace orv::ui {
@@ -19,12 +19,12 @@ class LogView;
 class DialPanel : public QDialog {
     Q_OBJECT
 public:
-    explicit DialPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit DialPanel(ServerDoor& door, QWidget* parent = nullptr);
     // Shows the chosen entry as it is now; empty fields when none is chosen.
     void load();
 
 private:
-    Engine& engine_;
+    ServerDoor& door_;
     QLabel* name_ = nullptr;
     QLabel* phone_ = nullptr;
     QLabel* device_type_ = nullptr;

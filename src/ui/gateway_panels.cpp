@@ -1,10 +1,9 @@
 #include "ui/gateway_panels.h"
 
-#include "assist/engine.h"
-#include "core/files.h"
+#include "assist/doors/gateways_door.h"
+#include "core/dialogs.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +65,8 @@ void state_row(QVBoxLayout* v, const char* status_name, const char* ok_name, con
 
 } // namespace
 
-GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
+GatewayPanels::GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), door_(door), dialogs_(dialogs) {
     setObjectName(QStringLiteral("gateways"));
     auto* cards = new QHBoxLayout(this);
     cards->setContentsMargins(0, 0, 0, 0);
@@ -121,18 +121,11 @@ GatewayPanels::GatewayPanels(Engine& engine, QWidget* parent) : QWidget(parent),
     state_row(fv, "fax_status", "fax_configured",
               QStringLiteral("Fax Engine is properly configured"), &fax_status_, &fax_ok_);
 
-    choose_sms_file = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Load SMS File"),
-                                            engine_.core.home.path(),
-                                            QStringLiteral("Text files (*.txt);;All files (*)"));
-    };
-
-    connect(&engine_.mail.events, &MailEvents::gateway_state_changed, this,
-            &GatewayPanels::show_state);
+    connect(&door_, &GatewaysDoor::state_changed, this, &GatewayPanels::show_state);
 }
 
 void GatewayPanels::load() {
-    fields_.load(engine_.settings_edit.settings());
+    fields_.load(door_.settings());
     apply_emailaspin(emailaspin_->isChecked());
     show_sms_file();
     show_state();
@@ -143,12 +136,12 @@ void GatewayPanels::store(Settings& s) const {
 }
 
 void GatewayPanels::saved() {
-    engine_.mail.test_gateways();
+    door_.check_again();
     show_state();
 }
 
 void GatewayPanels::show_state() {
-    const GatewayState& g = engine_.mail.gateways;
+    const GatewayState g = door_.state();
     sms_status_->setText(g.sms_status);
     fax_status_->setText(g.fax_status);
     sms_ok_->setVisible(g.sms_status == QLatin1String("On") && g.sms_configured);
@@ -157,7 +150,7 @@ void GatewayPanels::show_state() {
 
 void GatewayPanels::apply_emailaspin(bool on) {
     if (on) {
-        fax_pin_->setText(engine_.settings_edit.settings().me_mobile);
+        fax_pin_->setText(door_.settings().me_mobile);
         fax_format_->setText(QStringLiteral("N/A"));
     }
     fax_pin_->setReadOnly(on);
@@ -166,25 +159,16 @@ void GatewayPanels::apply_emailaspin(bool on) {
 
 void GatewayPanels::load_sms_file() {
     // Refused before the file dialog, not after the owner has chosen a file.
-    if (!engine_.settings_edit.allowed()) return;
-    const QString path = choose_sms_file ? choose_sms_file() : QString();
+    if (!door_.can_change()) return;
+    const QString path =
+        dialogs_.open_file({QStringLiteral("Load SMS File"), door_.data_folder(), QString(),
+                            QStringLiteral("Text files (*.txt);;All files (*)")});
     if (path.isEmpty()) return;
-    QStringList lines;
-    if (!read_lines(path, lines)) {
-        // The list in force stays; nothing half-read replaces it.
-        engine_.core.ui->show_message(UiPort::Box::Error,
-                                      QStringLiteral("Could not read the SMS file ") + path);
-        return;
-    }
-    engine_.settings_edit.apply([&path, &lines](Settings& s) {
-        s.support_smsfile = path;
-        s.sms_list = lines;
-    });
-    show_sms_file();
+    if (door_.load_sms_file(path)) show_sms_file();
 }
 
 void GatewayPanels::show_sms_file() {
-    const Settings& s = engine_.settings_edit.settings();
+    const Settings& s = door_.settings();
     sms_file_->setText(s.support_smsfile.isEmpty() ? QStringLiteral("Empty") : s.support_smsfile);
     sms_file_->setToolTip(QStringLiteral("%1 words").arg(s.sms_list.size()));
 }

@@ -5,22 +5,22 @@
 #include "ui/widgets.h"
 
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 
 namespace orv {
-class Engine;
-}
+class Dialogs;
+class GatewaysDoor;
+} // namespace orv
 
 namespace orv::ui {
 
 class GatewayPanels : public QWidget {
     Q_OBJECT
 public:
-    explicit GatewayPanels(Engine& engine, QWidget* parent = nullptr);
+    GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The fields from the settings, and the state of the last check.
     void load();
@@ -31,15 +31,13 @@ public:
     // The state labels and "properly configured" marks from the mail engine.
     void show_state();
 
-    // Asks for the word list file; empty when the owner cancels. A file dialog unless replaced.
-    std::function<QString()> choose_sms_file;
-
 private:
     void load_sms_file();
     void show_sms_file();
     void apply_emailaspin(bool on);
 
-    Engine& engine_;
+    GatewaysDoor& door_;
+    Dialogs& dialogs_;
     Bindings fields_;
     QLabel* sms_file_ = nullptr;
     QLabel* sms_status_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/help_panels.h"
 
-#include "assist/engine.h"
+#include "assist/doors/help_door.h"
+#include "lang/keys.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -39,8 +40,8 @@ QString HelpPanel::name_of(Kind kind) {
     return kind == Kind::Keys ? QStringLiteral("keyhelp") : QStringLiteral("cmdhelp");
 }
 
-HelpPanel::HelpPanel(Engine& engine, Kind kind, QWidget* parent)
-    : QFrame(parent, Qt::Tool), engine_(engine), kind_(kind) {
+HelpPanel::HelpPanel(HelpDoor& door, Kind kind, QWidget* parent)
+    : QFrame(parent, Qt::Tool), door_(door), kind_(kind) {
     const QString name = name_of(kind);
     setObjectName(name);
     setWindowTitle(kind == Kind::Keys ? QStringLiteral("Keys") : QStringLiteral("Commands"));
@@ -76,11 +77,11 @@ HelpPanel::HelpPanel(Engine& engine, Kind kind, QWidget* parent)
     fill();
 }
 
-HelpPanel* HelpPanel::open(Engine& engine, Kind kind, QWidget* editor) {
+HelpPanel* HelpPanel::open(HelpDoor& door, Kind kind, QWidget* editor) {
     if (!editor) return nullptr;
     QWidget* top = editor->window();
     auto* panel = top->findChild<HelpPanel*>(name_of(kind));
-    if (!panel) panel = new HelpPanel(engine, kind, top);
+    if (!panel) panel = new HelpPanel(door, kind, top);
     panel->open_for(editor);
     return panel;
 }
@@ -107,7 +108,7 @@ void HelpPanel::fill() {
     const QString keep = list_->currentItem() ? list_->currentItem()->text() : QString();
     list_->clear();
     if (show_vars_ && show_vars_->isChecked()) {
-        const QStringList& labels = engine_.variables.var_list();
+        const QStringList labels = door_.variable_labels();
         for (int n = 0; n < int(labels.size()); ++n) {
             const QString token = QStringLiteral("[var%1]").arg(n);
             auto* item = new QListWidgetItem(token + u' ' + labels[n], list_);

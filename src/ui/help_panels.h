@@ -10,7 +10,7 @@ class QListWidget;
 class QPushButton;
 
 namespace orv {
-class Engine;
+class HelpDoor;
 }
 
 namespace orv::ui {
@@ -23,10 +23,10 @@ public:
     // Object names of the two panels: "keyhelp" and "cmdhelp".
     static QString name_of(Kind kind);
 
-    HelpPanel(Engine& engine, Kind kind, QWidget* parent = nullptr);
+    HelpPanel(HelpDoor& door, Kind kind, QWidget* parent = nullptr);
 
     // The window's panel of that kind (made on first use), opened for the editor.
-    static HelpPanel* open(Engine& engine, Kind kind, QWidget* editor);
+    static HelpPanel* open(HelpDoor& door, Kind kind, QWidget* editor);
     // Hides every help panel of the window the widget is in.
     static void close_all(QWidget* anywhere_in_window);
 
@@ -46,7 +46,7 @@ public:
 private:
     void fill();
 
-    Engine& engine_;
+    HelpDoor& door_;
     Kind kind_;
     QPointer<QWidget> editor_;
     QListWidget* list_ = nullptr;

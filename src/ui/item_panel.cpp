@@ -1,12 +1,11 @@
 #include "ui/item_panel.h"
 
-#include "assist/engine.h"
+#include "core/dialogs.h"
 #include "core/text.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,9 +47,9 @@ QString shown_field(const QString& field) {
 
 } // namespace
 
-ItemPanel::ItemPanel(Engine& engine, QWidget* parent)
-    : PanelFrame(QStringLiteral("item"), QStringLiteral("Item catalogue"), parent), engine_(engine),
-      import_(engine.core, engine.items) {
+ItemPanel::ItemPanel(ItemsDoor& door, Dialogs& dialogs, QWidget* parent)
+    : PanelFrame(QStringLiteral("item"), QStringLiteral("Item catalogue"), parent), door_(door),
+      dialogs_(dialogs), import_(door.new_import()) {
     pages_ = new QStackedWidget;
     editor_page_ = build_editor();
     import_page_ = build_import();
@@ -131,10 +130,10 @@ QWidget* ItemPanel::build_import() {
     auto* open = named_button(QStringLiteral("Open"), "import_open");
     connect(open, &QPushButton::clicked, this, [this] {
         // Refused before the file dialog, not after the owner has chosen a file.
-        if (!engine_.settings_edit.allowed()) return;
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Open"), QString(),
-            QStringLiteral("Text files (*.txt *.TXT);;Data file (*.csv *.CSV);;Other files (*)"));
+        if (!door_.can_change()) return;
+        const QString path = dialogs_.open_file(
+            {QStringLiteral("Open"), QString(), QString(),
+             QStringLiteral("Text files (*.txt *.TXT);;Data file (*.csv *.CSV);;Other files (*)")});
         if (!path.isEmpty()) open_import_file(path);
     });
     open_row->addWidget(open);
@@ -144,11 +143,11 @@ QWidget* ItemPanel::build_import() {
     fixcomma_ = check_box(QStringLiteral("drop comma in price"), "import_fixcomma");
     for (QCheckBox* c : {withquotes_, fixcomma_}) {
         connect(c, &QCheckBox::toggled, this, [this] {
-            import_.import_withquotes = withquotes_->isChecked();
-            import_.import_fixcomma = fixcomma_->isChecked();
-            if (import_.file_name.isEmpty()) return;
+            import_->import_withquotes = withquotes_->isChecked();
+            import_->import_fixcomma = fixcomma_->isChecked();
+            if (import_->file_name.isEmpty()) return;
             if (!store_layout()) return;
-            import_.prepare();
+            import_->prepare();
             show_fields();
             show_import_state();
         });
@@ -165,7 +164,7 @@ QWidget* ItemPanel::build_import() {
     fields_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(fields_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!store_layout()) return;
-        import_.pick(fields_->row(item), int(fields_->selectedItems().size()));
+        import_->pick(fields_->row(item), int(fields_->selectedItems().size()));
         show_import_state();
     });
     lists->addWidget(fields_, 3);
@@ -175,7 +174,7 @@ QWidget* ItemPanel::build_import() {
     record_ = list("reclist");
     connect(record_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!store_layout()) return;
-        import_.pick(record_->row(item));
+        import_->pick(record_->row(item));
         show_import_state();
     });
     rec_col->addWidget(record_, 1);
@@ -227,7 +226,7 @@ QWidget* ItemPanel::build_import() {
         e->setMaximumWidth(90);
         connect(e, &QLineEdit::editingFinished, this, [this] {
             if (!store_layout()) return;
-            if (!import_.file_name.isEmpty()) import_.typical_record();
+            if (!import_->file_name.isEmpty()) import_->typical_record();
             show_import_state();
         });
     }
@@ -254,7 +253,7 @@ QWidget* ItemPanel::build_import() {
 }
 
 void ItemPanel::load() {
-    const Settings& s = engine_.settings_edit.settings();
+    const Settings& s = door_.settings();
     usealturl_->setChecked(s.item_usealturl);
     alturl_->setText(s.item_alturl);
     del_->setText(s.item_del);
@@ -274,11 +273,11 @@ bool ItemPanel::import_shown() const {
 }
 
 void ItemPanel::show_editor() {
-    const ItemEditor& e = engine_.items.editor;
+    const ItemEditor e = door_.editor();
     {
         const QSignalBlocker block(combo_);
         combo_->clear();
-        combo_->addItems(engine_.items.item_combo());
+        combo_->addItems(door_.item_combo());
         combo_->setCurrentIndex(e.combo_index);
     }
     mode_->setText(e.mode);
@@ -296,32 +295,22 @@ void ItemPanel::show_editor() {
 }
 
 void ItemPanel::pick_item(int combo_index) {
-    guarded(engine_,
-            [&] { engine_.items.load_item_catalogue(combo_->itemText(combo_index), combo_index); });
+    guarded(door_, [&] { door_.pick(combo_->itemText(combo_index), combo_index); });
     show_editor();
 }
 
 void ItemPanel::save_item() {
-    Items& items = engine_.items;
-    bool saved = false;
-    const bool done = engine_.settings_edit.apply([&](Settings& s) {
-        s.item_usealturl = usealturl_->isChecked();
-        s.item_alturl = alturl_->text();
-        s.item_del = del_->text();
-        items.editor.code = code_->text();
-        items.editor.price = price_->text();
-        items.editor.url = url_->text();
-        items.editor.description = split_lines(descript_->toPlainText());
-        guarded(engine_, [&] { saved = items.save_item(); });
-    });
+    const std::optional<bool> saved =
+        door_.save_item({usealturl_->isChecked(), alturl_->text(), del_->text(), code_->text(),
+                         price_->text(), url_->text(), split_lines(descript_->toPlainText())});
     // Refused, the owner's edits stay in the fields to be saved after the pass.
-    if (!done) return;
+    if (!saved) return;
     show_editor();
-    if (saved) Q_EMIT this->saved();
+    if (*saved) Q_EMIT this->saved();
 }
 
 void ItemPanel::delete_item() {
-    guarded(engine_, [this] { engine_.items.delete_item(engine_.items.editor.position); });
+    guarded(door_, [this] { door_.delete_item(); });
     show_editor();
 }
 
@@ -333,22 +322,22 @@ void ItemPanel::show_import(bool shown) {
 void ItemPanel::open_import_file(const QString& path) {
     show_import(true);
     if (!store_layout()) return;
-    import_.import_withquotes = withquotes_->isChecked();
-    import_.import_fixcomma = fixcomma_->isChecked();
-    guarded(engine_, [&] { import_.open_file(path); });
+    import_->import_withquotes = withquotes_->isChecked();
+    import_->import_fixcomma = fixcomma_->isChecked();
+    guarded(door_, [&] { import_->open_file(path); });
     show_fields();
     show_import_state();
 }
 
 void ItemPanel::show_import_state() {
-    const Settings& s = engine_.settings_edit.settings();
-    file_->setText(import_.file_name);
-    fixed_->setText(QStringLiteral("fixed: ") + QString::number(import_.fixed_count));
-    count_->setText(QStringLiteral("Items: ") + QString::number(import_.items_count));
+    const Settings& s = door_.settings();
+    file_->setText(import_->file_name);
+    fixed_->setText(QStringLiteral("fixed: ") + QString::number(import_->fixed_count));
+    count_->setText(QStringLiteral("Items: ") + QString::number(import_->items_count));
     record_->clear();
-    for (const QString& f : import_.reclist)
+    for (const QString& f : import_->reclist)
         record_->addItem(shown_field(f));
-    record_label_->setText(import_.record_label);
+    record_label_->setText(import_->record_label);
     length_->setText(s.import_length);
     header_->setText(s.import_header);
     footer_->setText(s.import_footer);
@@ -358,95 +347,92 @@ void ItemPanel::show_import_state() {
     desidx_->setText(s.import_desidx);
     header_->setEnabled(header_on_->isChecked());
     footer_->setEnabled(footer_on_->isChecked());
-    item_on_->setChecked(import_.use_item);
-    price_on_->setChecked(import_.use_price);
-    url_on_->setChecked(import_.use_url);
-    des_on_->setChecked(import_.use_descript);
-    hint_->setText(import_.hint);
+    item_on_->setChecked(import_->use_item);
+    price_on_->setChecked(import_->use_price);
+    url_on_->setChecked(import_->use_url);
+    des_on_->setChecked(import_->use_descript);
+    hint_->setText(import_->hint);
 }
 
 void ItemPanel::show_fields() {
     fields_->clear();
-    for (const QString& f : import_.importlist)
+    for (const QString& f : import_->importlist)
         fields_->addItem(shown_field(f));
 }
 
 bool ItemPanel::store_layout() {
-    return engine_.settings_edit.apply([this](Settings& s) { write_layout(s); });
+    return door_.store_layout(layout());
 }
 
-void ItemPanel::write_layout(Settings& s) const {
-    s.import_length = length_->text();
-    s.import_header = header_on_->isChecked() ? header_->text() : QStringLiteral("0");
-    s.import_footer = footer_on_->isChecked() ? footer_->text() : QStringLiteral("0");
-    s.import_itemidx = itemidx_->text();
-    s.import_priceidx = priceidx_->text();
-    s.import_urlidx = urlidx_->text();
-    s.import_desidx = desidx_->text();
+ItemsDoor::ImportLayout ItemPanel::layout() const {
+    return {length_->text(),
+            header_on_->isChecked() ? header_->text() : QStringLiteral("0"),
+            footer_on_->isChecked() ? footer_->text() : QStringLiteral("0"),
+            itemidx_->text(),
+            priceidx_->text(),
+            urlidx_->text(),
+            desidx_->text()};
 }
 
 void ItemPanel::mark(ItemImport::Mark m) {
     if (!store_layout()) return;
-    import_.set_mark(m);
+    import_->set_mark(m);
     show_import_state();
 }
 
 void ItemPanel::toggle_part(ItemImport::Mark m, bool on) {
-    const bool done = engine_.settings_edit.apply([&](Settings& s) { toggle_part_in(s, m, on); });
-    if (!done) {
+    ItemsDoor::ImportLayout l = layout();
+    // Header, footer: unticked means there is none.
+    if (!on && m == ItemImport::Mark::Header) l.header = QStringLiteral("0");
+    if (!on && m == ItemImport::Mark::Footer) l.footer = QStringLiteral("0");
+    if (!door_.store_layout(l)) {
         // The header and footer boxes say whether there is one: back to what the settings hold.
         if (m == ItemImport::Mark::Header) header_on_->setChecked(!on);
         if (m == ItemImport::Mark::Footer) footer_on_->setChecked(!on);
+        show_import_state();
+        return;
     }
-    show_import_state();
-}
-
-void ItemPanel::toggle_part_in(Settings& s, ItemImport::Mark m, bool on) {
-    write_layout(s);
     switch (m) {
     case ItemImport::Mark::Item:
-        import_.use_item = on;
+        import_->use_item = on;
         break;
     case ItemImport::Mark::Price:
-        import_.use_price = on;
+        import_->use_price = on;
         break;
     case ItemImport::Mark::Url:
-        import_.use_url = on;
+        import_->use_url = on;
         break;
     case ItemImport::Mark::Descript:
-        import_.use_descript = on;
+        import_->use_descript = on;
         break;
-    default: // header, footer: unticked means there is none
-        if (!on) {
-            (m == ItemImport::Mark::Header ? s.import_header : s.import_footer) =
-                QStringLiteral("0");
-            if (!import_.file_name.isEmpty()) import_.typical_record();
-        }
+    default:
+        if (!on && !import_->file_name.isEmpty()) import_->typical_record();
         break;
     }
-    import_.set_mark(on ? m : ItemImport::Mark::None);
+    import_->set_mark(on ? m : ItemImport::Mark::None);
+    show_import_state();
 }
 
 void ItemPanel::run_import() {
     if (!store_layout()) return;
-    if (!import_.importlist.isEmpty()) {
+    if (!import_->importlist.isEmpty()) {
         // Shown before the work starts: a long file takes a while.
         hint_->setText(ItemImport::kImportingHint);
         hint_->repaint();
     }
-    guarded(engine_, [this] { import_.import_items(); });
+    guarded(door_, [this] { import_->import_items(); });
     show_import_state();
-    if (import_.done) {
+    if (import_->done) {
         // The import page closes; what it said stays in the status line.
-        emit engine_.core.window.status_text_changed(import_.hint);
+        door_.show_status(import_->hint);
         show_import(false);
         show_editor();
     }
 }
 
 void ItemPanel::restore() {
-    guarded(engine_, [this] { import_.restore_backup(); });
-    if (import_.done) {
+    guarded(door_, [this] { import_->restore_backup(); });
+    if (import_->done) {
         show_import(false);
         show_editor();
     }

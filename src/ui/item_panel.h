@@ -2,8 +2,10 @@
 // data file into the catalogue.
 #pragma once
 
-#include "lang/item_import.h"
+#include "assist/doors/items_door.h"
 #include "ui/panel_frame.h"
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +17,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace orv {
-class Engine;
+class Dialogs;
 }
 
 namespace orv::ui {
@@ -23,13 +25,13 @@ namespace orv::ui {
 class ItemPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit ItemPanel(Engine& engine, QWidget* parent = nullptr);
+    ItemPanel(ItemsDoor& door, Dialogs& dialogs, QWidget* parent = nullptr);
     void load() override;
 
     // What "Open" does with the file the owner chose.
     void open_import_file(const QString& path);
     bool import_shown() const;
-    ItemImport& importer() { return import_; }
+    ItemImport& importer() { return *import_; }
 
 private:
     QWidget* build_editor();
@@ -47,15 +49,15 @@ private:
     void show_fields();
     // The record layout into the settings; false when a mail pass refuses the change.
     bool store_layout();
-    void write_layout(Settings& s) const;
+    ItemsDoor::ImportLayout layout() const;
     void mark(ItemImport::Mark m);
     void toggle_part(ItemImport::Mark m, bool on);
-    void toggle_part_in(Settings& s, ItemImport::Mark m, bool on);
     void run_import();
     void restore();
 
-    Engine& engine_;
-    ItemImport import_;
+    ItemsDoor& door_;
+    Dialogs& dialogs_;
+    std::unique_ptr<ItemImport> import_;
     QStackedWidget* pages_ = nullptr;
     QWidget* editor_page_ = nullptr;
     QWidget* import_page_ = nullptr;

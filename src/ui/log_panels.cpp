@@ -1,6 +1,7 @@
 #include "ui/log_panels.h"
 
-#include "assist/engine.h"
+#include "assist/doors/logs_door.h"
+#include "core/logs.h"
 #include "ui/log_view.h"
 #include "ui/widgets.h"
 
@@ -14,8 +15,8 @@
 
 namespace orv::ui {
 
-LogViewsPanel::LogViewsPanel(Engine& engine, const char* object_name, QWidget* parent)
-    : QWidget(parent), engine_(engine) {
+LogViewsPanel::LogViewsPanel(LogsDoor& door, const char* object_name, QWidget* parent)
+    : QWidget(parent), door_(door) {
     setObjectName(QLatin1String(object_name));
 }
 
@@ -32,8 +33,7 @@ void LogViewsPanel::refresh() {
 
 // --- logs ------------------------------------------------------------------------------------
 
-LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log_panel", parent) {
-    Logs& logs = engine_.core.logs;
+LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_panel", parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
@@ -59,16 +59,16 @@ LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto [warn, warn_body] = card(QStringLiteral("Warning Log"));
-    warn_body->addWidget(add_view(logs.error_memo, QStringLiteral("error_memo")), 1);
+    warn_body->addWidget(add_view(door_.log(LogKind::Warning), QStringLiteral("error_memo")), 1);
     auto* clear_warn = button(QStringLiteral("Clear Warning Log"));
     connect(clear_warn, &QPushButton::clicked, this, [this] {
-        engine_.core.logs.error_memo.clear();
+        door_.clear_warnings();
         refresh();
     });
     warn_body->addWidget(clear_warn, 0, Qt::AlignLeft);
     row->addWidget(warn, 1);
     auto [server, server_body] = card(QStringLiteral("Server Engine Log"));
-    server_body->addWidget(add_view(logs.dial_text, QStringLiteral("Server_log")), 1);
+    server_body->addWidget(add_view(door_.log(LogKind::Server), QStringLiteral("Server_log")), 1);
     row->addWidget(server, 1);
     v->addLayout(row, 2);
 
@@ -80,7 +80,7 @@ LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log
     connect(logtab_, &QTabBar::currentChanged, this, &LogPanel::show_log_tab);
     master_body->addWidget(logtab_);
     master_stack_ = new QStackedWidget;
-    master_stack_->addWidget(add_view(logs.Agent_log, QStringLiteral("Agent_log")));
+    master_stack_->addWidget(add_view(door_.log(LogKind::Master), QStringLiteral("Agent_log")));
     Active_log_ = new QPlainTextEdit;
     Active_log_->setObjectName(QStringLiteral("Active_log"));
     Active_log_->setReadOnly(true);
@@ -90,12 +90,11 @@ LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log
     master_body->addWidget(master_stack_, 1);
     auto* mb = new QHBoxLayout;
     auto* save_master = button(QStringLiteral("Save Master Log"));
-    connect(save_master, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.core.logs.save_master_log(*engine_.core.ui); });
-    });
+    connect(save_master, &QPushButton::clicked, this,
+            [this] { guarded(door_, [this] { door_.save_master_log(); }); });
     auto* clear_master = button(QStringLiteral("Clear Master Log"));
     connect(clear_master, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] { engine_.core.logs.clear_master_log(*engine_.core.ui); });
+        guarded(door_, [this] { door_.clear_master_log(); });
         refresh();
     });
     mb->addWidget(save_master);
@@ -107,7 +106,7 @@ LogPanel::LogPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "log
     auto* bottom = new QHBoxLayout;
     auto* save_logs = button(QStringLiteral("Save Logs"));
     connect(save_logs, &QPushButton::clicked, this,
-            [this] { guarded(engine_, [this] { engine_.core.logs.save_logs(); }); });
+            [this] { guarded(door_, [this] { door_.save_logs(); }); });
     auto* comm = button(QStringLiteral("Communication logs"));
     connect(comm, &QPushButton::clicked, this, &LogPanel::comm_logs_requested);
     bottom->addWidget(save_logs);
@@ -131,9 +130,9 @@ void LogPanel::show_log_tab(int index) {
         master_stack_->setCurrentIndex(0);
         return;
     }
-    const LogList& master = engine_.core.logs.Agent_log;
+    const LogList& master = door_.log(LogKind::Master);
     Active_log_->clear();
-    show_lines(*Active_log_, engine_.core.logs.master_log_view(logtab_->tabText(index)));
+    show_lines(*Active_log_, door_.master_log_view(logtab_->tabText(index)));
     active_log_revision_ = master.revision();
     master_stack_->setCurrentWidget(Active_log_);
 }
@@ -141,23 +140,21 @@ void LogPanel::show_log_tab(int index) {
 void LogPanel::refresh() {
     LogViewsPanel::refresh();
     const int tab = logtab_->currentIndex();
-    if (tab > 0 && engine_.core.logs.Agent_log.revision() != active_log_revision_)
-        show_log_tab(tab);
+    if (tab > 0 && door_.log(LogKind::Master).revision() != active_log_revision_) show_log_tab(tab);
 }
 
 // --- communication logs ----------------------------------------------------------------------
 
-CommLogsPanel::CommLogsPanel(Engine& engine, QWidget* parent)
-    : LogViewsPanel(engine, "comm_logs", parent) {
-    Logs& logs = engine_.core.logs;
+CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
+    : LogViewsPanel(door, "comm_logs", parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto [proc, proc_body] = card(QStringLiteral("Process Log"));
-    proc_body->addWidget(add_view(logs.comm_memo, QStringLiteral("comm_memo")), 1);
+    proc_body->addWidget(add_view(door_.log(LogKind::Process), QStringLiteral("comm_memo")), 1);
     v->addWidget(proc, 1);
     auto [raw, raw_body] = card(QStringLiteral("Raw Socket Traffic Log "));
-    raw_body->addWidget(add_view(logs.raw_memo, QStringLiteral("raw_memo")), 1);
+    raw_body->addWidget(add_view(door_.log(LogKind::Raw), QStringLiteral("raw_memo")), 1);
     v->addWidget(raw, 1);
     auto* back = button(QStringLiteral("\u2039 Logs"));
     connect(back, &QPushButton::clicked, this, &CommLogsPanel::back_requested);
@@ -166,36 +163,34 @@ CommLogsPanel::CommLogsPanel(Engine& engine, QWidget* parent)
 
 // --- debug -----------------------------------------------------------------------------------
 
-DebugPanel::DebugPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, "testpnl", parent) {
-    Logs& logs = engine_.core.logs;
+DebugPanel::DebugPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "testpnl", parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 
     auto [trace, trace_body] = card(QStringLiteral("Trace Log"));
-    trace_body->addWidget(add_view(logs.testmemo, QStringLiteral("testmemo")), 1);
+    trace_body->addWidget(add_view(door_.log(LogKind::Trace), QStringLiteral("testmemo")), 1);
     auto* tools = new QHBoxLayout;
     auto* testclear = new QCheckBox(QStringLiteral("Clear for each OutMsg"));
     testclear->setObjectName(QStringLiteral("testclear"));
-    testclear->setChecked(logs.sw.testclear);
+    testclear->setChecked(door_.clear_trace_each_outmsg());
     connect(testclear, &QCheckBox::clicked, this, [this](bool on) {
-        engine_.core.logs.set_testclear(on);
+        door_.set_clear_trace_each_outmsg(on);
         refresh();
     });
     auto* array = button(QStringLiteral("Array"));
     array->setObjectName(QStringLiteral("array"));
     array->setToolTip(QStringLiteral("Write the outbox into the trace log"));
     connect(array, &QPushButton::clicked, this, [this] {
-        engine_.outbox.DumpOutbox();
+        door_.dump_outbox();
         refresh();
     });
     auto* trace_lists = new QCheckBox(QStringLiteral("Enable Trace"));
     trace_lists->setObjectName(QStringLiteral("support_trace"));
     trace_lists->setToolTip(
         QStringLiteral("The checking timer also checks the command lists every second"));
-    trace_lists->setChecked(logs.sw.support_trace);
-    connect(trace_lists, &QCheckBox::clicked, this,
-            [this](bool on) { engine_.core.logs.sw.support_trace = on; });
+    trace_lists->setChecked(door_.trace_lists());
+    connect(trace_lists, &QCheckBox::clicked, this, [this](bool on) { door_.set_trace_lists(on); });
     tools->addWidget(testclear);
     tools->addWidget(trace_lists);
     tools->addStretch(1);
@@ -204,7 +199,7 @@ DebugPanel::DebugPanel(Engine& engine, QWidget* parent) : LogViewsPanel(engine, 
     v->addWidget(trace, 3);
 
     auto [err, err_body] = card(QStringLiteral("Error Log"));
-    err_body->addWidget(add_view(logs.error_log, QStringLiteral("error_log")), 1);
+    err_body->addWidget(add_view(door_.log(LogKind::Error), QStringLiteral("error_log")), 1);
     v->addWidget(err, 2);
 }
 

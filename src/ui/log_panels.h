@@ -11,8 +11,8 @@ class QStackedWidget;
 class QTabBar;
 
 namespace orv {
-class Engine;
 class LogList;
+class LogsDoor;
 } // namespace orv
 
 namespace orv::ui {
@@ -23,13 +23,13 @@ class LogView;
 class LogViewsPanel : public QWidget {
     Q_OBJECT
 public:
-    LogViewsPanel(Engine& engine, const char* object_name, QWidget* parent = nullptr);
+    LogViewsPanel(LogsDoor& door, const char* object_name, QWidget* parent = nullptr);
     // Brings every view up to its log.
     virtual void refresh();
 
 protected:
     LogView* add_view(const LogList& log, const QString& name);
-    Engine& engine_;
+    LogsDoor& door_;
 
 private:
     std::vector<LogView*> views_;
@@ -38,7 +38,7 @@ private:
 class LogPanel : public LogViewsPanel {
     Q_OBJECT
 public:
-    explicit LogPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit LogPanel(LogsDoor& door, QWidget* parent = nullptr);
 
     // The master log tabs: "Master Log" and each Assistant of the roster in order; tab 0 chosen.
     void show_log_tabs(const QStringList& roster_names);
@@ -59,7 +59,7 @@ private:
 class CommLogsPanel : public LogViewsPanel {
     Q_OBJECT
 public:
-    explicit CommLogsPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit CommLogsPanel(LogsDoor& door, QWidget* parent = nullptr);
 
 signals:
     // Back to the logs.
@@ -69,7 +69,7 @@ signals:
 class DebugPanel : public LogViewsPanel {
     Q_OBJECT
 public:
-    explicit DebugPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit DebugPanel(LogsDoor& door, QWidget* parent = nullptr);
 };
 
 } // namespace orv::ui

@@ -59,7 +59,8 @@ const std::array<PanelDef, Tagentpnl::kTabCount> kPanels = {{
 
 // ---------------------------------------------------------------------------------------------
 
-Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), engine_(engine) {
+Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
+    : QMainWindow(parent), engine_(engine), doors_(engine.doors()) {
     setObjectName(QStringLiteral("Tagentpnl"));
     setWindowTitle(QStringLiteral("Orvane Assist"));
     setStyleSheet(window_style_sheet());
@@ -68,7 +69,7 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     auto* h = new QHBoxLayout(central);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    sidebar_ = new Sidebar(engine_, kSidebarWidth);
+    sidebar_ = new Sidebar(doors_.roster, kSidebarWidth);
     connect_sidebar();
     panel_area_ = build_panel_area();
     h->addWidget(sidebar_);
@@ -78,10 +79,9 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
     statusBar()->setObjectName(QStringLiteral("status_line"));
 
     // "Enable Checking" may change by a click or by a settings read; both end here.
-    connect(&engine_.reactions, &SwitchReactions::checking_changed, sidebar_,
-            &Sidebar::apply_checking);
-    connect(&engine_.displays, &Displays::changed, this, &Tagentpnl::show_displays);
-    connect(&engine_.displays, &Displays::log_tabs_set, this, &Tagentpnl::show_log_tabs);
+    connect(&doors_.window, &WindowDoor::checking_changed, sidebar_, &Sidebar::apply_checking);
+    connect(&doors_.window, &WindowDoor::displays_changed, this, &Tagentpnl::show_displays);
+    connect(&doors_.window, &WindowDoor::log_tabs_set, this, &Tagentpnl::show_log_tabs);
     refresh_assistant();
     show_log_tabs({});
     sidebar_->show_menu();
@@ -95,9 +95,13 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent) : QMainWindow(parent), eng
 
 Tagentpnl::~Tagentpnl() = default;
 
+const Doors& Tagentpnl::doors() const {
+    return doors_;
+}
+
 void Tagentpnl::connect_sidebar() {
     connect(sidebar_->status_area(), &StatusArea::clock_released, this, [this] {
-        guarded([this] { engine_.schedule.read_now(true); });
+        guarded(doors_.window, [this] { doors_.window.read_now_from_clock(); });
         emit read_now_requested();
     });
     connect(sidebar_, &Sidebar::panel_requested, this, &Tagentpnl::open_panel);
@@ -115,7 +119,7 @@ void Tagentpnl::connect_sidebar() {
 }
 
 void Tagentpnl::refresh_assistant() {
-    sidebar_->refresh_assistant(engine_.settings_edit.settings().Ctrl_monitor);
+    sidebar_->refresh_assistant(doors_.window.checking());
 }
 
 void Tagentpnl::reload_panel() {
@@ -123,7 +127,7 @@ void Tagentpnl::reload_panel() {
 }
 
 void Tagentpnl::manual_reset() {
-    guarded([this] { engine_.cycle.RECK(true); });
+    guarded(doors_.window, [this] { doors_.window.manual_reset(); });
 }
 
 void Tagentpnl::set_wizard_visible(bool visible) {
@@ -183,11 +187,11 @@ QWidget* Tagentpnl::build_panel_area() {
         tab_pages_[i] = page;
         stack_->addWidget(page);
     }
-    log_panel_ = new LogPanel(engine_);
+    log_panel_ = new LogPanel(doors_.logs);
     connect(log_panel_, &LogPanel::comm_logs_requested, this, &Tagentpnl::open_comm_logs);
-    comm_panel_ = new CommLogsPanel(engine_);
+    comm_panel_ = new CommLogsPanel(doors_.logs);
     connect(comm_panel_, &CommLogsPanel::back_requested, this, &Tagentpnl::open_log_panel);
-    testpnl_ = new DebugPanel(engine_);
+    testpnl_ = new DebugPanel(doors_.logs);
     for (QWidget* w : std::initializer_list<QWidget*>{log_panel_, comm_panel_, testpnl_})
         stack_->addWidget(w);
     return area;
@@ -196,26 +200,26 @@ QWidget* Tagentpnl::build_panel_area() {
 PanelFrame* Tagentpnl::make_panel(Panel which) {
     switch (which) {
     case Panel::Me:
-        return new MePanel(engine_);
+        return new MePanel(doors_.me);
     case Panel::Agent:
-        return new AgentPanel(engine_);
+        return new AgentPanel(doors_.agent);
     case Panel::Server:
-        return new ServerPanel(engine_);
+        return new ServerPanel(doors_.server);
     case Panel::Commands:
-        return new CommandsPanel(engine_);
+        return new CommandsPanel(doors_.commands, doors_.person);
     case Panel::Tasks:
-        return new TaskPanel(engine_);
+        return new TaskPanel(doors_.tasks, doors_.templates, doors_.help, doors_.person);
     case Panel::Item:
-        return new ItemPanel(engine_);
+        return new ItemPanel(doors_.items, doors_.person.dialogs());
     case Panel::Controls:
-        return new ControlPanel(engine_);
+        return new ControlPanel(doors_.controls);
     case Panel::Test:
-        return new TestPanel(engine_);
+        return new TestPanel(doors_.test, doors_.help);
     case Panel::Support:
-        support_ = new SupportPanel(engine_);
+        support_ = new SupportPanel(doors_.support, doors_.gateways, doors_.person.dialogs());
         return support_;
     case Panel::Company:
-        return new CompanyPanel(engine_);
+        return new CompanyPanel(doors_.company);
     case Panel::None:
     case Panel::Watch:
         break;
@@ -274,8 +278,8 @@ void Tagentpnl::open_debug_panel() {
 // --- modes -----------------------------------------------------------------------------------
 
 void Tagentpnl::show_displays() {
-    const Displays& d = engine_.displays;
-    sidebar_->status_area()->show_displays(d, engine_.settings_edit.settings().dialup_mode);
+    const Displays& d = doors_.window.displays();
+    sidebar_->status_area()->show_displays(d, doors_.window.dialup_mode());
     set_working(d.working);
 }
 
@@ -341,10 +345,6 @@ void Tagentpnl::refresh_logs() {
 }
 
 // --- actions ---------------------------------------------------------------------------------
-
-void Tagentpnl::guarded(const std::function<void()>& work) {
-    ui::guarded(engine_, work);
-}
 
 void Tagentpnl::closeEvent(QCloseEvent* event) {
     if (engine_.FormClose())

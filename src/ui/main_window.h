@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
-#include <functional>
 
 class QLabel;
 class QStackedWidget;
@@ -17,6 +16,7 @@ class QToolButton;
 
 namespace orv {
 class Engine;
+struct Doors;
 } // namespace orv
 
 namespace orv::ui {
@@ -38,7 +38,8 @@ public:
     static constexpr int kHeight = 660;
     static constexpr int kTabCount = 12;
 
-    Engine& engine() { return engine_; }
+    // What the panels and the port go through.
+    const Doors& doors() const;
 
     // "Orvane [working...]" while a mail pass runs, "Orvane Assist" otherwise.
     void set_working(bool running);
@@ -103,9 +104,8 @@ private:
     void show_page(QWidget* page, const QString& caption, Panel tab);
     void manual_reset();
     void dock_clicked();
-    void guarded(const std::function<void()>& work);
-
     Engine& engine_;
+    const Doors& doors_;
 
     Sidebar* sidebar_ = nullptr;
     QWidget* panel_area_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/me_panel.h"
 
-#include "assist/engine.h"
-#include "lang/names.h"
+#include "assist/doors/me_door.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,8 +32,8 @@ QFrame* later_texts_card(const char* name) {
     return f;
 }
 
-MePanel::MePanel(Engine& engine, QWidget* parent)
-    : PanelFrame(QStringLiteral("me"), QStringLiteral("Personal data"), parent), engine_(engine) {
+MePanel::MePanel(MeDoor& door, QWidget* parent)
+    : PanelFrame(QStringLiteral("me"), QStringLiteral("Personal data"), parent), door_(door) {
     auto [who, who_form] = form_card(QStringLiteral("Owner"));
     me_name_ = fields_.text(who_form, QStringLiteral("First and last name"), "me_name",
                             &Settings::me_name);
@@ -64,24 +63,16 @@ MePanel::MePanel(Engine& engine, QWidget* parent)
 }
 
 void MePanel::load() {
-    fields_.load(engine_.settings_edit.settings());
+    fields_.load(door_.settings());
 }
 
 void MePanel::save() {
-    guarded(engine_, [this] {
-        bool stored = false;
-        engine_.settings_edit.apply([this, &stored](Settings& s) {
-            // A name every text could contain would let the signature check pass any reply.
-            if (!NameCheck(engine_.core, me_name_->text())) {
-                me_name_->clear();
-                return;
-            }
-            fields_.store(s);
-            save_task_files(engine_);
-            save_between(engine_, QStringLiteral("SM --> SCFG"), QStringLiteral("SM <-- SCFG"));
-            stored = true;
-        });
-        if (!stored) return;
+    guarded(door_, [this] {
+        Settings edited = door_.settings();
+        fields_.store(edited);
+        const MeDoor::Saved result = door_.save(edited);
+        if (result == MeDoor::Saved::NameRefused) me_name_->clear();
+        if (result != MeDoor::Saved::Yes) return;
         // The read that ends every save applies the read rules; show what is now in force.
         load();
         Q_EMIT saved();

@@ -7,7 +7,7 @@
 class QLineEdit;
 
 namespace orv {
-class Engine;
+class MeDoor;
 }
 
 namespace orv::ui {
@@ -15,14 +15,14 @@ namespace orv::ui {
 class MePanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit MePanel(Engine& engine, QWidget* parent = nullptr);
+    explicit MePanel(MeDoor& door, QWidget* parent = nullptr);
     void load() override;
 
 private:
     // Saves the panel into the settings and the data file (traced SM).
     void save();
 
-    Engine& engine_;
+    MeDoor& door_;
     Bindings fields_;
     QLineEdit* me_name_ = nullptr;
 };

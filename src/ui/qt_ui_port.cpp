@@ -1,11 +1,10 @@
 #include "ui/qt_ui_port.h"
 
-#include "assist/engine.h"
+#include "assist/doors/doors.h"
 #include "ui/main_window.h"
 #include "ui/splash.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -18,6 +17,7 @@ const QString kTitle = QStringLiteral("Orvane Assist");
 void QtUiPort::attach(Tagentpnl* window, Tsplashscreen* splash) {
     window_ = window;
     splash_ = splash;
+    dialogs_.set_fallback_parent(window);
 }
 
 void QtUiPort::listen(WindowSignals& w) {
@@ -99,20 +99,13 @@ void QtUiPort::show_error_icon(const QString& hint) {
     if (window_) window_->show_error_icon(hint);
 }
 
-QString QtUiPort::choose_save_file(const QString& suggested_name) {
-    // Suggested inside the data home: that is where the owner finds the program's other files.
-    const QString start =
-        window_ ? window_->engine().core.home.file(suggested_name) : suggested_name;
-    return QFileDialog::getSaveFileName(box_parent(), kTitle, start);
-}
-
 void QtUiPort::process_events() {
     QCoreApplication::processEvents();
 }
 
 void QtUiPort::progress_step() {
     if (!splash_) return;
-    if (window_ && window_->engine().connectivity.online) splash_->set_online(true);
+    if (window_ && window_->doors().window.online()) splash_->set_online(true);
     splash_->progress_step();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui_port.h"
+#include "ui/qt_dialogs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,7 @@ public:
     void show_message(Box kind, const QString& text) override;
     bool ask_yes_no(const QString& question) override;
     void beep() override;
-    QString choose_save_file(const QString& suggested_name) override;
+    Dialogs& dialogs() override { return dialogs_; }
     void process_events() override;
     void window_position(int& top, int& left) const override;
     int screen_dpi() const override;
@@ -47,6 +48,7 @@ private:
     // Boxes belong to the main window once it shows, to the splash before.
     QWidget* box_parent() const;
 
+    QtDialogs dialogs_;
     QPointer<Tagentpnl> window_;
     QPointer<Tsplashscreen> splash_;
     QObject links_; // the context of the signal links

@@ -1,6 +1,6 @@
 #include "ui/server_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/server_door.h"
 #include "mail/security.h"
 #include "ui/dial_panel.h"
 
@@ -24,9 +24,9 @@ QString port_default(const QLineEdit* port) {
 
 } // namespace
 
-ServerPanel::ServerPanel(Engine& engine, QWidget* parent)
+ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     : PanelFrame(QStringLiteral("server"), QStringLiteral("Mail servers and connection"), parent),
-      engine_(engine) {
+      door_(door) {
     auto* ports = new QIntValidator(1, 65535, this);
     struct Account {
         const char *host_name, *port_name, *user_name, *password_name;
@@ -92,7 +92,7 @@ ServerPanel::ServerPanel(Engine& engine, QWidget* parent)
     dial_->setToolTip(QStringLiteral("The chosen dial-up entry, its state and the server log"));
     conn_form->addRow(QString(), dial_);
     body()->addWidget(conn);
-    dial_panel_ = new DialPanel(engine_, this);
+    dial_panel_ = new DialPanel(door_, this);
     connect(dial_, &QPushButton::clicked, this, [this] {
         dial_panel_->load();
         dial_panel_->show();
@@ -128,14 +128,14 @@ QComboBox* ServerPanel::security_combo(QFormLayout* form, const char* name, Secu
 }
 
 void ServerPanel::show_dsl(bool on) {
-    connect_->setEnabled(!on && engine_.roster_state.account_fields_enabled);
+    connect_->setEnabled(!on && door_.account_editable());
     // A standing connection dials nothing.
     dial_->setVisible(!on);
     if (on) dial_panel_->hide();
 }
 
 void ServerPanel::load() {
-    const Settings& s = engine_.settings_edit.settings();
+    const Settings& s = door_.settings();
     fields_.load(s);
     for (SecurityChoice* c : {&pop_security_, &smtp_security_}) {
         const std::optional<Security> stored = security_from_name(s.*c->field);
@@ -146,28 +146,26 @@ void ServerPanel::load() {
     auth_->setCurrentIndex(s.SMTP_AuthType == 1 ? 1 : 0);
 
     connect_->clear();
-    connect_->addItems(engine_.connectivity.entries);
+    connect_->addItems(door_.dialup_entries());
     connect_->setCurrentIndex(s.Server_connect < connect_->count() ? s.Server_connect : -1);
     dsl_->setChecked(s.Server_DSL);
 
-    const bool editable = engine_.roster_state.account_fields_enabled;
+    const bool editable = door_.account_editable();
     for (QWidget* w : account_)
         w->setEnabled(editable);
     show_dsl(s.Server_DSL);
 }
 
 void ServerPanel::save() {
-    guarded(engine_, [this] {
-        const bool done = engine_.settings_edit.apply([this](Settings& s) {
-            fields_.store(s);
-            s.POP_security = pop_security_.combo->currentText();
-            s.SMTP_security = smtp_security_.combo->currentText();
-            s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
-            s.Server_connect = connect_->currentIndex();
-            s.Server_DSL = dsl_->isChecked();
-            save_between(engine_, QStringLiteral("SS --> SCFG"), QStringLiteral("SS <-- SCFG"));
-        });
-        if (!done) return;
+    guarded(door_, [this] {
+        Settings s = door_.settings();
+        fields_.store(s);
+        s.POP_security = pop_security_.combo->currentText();
+        s.SMTP_security = smtp_security_.combo->currentText();
+        s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
+        s.Server_connect = connect_->currentIndex();
+        s.Server_DSL = dsl_->isChecked();
+        if (!door_.save(s)) return;
         load();
         Q_EMIT saved();
     });

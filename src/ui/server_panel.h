@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace orv {
-class Engine;
+class ServerDoor;
 }
 
 namespace orv::ui {
@@ -22,7 +22,7 @@ class DialPanel;
 class ServerPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit ServerPanel(Engine& engine, QWidget* parent = nullptr);
+    explicit ServerPanel(ServerDoor& door, QWidget* parent = nullptr);
     void load() override;
     // Saves the panel into the settings and the data file (traced SS, not the SMTP stage).
     // Also run by the install wizard after it filled an account.
@@ -40,7 +40,7 @@ private:
                               QLineEdit* port, QString Settings::*field);
     void show_dsl(bool on);
 
-    Engine& engine_;
+    ServerDoor& door_;
     Bindings fields_;
     SecurityChoice pop_security_, smtp_security_;
     QComboBox* auth_ = nullptr;

@@ -15,7 +15,7 @@
 
 namespace orv::ui {
 
-Sidebar::Sidebar(Engine& engine, int width, QWidget* parent) : QFrame(parent) {
+Sidebar::Sidebar(RosterDoor& roster, int width, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(width);
     auto* v = new QVBoxLayout(this);
@@ -65,7 +65,7 @@ Sidebar::Sidebar(Engine& engine, int width, QWidget* parent) : QFrame(parent) {
             [this](bool on) { show_sidebar_panel(on ? Shown::Menu : Shown::Neither); });
     v->addLayout(toggles);
 
-    ctrl_panel_ = new AssistantPanel(engine);
+    ctrl_panel_ = new AssistantPanel(roster);
     connect(ctrl_panel_, &AssistantPanel::assistant_changed, this, &Sidebar::assistant_changed);
     matrix_pnl_ = build_matrix_pnl();
     v->addWidget(ctrl_panel_);

@@ -12,7 +12,7 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace orv {
-class Engine;
+class RosterDoor;
 }
 
 namespace orv::ui {
@@ -23,7 +23,7 @@ class StatusArea;
 class Sidebar : public QFrame {
     Q_OBJECT
 public:
-    Sidebar(Engine& engine, int width, QWidget* parent = nullptr);
+    Sidebar(RosterDoor& roster, int width, QWidget* parent = nullptr);
 
     StatusArea* status_area() const { return status_area_; }
 

@@ -1,6 +1,6 @@
 #include "ui/support_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/support_door.h"
 #include "ui/gateway_panels.h"
 
 #include <QCheckBox>
@@ -16,9 +16,10 @@
 
 namespace orv::ui {
 
-SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
+SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& dialogs,
+                           QWidget* parent)
     : PanelFrame(QStringLiteral("support"), QStringLiteral("Program options"), parent),
-      engine_(engine) {
+      door_(door) {
     auto [iface, iface_body] = card(QStringLiteral("Interface options"));
     interface_options_ = iface;
     interface_options_->setObjectName(QStringLiteral("support_interface"));
@@ -71,8 +72,7 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
         b->setText(QString::fromUtf8(text));
         b->setObjectName(QLatin1String(name));
         connect(b, &QToolButton::clicked, this, [this, is_up = up] {
-            engine_.settings_edit.apply(
-                [this, is_up](Settings&) { engine_.counters.arrows_click(is_up); });
+            door_.counter_arrow(is_up);
             load_counters();
         });
         arrows->addWidget(b);
@@ -80,9 +80,7 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     counters->addWidget(counter_updn_, 0, 3);
     auto* counter_reset = named_button(QStringLiteral("Reset Counter"), "Counter_reset");
     connect(counter_reset, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] {
-            engine_.settings_edit.apply([this](Settings&) { engine_.counters.counter_reset(); });
-        });
+        guarded(door_, [this] { door_.reset_counter(); });
         load_counters();
     });
     counters->addWidget(counter_reset, 0, 4);
@@ -91,9 +89,7 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     counters->addWidget(file_val_, 1, 1);
     auto* fileref_reset = named_button(QStringLiteral("Reset File Reference"), "fileref_reset");
     connect(fileref_reset, &QPushButton::clicked, this, [this] {
-        guarded(engine_, [this] {
-            engine_.settings_edit.apply([this](Settings&) { engine_.counters.fileref_reset(); });
-        });
+        guarded(door_, [this] { door_.reset_file_reference(); });
         load_counters();
     });
     counters->addWidget(fileref_reset, 1, 4);
@@ -108,7 +104,7 @@ SupportPanel::SupportPanel(Engine& engine, QWidget* parent)
     fields_.flag(options, QStringLiteral("Archive OutMsgs"), "support_archive",
                  &Settings::support_archive);
     user_body->addLayout(options);
-    gateways_ = new GatewayPanels(engine_);
+    gateways_ = new GatewayPanels(gateways, dialogs);
     user_body->addWidget(gateways_);
     auto* user_row = new QHBoxLayout;
     user_row->addStretch(1);
@@ -132,33 +128,28 @@ bool SupportPanel::user_options_shown() const {
 }
 
 void SupportPanel::load() {
-    fields_.load(engine_.settings_edit.settings());
+    fields_.load(door_.settings());
     gateways_->load();
     load_counters();
 }
 
 void SupportPanel::load_counters() {
-    const Counters& c = engine_.counters;
-    counter_val_->setText(c.counter_val());
-    counter_1_->setText(engine_.settings_edit.settings().counter_1);
+    const SupportDoor::CounterView c = door_.counters();
+    counter_val_->setText(c.value);
+    counter_1_->setText(door_.settings().counter_1);
     // The letter is the owner's to choose only after a reset.
     counter_1_->setReadOnly(!c.letter_editable);
     counter_updn_->setEnabled(c.arrows_enabled);
-    file_val_->setText(engine_.settings_edit.settings().file_val);
+    file_val_->setText(door_.settings().file_val);
 }
 
 void SupportPanel::save() {
-    guarded(engine_, [this] {
-        const bool done = engine_.settings_edit.apply([this](Settings& s) {
-            fields_.store(s);
-            gateways_->store(s);
-            if (engine_.counters.letter_editable) s.counter_1 = counter_1_->text();
-            save_between(engine_, QStringLiteral("SUPS --> SCFG"), QStringLiteral("SUPS <-- SCFG"));
-            engine_.core.trace(QStringLiteral("SUPS --> RCFG"));
-            engine_.data_file.RCFG();
-            engine_.core.trace(QStringLiteral("SUPS <-- RCFG"));
-        });
-        if (!done) return;
+    guarded(door_, [this] {
+        Settings edited = door_.settings();
+        fields_.store(edited);
+        gateways_->store(edited);
+        if (door_.counters().letter_editable) edited.counter_1 = counter_1_->text();
+        if (!door_.save(edited)) return;
         gateways_->saved();
         load();
         Q_EMIT saved();

@@ -10,8 +10,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace orv {
-class Engine;
-}
+class Dialogs;
+class GatewaysDoor;
+class SupportDoor;
+} // namespace orv
 
 namespace orv::ui {
 
@@ -20,7 +22,8 @@ class GatewayPanels;
 class SupportPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit SupportPanel(Engine& engine, QWidget* parent = nullptr);
+    SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& dialogs,
+                 QWidget* parent = nullptr);
     void show_user_options(bool on);
     bool user_options_shown() const;
     QFrame* interface_options() const { return interface_options_; }
@@ -34,7 +37,7 @@ private:
     // After a counter action: the counter part only, so unsaved edits elsewhere stay.
     void load_counters();
 
-    Engine& engine_;
+    SupportDoor& door_;
     Bindings fields_;
     QFrame* interface_options_ = nullptr;
     QFrame* user_options_ = nullptr;

@@ -1,15 +1,14 @@
 #include "ui/task_panel.h"
 
-#include "assist/engine.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "core/ui_port.h"
 #include "ui/help_panels.h"
 #include "ui/template_panels.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,12 +45,13 @@ void repolish(QWidget* w) {
 
 } // namespace
 
-TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
+TaskPanel::TaskPanel(TasksDoor& door, TemplatesDoor& templates, HelpDoor& help, UiPort& person,
+                     QWidget* parent)
     : PanelFrame(QStringLiteral("task"), QStringLiteral("Tasks and HTML templates"), parent),
-      engine_(engine), model_(engine.core, engine.tasks) {
+      door_(door), templates_(templates), help_(help), person_(person), model_(door.new_editor()) {
     setStyleSheet(QStringLiteral(
         "QPlainTextEdit[readOnly=\"true\"] { background: #eef1f5; color: #52606d; }"));
-    TaskEditor& ed = model_.editor;
+    TaskEditor& ed = model_->editor;
 
     auto [task_card, v] = card(QStringLiteral("Task"));
     combo_ = new QComboBox;
@@ -108,16 +108,16 @@ TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
     load_file_ = named_button(QStringLiteral("Load file"), "task_loadfile");
     connect(load_file_, &QPushButton::clicked, this, [this] {
         const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Load file"), QString(),
-                                         QStringLiteral("Text files (*.txt);;All files (*)"));
+            person_.dialogs().open_file({QStringLiteral("Load file"), QString(), QString(),
+                                         QStringLiteral("Text files (*.txt);;All files (*)")});
         if (!path.isEmpty()) load_file(path);
     });
     auto* keys = named_button(QStringLiteral("Show Key word listing"), "task_keys");
     connect(keys, &QPushButton::clicked, this,
-            [this] { HelpPanel::open(engine_, HelpPanel::Kind::Keys, text_); });
+            [this] { HelpPanel::open(help_, HelpPanel::Kind::Keys, text_); });
     auto* cmds = named_button(QStringLiteral("Show Command word listing"), "task_cmds");
     connect(cmds, &QPushButton::clicked, this,
-            [this] { HelpPanel::open(engine_, HelpPanel::Kind::Commands, text_); });
+            [this] { HelpPanel::open(help_, HelpPanel::Kind::Commands, text_); });
     save_label_ = named_button(QStringLiteral("Save label"), "task_savelabel");
     connect(save_label_, &QPushButton::clicked, this, &TaskPanel::save_label);
     save_ = named_button(QStringLiteral("Save"), "task_save", "primary");
@@ -135,11 +135,12 @@ TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
     auto* more = new QHBoxLayout;
     auto* paths = named_button(QStringLiteral("Manage Enterprise Paths"), "task_paths");
     connect(paths, &QPushButton::clicked, this, [this] {
-        open_enterprise_paths(engine_, this);
+        open_enterprise_paths(templates_, person_, this);
         load();
     });
     auto* import = named_button(QStringLiteral("HTML template import"), "task_import");
-    connect(import, &QPushButton::clicked, this, [this] { open_template_import(engine_, this); });
+    connect(import, &QPushButton::clicked, this,
+            [this] { open_template_import(templates_, person_, this); });
     more->addWidget(paths);
     more->addWidget(import);
     more->addStretch(1);
@@ -152,13 +153,13 @@ TaskPanel::TaskPanel(Engine& engine, QWidget* parent)
 void TaskPanel::fill_list() {
     const bool was = std::exchange(showing_, true);
     combo_->clear();
-    combo_->addItems(engine_.tasks.list.Task_Combo());
+    combo_->addItems(door_.task_list());
     showing_ = was;
 }
 
 void TaskPanel::show_editor() {
     const bool was = std::exchange(showing_, true);
-    const TaskEditor& e = model_.editor;
+    const TaskEditor& e = model_->editor;
     const bool open = e.index >= 0;
     combo_->setCurrentIndex(e.index < combo_->count() ? e.index : -1);
     label_->setText(e.label);
@@ -183,30 +184,30 @@ void TaskPanel::load() {
     show_editor();
 }
 
-void TaskPanel::act(const std::function<void()>& work) {
-    guarded(engine_, work);
+template <class Work> void TaskPanel::act(Work&& work) {
+    guarded(door_, std::forward<Work>(work));
     load();
 }
 
 void TaskPanel::pick(int index) {
-    act([this, index] { model_.select_task(index); });
+    act([this, index] { model_->select_task(index); });
 }
 
 void TaskPanel::save() {
-    act([this] { model_.save_system_texts(); });
+    act([this] { model_->save_system_texts(); });
 }
 
 void TaskPanel::save_label() {
-    act([this] { model_.save_label(); });
+    act([this] { model_->save_label(); });
 }
 
 bool TaskPanel::load_file(const QString& path) {
-    TaskEditor& e = model_.editor;
+    TaskEditor& e = model_->editor;
     if (e.index < 0 || e.read_only) return false;
     QString text;
     if (!read_text_file(path, text)) {
-        engine_.core.ui->show_message(UiPort::Box::Error,
-                                      QStringLiteral("The file %1 could not be read.").arg(path));
+        person_.show_message(UiPort::Box::Error,
+                             QStringLiteral("The file %1 could not be read.").arg(path));
         return false;
     }
     e.text = split_lines(text).join(QStringLiteral("\r\n"));

@@ -3,10 +3,10 @@
 // text file, and open the enterprise paths and the HTML template import.
 #pragma once
 
+#include "assist/doors/tasks_door.h"
 #include "ui/panel_frame.h"
-#include "ui/task_editor.h"
 
-#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,15 +16,18 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace orv {
-class Engine;
-}
+class HelpDoor;
+class TemplatesDoor;
+class UiPort;
+} // namespace orv
 
 namespace orv::ui {
 
 class TaskPanel : public PanelFrame {
     Q_OBJECT
 public:
-    explicit TaskPanel(Engine& engine, QWidget* parent = nullptr);
+    TaskPanel(TasksDoor& door, TemplatesDoor& templates, HelpDoor& help, UiPort& person,
+              QWidget* parent = nullptr);
 
     // The task list and the editor as the task store holds them.
     void load() override;
@@ -39,13 +42,16 @@ public:
     bool load_file(const QString& path);
 
 private:
-    void act(const std::function<void()>& work);
+    template <class Work> void act(Work&& work);
     // Store -> widgets; the widgets write their edits straight back into the store's editor.
     void show_editor();
     void fill_list();
 
-    Engine& engine_;
-    TaskEditorModel model_;
+    TasksDoor& door_;
+    TemplatesDoor& templates_;
+    HelpDoor& help_;
+    UiPort& person_;
+    std::unique_ptr<TaskEditorModel> model_;
     bool showing_ = false; // widgets are being filled, not edited
     QComboBox* combo_ = nullptr;
     QLineEdit* label_ = nullptr;

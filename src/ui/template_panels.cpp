@@ -1,15 +1,13 @@
 #include "ui/template_panels.h"
 
-#include "assist/engine.h"
-#include "core/protected_file.h"
+#include "assist/doors/templates_door.h"
 #include "core/text.h"
+#include "core/ui_port.h"
 #include "ui/widgets.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,82 +32,45 @@ bool same_dir(const QString& a, const QString& b) {
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-ProtectedFiles* protected_files(Engine& engine) {
-    ProtectedFiles* files = engine.attachments.protected_files();
-    if (!files)
-        engine.core.ui->show_message(
-            UiPort::Box::Error, QStringLiteral("HTML templates are not available in this run."));
-    return files;
-}
-
 } // namespace
-
-TemplatePickers& template_pickers() {
-    static TemplatePickers p{
-        [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(
-                parent, QStringLiteral("Add HTML Template"), QString(),
-                QStringLiteral(
-                    "HTML files (*.htm *.HTM);;HTML files (*.html *.HTML);;Other files (*)"));
-        },
-        [](QWidget* parent, const QString& title) {
-            return QFileDialog::getExistingDirectory(parent, title);
-        },
-        [](QWidget* parent, const QStringList& names) {
-            bool ok = false;
-            const QString name =
-                QInputDialog::getItem(parent, QStringLiteral("Template Editor"),
-                                      QStringLiteral("Template"), names, 0, false, &ok);
-            return ok ? name : QString();
-        },
-    };
-    return p;
-}
-
-bool saving_to_enterprise_path(const Engine& engine) {
-    const Attachments& a = engine.attachments;
-    return !same_dir(a.directories().first(), a.local_directory());
-}
 
 // --- import and editor -----------------------------------------------------------------------
 
-void open_template_import(Engine& engine, QWidget* parent) {
-    guarded(engine, [&] {
-        ProtectedFiles* files = protected_files(engine);
-        if (!files) return;
-        const QString path = template_pickers().template_file(parent);
+void open_template_import(TemplatesDoor& door, UiPort& person, QWidget* parent) {
+    guarded(door, [&] {
+        std::unique_ptr<TemplateImport> state = door.new_import();
+        if (!state) return;
+        const QString path = person.dialogs().open_file(
+            {QStringLiteral("Add HTML Template"), QString(), QString(),
+             QStringLiteral(
+                 "HTML files (*.htm *.HTM);;HTML files (*.html *.HTML);;Other files (*)")});
         if (path.isEmpty()) return;
-        auto* editor = new TemplateEditor(engine, *files, parent);
+        if (state->begin(path) != TemplateImport::Step::NeedsValues) return;
+        auto* editor = new TemplateEditor(door, person, std::move(state), parent);
         editor->setAttribute(Qt::WA_DeleteOnClose);
-        if (editor->state().begin(path) != TemplateImport::Step::NeedsValues) {
-            delete editor;
-            return;
-        }
         editor->refresh();
         editor->open();
     });
 }
 
-void open_template_editor(Engine& engine, QWidget* parent) {
-    guarded(engine, [&] {
-        ProtectedFiles* files = protected_files(engine);
-        if (!files) return;
-        const QString name =
-            template_pickers().stored_template(parent, engine.attachments.list_templates());
+void open_template_editor(TemplatesDoor& door, UiPort& person, QWidget* parent) {
+    guarded(door, [&] {
+        std::unique_ptr<TemplateImport> state = door.new_import();
+        if (!state) return;
+        const QString name = person.dialogs().pick(
+            QStringLiteral("Template Editor"), QStringLiteral("Template"), door.stored_templates());
         if (name.isEmpty()) return;
-        auto* editor = new TemplateEditor(engine, *files, parent);
+        if (!state->open_stored(name)) return;
+        auto* editor = new TemplateEditor(door, person, std::move(state), parent);
         editor->setAttribute(Qt::WA_DeleteOnClose);
-        if (!editor->state().open_stored(name)) {
-            delete editor;
-            return;
-        }
         editor->refresh();
         editor->open();
     });
 }
 
-TemplateEditor::TemplateEditor(Engine& engine, ProtectedFiles& files, QWidget* parent)
-    : QDialog(parent), engine_(engine), import_(engine.core, files) {
+TemplateEditor::TemplateEditor(TemplatesDoor& door, UiPort& person,
+                               std::unique_ptr<TemplateImport> state, QWidget* parent)
+    : QDialog(parent), door_(door), person_(person), import_(std::move(state)) {
     setObjectName(QStringLiteral("template_editor"));
     setWindowTitle(QStringLiteral("Template Editor"));
     resize(640, 480);
@@ -160,10 +121,10 @@ TemplateEditor::TemplateEditor(Engine& engine, ProtectedFiles& files, QWidget* p
 }
 
 void TemplateEditor::refresh() {
-    name_->setText(import_.template_name);
+    name_->setText(import_->template_name);
     const QSignalBlocker quiet(vars_);
     vars_->clear();
-    vars_->addItems(import_.variables);
+    vars_->addItems(import_->variables);
     kind_->clear();
     help_->clear();
     value_->clear();
@@ -171,23 +132,23 @@ void TemplateEditor::refresh() {
 
 void TemplateEditor::pick(const QString& variable) {
     if (variable.isEmpty()) return;
-    import_.select(variable);
-    kind_->setText(import_.kind);
-    help_->setText(import_.help);
-    value_->setText(import_.value);
+    import_->select(variable);
+    kind_->setText(import_->kind);
+    help_->setText(import_->help);
+    value_->setText(import_->value);
 }
 
 void TemplateEditor::update_value() {
-    if (import_.selected.isEmpty()) return;
-    import_.value = value_->text();
-    import_.update_value();
+    if (import_->selected.isEmpty()) return;
+    import_->value = value_->text();
+    import_->update_value();
     refresh();
 }
 
 void TemplateEditor::take_raw_text() {
     if (views_->currentWidget() != html_) return;
-    import_.template_data = split_lines(html_->toPlainText());
-    import_.scan_template(QStringLiteral("search"));
+    import_->template_data = split_lines(html_->toPlainText());
+    import_->scan_template(QStringLiteral("search"));
 }
 
 void TemplateEditor::toggle_view() {
@@ -197,33 +158,33 @@ void TemplateEditor::toggle_view() {
         views_->setCurrentIndex(0);
         toggle_->setText(QStringLiteral("Edit Template HTML"));
     } else {
-        html_->setPlainText(import_.template_data.join(u'\n'));
+        html_->setPlainText(import_->template_data.join(u'\n'));
         views_->setCurrentWidget(html_);
         toggle_->setText(QStringLiteral("Edit HTML Variables"));
     }
 }
 
 void TemplateEditor::save() {
-    guarded(engine_, [this] {
+    guarded(door_, [this] {
         take_raw_text();
-        if (import_.save()) done(QDialog::Accepted);
+        if (import_->save()) done(QDialog::Accepted);
     });
 }
 
 void TemplateEditor::reject() {
-    if (engine_.core.ui->ask_yes_no(kExitQuestion)) QDialog::reject();
+    if (person_.ask_yes_no(kExitQuestion)) QDialog::reject();
 }
 
 // --- enterprise paths ------------------------------------------------------------------------
 
-void open_enterprise_paths(Engine& engine, QWidget* parent) {
-    auto* panel = new EnterprisePaths(engine, parent);
+void open_enterprise_paths(TemplatesDoor& door, UiPort& person, QWidget* parent) {
+    auto* panel = new EnterprisePaths(door, person, parent);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->open();
 }
 
-EnterprisePaths::EnterprisePaths(Engine& engine, QWidget* parent)
-    : QDialog(parent), engine_(engine) {
+EnterprisePaths::EnterprisePaths(TemplatesDoor& door, UiPort& person, QWidget* parent)
+    : QDialog(parent), door_(door), person_(person) {
     setObjectName(QStringLiteral("enterprise_paths"));
     setWindowTitle(QStringLiteral("Enterprise Paths"));
     auto* layout = new QVBoxLayout(this);
@@ -255,9 +216,9 @@ EnterprisePaths::EnterprisePaths(Engine& engine, QWidget* parent)
     };
     Dir dirs[] = {
         {"Task directory", "task_path", "Set Task Directory", task_path_,
-         engine_.core.home.file(QStringLiteral("tasks/"))},
+         door_.local_task_folder()},
         {"Item directory", "item_path", "Set Item Directory", item_path_,
-         engine_.core.home.file(QStringLiteral("data/"))},
+         door_.local_item_folder()},
     };
     for (Dir& d : dirs) {
         auto* edit = new QLineEdit;
@@ -271,7 +232,7 @@ EnterprisePaths::EnterprisePaths(Engine& engine, QWidget* parent)
             named_button(QStringLiteral("Use local"), (QByteArray(d.name) + "_local").constData());
         const QString title = QLatin1String(d.title);
         connect(browse, &QPushButton::clicked, this, [this, edit, title] {
-            const QString dir = template_pickers().folder(this, title);
+            const QString dir = person_.dialogs().folder(title);
             if (!dir.isEmpty()) edit->setText(with_slash(dir));
         });
         connect(use_local, &QPushButton::clicked, edit, &QLineEdit::clear);
@@ -302,7 +263,7 @@ EnterprisePaths::EnterprisePaths(Engine& engine, QWidget* parent)
 }
 
 void EnterprisePaths::load() {
-    const Settings& s = engine_.settings_edit.settings();
+    const Settings& s = door_.settings();
     dirs_->clear();
     dirs_->addItems(s.attach_path);
     task_path_->setText(s.task_path);
@@ -319,23 +280,24 @@ void EnterprisePaths::store(Settings& s) const {
 }
 
 void EnterprisePaths::show_sign() {
-    QString first = engine_.attachments.local_directory();
+    const QString local = door_.local_attach_folder();
+    QString first = local;
     for (int i = 0; i < dirs_->count(); ++i) {
         if (dirs_->item(i)->text().isEmpty()) continue;
         first = dirs_->item(i)->text();
         break;
     }
-    sign_->setVisible(!same_dir(first, engine_.attachments.local_directory()));
+    sign_->setVisible(!same_dir(first, local));
 }
 
 void EnterprisePaths::note(const QString& text) {
     note_->setText(text);
-    emit engine_.core.window.status_text_changed(text);
+    door_.show_status(text);
 }
 
 void EnterprisePaths::add_path() {
     const QString dir =
-        with_slash(template_pickers().folder(this, QStringLiteral("Set Attachment Directories ")));
+        with_slash(person_.dialogs().folder(QStringLiteral("Set Attachment Directories ")));
     if (dir.isEmpty()) return;
     for (int i = 0; i < dirs_->count(); ++i)
         if (same_dir(dirs_->item(i)->text(), dir)) return;
@@ -349,36 +311,32 @@ void EnterprisePaths::delete_path() {
 }
 
 void EnterprisePaths::use_local() {
-    if (dirs_->count() == 0) dirs_->addItem(engine_.attachments.local_directory());
+    if (dirs_->count() == 0) dirs_->addItem(door_.local_attach_folder());
     show_sign();
 }
 
 void EnterprisePaths::update_all() {
-    guarded(engine_, [this] {
-        engine_.settings_edit.apply([this](Settings& s) {
-            store(s);
-            note(QStringLiteral("updating..."));
-            engine_.attachments.rebuild_attachment_index();
-            engine_.tasks.texts.load_system_texts();
-            engine_.tasks.store.read_user_tasks();
-            engine_.items.load_catalogue();
-            note(QStringLiteral("Ready"));
-        });
+    guarded(door_, [this] {
+        if (!door_.can_change()) return;
+        Settings edited = door_.settings();
+        store(edited);
+        note(QStringLiteral("updating..."));
+        door_.update_paths(edited);
+        note(QStringLiteral("Ready"));
     });
 }
 
 void EnterprisePaths::close_and_save() {
-    guarded(engine_, [this] {
+    guarded(door_, [this] {
         // Refused, the dialog stays open with the owner's paths in it.
-        engine_.settings_edit.apply([this](Settings& s) {
-            store(s);
-            note(QStringLiteral("Saving and Updating, please wait..."));
-            engine_.attachments.rebuild_attachment_index();
-            show_sign();
-            save_between(engine_, QStringLiteral("HTML --> SCFG"), QStringLiteral("HTML <-- SCFG"));
-            note(QStringLiteral("Ready"));
-            accept();
-        });
+        if (!door_.can_change()) return;
+        Settings edited = door_.settings();
+        store(edited);
+        note(QStringLiteral("Saving and Updating, please wait..."));
+        door_.save_paths(edited);
+        show_sign();
+        note(QStringLiteral("Ready"));
+        accept();
     });
 }
 

@@ -2,10 +2,11 @@
 // enterprise paths (the shared task, item and attachment directories).
 #pragma once
 
+#include "core/settings.h"
 #include "lang/templates.h"
 
 #include <QDialog>
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -15,37 +16,26 @@ class QPushButton;
 class QStackedWidget;
 
 namespace orv {
-class Engine;
-class ProtectedFiles;
+class TemplatesDoor;
+class UiPort;
 } // namespace orv
 
 namespace orv::ui {
 
 // "Add HTML Template": the owner picks a file; a template with variables of its own opens the
 // template editor, any other is stored at once.
-void open_template_import(Engine& engine, QWidget* parent);
+void open_template_import(TemplatesDoor& door, UiPort& person, QWidget* parent);
 // The template editor on a template already stored, picked from the template list.
-void open_template_editor(Engine& engine, QWidget* parent);
-void open_enterprise_paths(Engine& engine, QWidget* parent);
-
-// True when the first attachment directory is not the local one: templates and the index go to
-// a shared place ("Saving to Enterprise Path").
-bool saving_to_enterprise_path(const Engine& engine);
-
-// The dialogs these windows ask; tests put their own in. Each returns empty when cancelled.
-struct TemplatePickers {
-    std::function<QString(QWidget* parent)> template_file;
-    std::function<QString(QWidget* parent, const QString& title)> folder;
-    std::function<QString(QWidget* parent, const QStringList& names)> stored_template;
-};
-TemplatePickers& template_pickers();
+void open_template_editor(TemplatesDoor& door, UiPort& person, QWidget* parent);
+void open_enterprise_paths(TemplatesDoor& door, UiPort& person, QWidget* parent);
 
 class TemplateEditor : public QDialog {
     Q_OBJECT
 public:
-    TemplateEditor(Engine& engine, ProtectedFiles& files, QWidget* parent = nullptr);
+    TemplateEditor(TemplatesDoor& door, UiPort& person, std::unique_ptr<TemplateImport> state,
+                   QWidget* parent = nullptr);
 
-    TemplateImport& state() { return import_; }
+    TemplateImport& state() { return *import_; }
     // Shows the variables of the state, none picked.
     void refresh();
 
@@ -60,8 +50,9 @@ private:
     // The raw text, when it is on screen, becomes the template.
     void take_raw_text();
 
-    Engine& engine_;
-    TemplateImport import_;
+    TemplatesDoor& door_;
+    UiPort& person_;
+    std::unique_ptr<TemplateImport> import_;
     QLabel* name_ = nullptr;
     QStackedWidget* views_ = nullptr;
     QListWidget* vars_ = nullptr;
@@ -75,7 +66,7 @@ private:
 class EnterprisePaths : public QDialog {
     Q_OBJECT
 public:
-    EnterprisePaths(Engine& engine, QWidget* parent = nullptr);
+    EnterprisePaths(TemplatesDoor& door, UiPort& person, QWidget* parent = nullptr);
 
 private:
     void load();
@@ -89,7 +80,8 @@ private:
     void show_sign();
     void note(const QString& text);
 
-    Engine& engine_;
+    TemplatesDoor& door_;
+    UiPort& person_;
     QListWidget* dirs_ = nullptr;
     QLineEdit* task_path_ = nullptr;
     QLineEdit* item_path_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/test_panel.h"
 
-#include "assist/engine.h"
+#include "assist/doors/test_door.h"
 #include "core/text.h"
 #include "ui/help_panels.h"
 #include "ui/widgets.h"
@@ -38,11 +38,11 @@ struct BusyCursor {
 
 } // namespace
 
-TestPanel::TestPanel(Engine& engine, QWidget* parent)
+TestPanel::TestPanel(TestDoor& door, HelpDoor& help, QWidget* parent)
     : PanelFrame(QStringLiteral("test"), QStringLiteral("Try a CmdMsg without mail"), parent),
-      engine_(engine) {
+      door_(door), help_(help) {
     // A CmdMsg of the mail pass lights the lamp as a test does.
-    connect(&engine_.mail.events, &MailEvents::cmdmsg_decoded, this, &TestPanel::show_pass_errors);
+    connect(&door_, &TestDoor::pass_decoded, this, &TestPanel::show_pass_errors);
     auto [msg_card, msg_body] = card(QString());
 
     auto* tabs_row = new QHBoxLayout;
@@ -92,20 +92,16 @@ TestPanel::TestPanel(Engine& engine, QWidget* parent)
 }
 
 void TestPanel::test_testClick() {
-    // Decoding resets the work state that a running mail pass is filling, and commands may save
-    // settings.
-    if (engine_.settings_edit.pass_running()) {
-        engine_.core.ui->show_message(
-            UiPort::Box::Info,
-            QStringLiteral("Mail is being processed now. Test the message when it is done."));
-        return;
-    }
-    if (shown_ == Message) test_msg_ = memo_->toPlainText();
-    Decoder::TestResult result;
+    const QString text = shown_ == Message ? memo_->toPlainText() : test_msg_;
+    std::optional<TryResult> tried;
     {
         const BusyCursor busy;
-        guarded(engine_, [&] { result = engine_.decoder.test(test_msg_); });
+        tried = door_.try_message(text);
     }
+    // Refused while a pass runs; the owner was told.
+    if (!tried) return;
+    test_msg_ = text;
+    const TryResult& result = *tried;
     test_reply_ = result.reply;
     status_ = result.status;
     test_errors_ = result.errors;
@@ -169,7 +165,7 @@ void TestPanel::set_light(bool lit) {
 void TestPanel::open_help(bool keys) {
     // Keys and commands are written into the message, never into the reply.
     if (shown_ != Message) test_tabsetClick(Message);
-    HelpPanel::open(engine_, keys ? HelpPanel::Kind::Keys : HelpPanel::Kind::Commands, memo_);
+    HelpPanel::open(help_, keys ? HelpPanel::Kind::Keys : HelpPanel::Kind::Commands, memo_);
 }
 
 } // namespace orv::ui

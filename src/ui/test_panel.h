@@ -11,8 +11,9 @@ class QPlainTextEdit;
 class QTabBar;
 
 namespace orv {
-class Engine;
-}
+class HelpDoor;
+class TestDoor;
+} // namespace orv
 
 namespace orv::ui {
 
@@ -21,7 +22,7 @@ class TestPanel : public PanelFrame {
 public:
     enum Tab { Message = 0, Reply = 1, Errors = 2 };
 
-    explicit TestPanel(Engine& engine, QWidget* parent = nullptr);
+    TestPanel(TestDoor& door, HelpDoor& help, QWidget* parent = nullptr);
 
     // "Test": decodes the message and shows the reply.
     void test_testClick();
@@ -45,7 +46,8 @@ private:
     void set_light(bool lit);
     void open_help(bool keys);
 
-    Engine& engine_;
+    TestDoor& door_;
+    HelpDoor& help_;
     QTabBar* tabset_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QLabel* light_ = nullptr;

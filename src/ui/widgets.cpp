@@ -1,7 +1,5 @@
 #include "ui/widgets.h"
 
-#include "assist/engine.h"
-
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -64,29 +62,6 @@ std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     v->addLayout(form);
     return {f, form};
-}
-
-void guarded(Engine& engine, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        // Exceptions must not cross Qt's signal code; hand them on here instead.
-        const QString message = QString::fromUtf8(e.what());
-        if (engine.error_handler.installed)
-            engine.error_handler.handle(message);
-        else
-            engine.core.ui->show_message(UiPort::Box::Error, message);
-    }
-}
-
-void save_between(Engine& engine, const QString& before, const QString& after) {
-    engine.core.trace(before);
-    engine.data_file.SCFG();
-    engine.core.trace(after);
-}
-
-void save_task_files(Engine& engine) {
-    engine.task_file_saver->save_task_files();
 }
 
 QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,

@@ -1,10 +1,11 @@
 // Small builders and bindings the panels share, so every panel looks and saves alike.
 #pragma once
 
+#include "assist/doors/panel_door.h"
 #include "core/settings.h"
 
 #include <QString>
-#include <functional>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -19,10 +20,6 @@ class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
 
-namespace orv {
-class Engine;
-}
-
 namespace orv::ui {
 
 QLabel* label(const QString& text, const char* name = nullptr, const char* role = nullptr);
@@ -35,13 +32,16 @@ std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
 // A card whose fields come in caption rows.
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
 
-// A button's work; a failure it does not handle goes to the program-wide handler once that is
-// installed, and is only shown before.
-void guarded(Engine& engine, const std::function<void()>& work);
-// A settings save between the caller's own trace lines (not every caller's pair is symmetric).
-void save_between(Engine& engine, const QString& before, const QString& after);
-// The task and template texts are stored with the owner's data when their store is there.
-void save_task_files(Engine& engine);
+// A button's work; a failure it does not handle goes to the door, which hands it to the
+// program-wide handler once that is installed and only shows it before.
+template <class Work> void guarded(PanelDoor& door, Work&& work) {
+    try {
+        std::forward<Work>(work)();
+    } catch (const std::exception& e) {
+        // Exceptions must not cross Qt's signal code; hand them on here instead.
+        door.unhandled(QString::fromUtf8(e.what()));
+    }
+}
 
 // Widgets bound to settings: loaded when a panel opens, written back only by its save.
 class Bindings {

@@ -86,7 +86,7 @@ protected:
             !copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home_dir.path()))
             ADD_FAILURE() << "cannot copy the sample home";
         RecordingUi ui;
-        Engine e(DataHome(home()), ui);
+        orv::test::TestEngine e(DataHome(home()), ui);
         e.apply_system_changes = false;
         e.FormCreate();
         e.task_timer.stop();

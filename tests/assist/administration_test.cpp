@@ -1,5 +1,7 @@
 #include "assist/engine.h"
 
+#include "../test_engine.h"
+
 #include "core/text.h"
 
 #include <QFile>
@@ -26,7 +28,7 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    Engine engine;
+    orv::test::TestEngine engine;
 };
 
 } // namespace

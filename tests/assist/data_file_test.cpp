@@ -1,5 +1,7 @@
 #include "assist/engine.h"
 
+#include "../test_engine.h"
+
 #include "../core/fixture.h"
 #include "core/ini.h"
 #include "core/text.h"
@@ -25,7 +27,7 @@ protected:
         write_text(home.file(file), text);
     }
 
-    Engine engine;
+    orv::test::TestEngine engine;
     Settings& s;
     DataFile& df;
 };
@@ -97,7 +99,7 @@ TEST_F(DataFileTest, NewHomeGetsTheStartValuesAndCompanionFiles) {
     EXPECT_EQ(s.file_val, "1");
 
     // A second start finds everything and is no first run.
-    Engine again(home, ui);
+    orv::test::TestEngine again(home, ui);
     again.apply_system_changes = false;
     again.first_run_files.AS();
     EXPECT_FALSE(again.first_run_files.first_run);

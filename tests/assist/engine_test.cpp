@@ -1,5 +1,7 @@
 #include "assist/engine.h"
 
+#include "../test_engine.h"
+
 #include "core/clock.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,7 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    Engine engine;
+    orv::test::TestEngine engine;
 };
 
 const QString kSaveQuestion = "Save Current Orvane Settings before exiting?";
@@ -141,7 +143,7 @@ TEST_F(EngineTest, LargeFontsWarning) {
     struct DpiUi : RecordingUi {
         int screen_dpi() const override { return 120; }
     } big;
-    Engine e(DataHome(tmp.path()), big);
+    orv::test::TestEngine e(DataHome(tmp.path()), big);
     e.FormCreate();
     EXPECT_EQ(big.boxes, QStringList({"Warning - You have Window`s large fonts enabled or Screen "
                                       "resolution set to higher than 96 PPI, Orvane Assist may not "
@@ -164,7 +166,7 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
     }
     {
         RecordingUi ui;
-        Engine e(DataHome(home.path()), ui);
+        orv::test::TestEngine e(DataHome(home.path()), ui);
         e.apply_system_changes = true; // as the window of an installed program
         DataHome(home.path()).ensure(nullptr);
         e.FormCreate(); // a new installation starts at logon

@@ -2,9 +2,9 @@
 // connection watcher that goes on-line when the fake link comes up.
 #pragma once
 
+#include "../test_engine.h"
 #include "assist/connection_watcher.h"
 #include "assist/dialer.h"
-#include "assist/engine.h"
 
 #include <QStringList>
 #include <memory>
@@ -110,10 +110,11 @@ inline Connections fake_connections(FakeDialer*& dialer, FakeWatcher*& watcher) 
 
 // An engine started on `home` as the window would start it, over fake connections, with no
 // desktop changes, no timer, the global handler installed and no mailbox to read.
-inline std::unique_ptr<Engine> started_engine(const QString& home, UiPort& ui, FakeDialer*& dialer,
-                                              FakeWatcher*& watcher) {
+inline std::unique_ptr<orv::test::TestEngine>
+started_engine(const QString& home, UiPort& ui, FakeDialer*& dialer, FakeWatcher*& watcher) {
     DataHome(home).ensure(nullptr);
-    auto engine = std::make_unique<Engine>(DataHome(home), ui, fake_connections(dialer, watcher));
+    auto engine = std::make_unique<orv::test::TestEngine>(DataHome(home), ui,
+                                                          fake_connections(dialer, watcher));
     engine->apply_system_changes = false;
     engine->FormCreate();
     engine->task_timer.stop();

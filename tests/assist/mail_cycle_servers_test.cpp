@@ -27,7 +27,7 @@ protected:
         home.settings().me_name = "Jane Doe";
         home.save();
 
-        Engine& e = *home.engine;
+        orv::test::TestEngine& e = *home.engine;
         // Bob: a master with his own mailbox, servers and owner.
         e.roster.add_sub_assistant();
         own_assistant("Bob", "4321", "Robert Roe", false);

@@ -1,7 +1,7 @@
 // The mail cycle on a whole engine with a fake phone book and connection watcher: the
 // connection timer's states, dial-up success, a busy line, a dial that never answers, the
 // hang-up after the cycle, the timeout, the reset, and the pass over the roster.
-#include "assist/engine.h"
+#include "../test_engine.h"
 
 #include "core/clock.h"
 #include "core/ini.h"
@@ -71,7 +71,7 @@ protected:
     QDateTime now{QDate(2026, 12, 21), QTime(9, 0), QTimeZone::utc()};
     FakeDialer* dialer = nullptr;
     FakeWatcher* watcher = nullptr;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<orv::test::TestEngine> engine;
 };
 
 TEST_F(CycleTest, StandingConnectionRunsTheCycleOnTheFirstTimerTick) {
@@ -372,7 +372,7 @@ TEST_F(RosterCycleTest, AnEndingProgramLeavesTheOtherAssistantsForLater) {
 // comes between two mailboxes, when no mailbox is being read.
 class ClosingUi : public RecordingUi {
 public:
-    Engine* engine = nullptr;
+    orv::test::TestEngine* engine = nullptr;
     QList<bool> closed;
     void show_message(Box kind, const QString& text) override {
         RecordingUi::show_message(kind, text);
@@ -384,8 +384,9 @@ TEST(CycleCloseTest, TheWindowStaysWhileThePassGoesOnBetweenMailboxes) {
     QTemporaryDir tmp;
     DataHome(tmp.path()).ensure(nullptr);
     ClosingUi ui;
-    Engine engine(DataHome(tmp.path()), ui,
-                  Connections{std::make_unique<FakeDialer>(), std::make_unique<FakeWatcher>()});
+    orv::test::TestEngine engine(
+        DataHome(tmp.path()), ui,
+        Connections{std::make_unique<FakeDialer>(), std::make_unique<FakeWatcher>()});
     engine.apply_system_changes = false;
     engine.FormCreate();
     engine.task_timer.stop();

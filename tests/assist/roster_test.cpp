@@ -1,5 +1,7 @@
 #include "assist/engine.h"
 
+#include "../test_engine.h"
+
 #include "../core/fixture.h"
 #include "core/ini.h"
 
@@ -23,7 +25,7 @@ protected:
                    "[SYS]\r\nagentname=" + name + "\r\nagentcode=" + code + "\r\n" + aset);
     }
 
-    Engine engine;
+    orv::test::TestEngine engine;
     RosterState& st;
     Roster& roster;
 };

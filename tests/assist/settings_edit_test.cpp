@@ -1,6 +1,6 @@
 // The gate for the window's settings changes: refused while a pass is on the stack (the cycle's
 // pass over the Assistants, or the busy mark of a mailbox being read), through again after.
-#include "assist/engine.h"
+#include "../test_engine.h"
 
 #include "fake_connections.h"
 
@@ -33,7 +33,7 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<orv::test::TestEngine> engine;
 };
 
 TEST_F(SettingsEditTest, ChangeDuringThePassOverTheAssistantsIsRefusedAndWorksAfter) {

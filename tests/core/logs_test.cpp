@@ -104,7 +104,7 @@ TEST_F(LogsTest, SaveMasterLogGoesWhereTheDialogSays) {
     core.logs.Agent_log.add("Sally : sent");
     core.logs.save_master_log(ui); // cancelled
     EXPECT_EQ(ui.record.last(), "save dialog: master_log.txt");
-    ui.save_file_answer = home.file("chosen.txt");
+    ui.script.answers = {home.file("chosen.txt")};
     core.logs.save_master_log(ui);
     EXPECT_EQ(file_bytes("chosen.txt"), "Sally : sent\r\n");
 }

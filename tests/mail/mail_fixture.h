@@ -2,7 +2,7 @@
 // mailbox visit, the message pass, the send rules and delivery.
 #pragma once
 
-#include "assist/engine.h"
+#include "../test_engine.h"
 #include "core/clock.h"
 #include "servers.h"
 
@@ -43,7 +43,7 @@ class MailHome {
 public:
     MailHome() {
         EXPECT_TRUE(copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), tmp.path()));
-        engine = std::make_unique<Engine>(DataHome(tmp.path()), ui);
+        engine = std::make_unique<orv::test::TestEngine>(DataHome(tmp.path()), ui);
         engine->apply_system_changes = false;
         engine->FormCreate();
         engine->task_timer.stop();
@@ -95,7 +95,7 @@ public:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<orv::test::TestEngine> engine;
 };
 
 } // namespace orv::test

@@ -2,7 +2,7 @@
 // refused and in which words, and what the file holds afterwards.
 #include "setup/settings_by_name.h"
 
-#include "assist/engine.h"
+#include "../test_engine.h"
 #include "core/ini.h"
 
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    Engine engine{DataHome(tmp.path()), ui};
+    orv::test::TestEngine engine{DataHome(tmp.path()), ui};
     SettingsByName names{engine.core, engine.reactions, {"Work VPN", "Mobile"}};
 };
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "../assist/fake_connections.h"
-#include "assist/engine.h"
+#include "../test_engine.h"
 #include "core/ini.h"
 #include "ui/main_window.h"
 
@@ -80,7 +80,7 @@ protected:
     // Set while the engine is built, so declared before it.
     orv::test::FakeDialer* dialer;
     orv::test::FakeWatcher* watcher;
-    Engine engine;
+    orv::test::TestEngine engine;
     Tagentpnl window;
 };
 

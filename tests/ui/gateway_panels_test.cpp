@@ -103,7 +103,7 @@ TEST_F(GatewayPanels, LoadSmsFileReadsTheWordListAndKeepsItOnFailure) {
     const QString path = home.file(QStringLiteral("words.txt"));
     write_lines(path, {QStringLiteral("u=you"), QStringLiteral("thx=thanks")});
     QString answer = path;
-    gateways()->choose_sms_file = [&] { return answer; };
+    ui.script.answers = {answer};
 
     click("sms_loadfile");
     const QStringList words{QStringLiteral("u=you"), QStringLiteral("thx=thanks")};
@@ -114,8 +114,10 @@ TEST_F(GatewayPanels, LoadSmsFileReadsTheWordListAndKeepsItOnFailure) {
     EXPECT_EQ(engine.core.settings.sms_list, words); // read again by the save's read-back
 
     answer.clear(); // cancelled
+    ui.script.answers = {answer};
     click("sms_loadfile");
     answer = home.file(QStringLiteral("missing.txt"));
+    ui.script.answers = {answer};
     click("sms_loadfile");
     EXPECT_EQ(ui.boxes, QStringList{QStringLiteral("Could not read the SMS file ") + answer});
     EXPECT_EQ(engine.core.settings.sms_list, words);
@@ -130,7 +132,7 @@ TEST_F(GatewayPanels, StateSignalReachesEveryListenerAndOutlivesAClosedPanel) {
     engine.core.settings.sms_format = QStringLiteral("#M");
     engine.core.settings.sms_pin = QStringLiteral("1");
     {
-        ui::GatewayPanels extra(engine);
+        ui::GatewayPanels extra(engine.doors().gateways, ui.dialogs());
         extra.load();
         engine.mail.test_gateways();
         EXPECT_EQ(earlier, 2);

@@ -73,7 +73,7 @@ TEST_F(HelpPanels, CommandPanelServesEveryKindOfEditorAndStaysWithoutCloseOnSele
         {plain, [plain] { return plain->toPlainText(); }},
     };
     for (const auto& [editor, text] : editors) {
-        HelpPanel* p = HelpPanel::open(engine, HelpPanel::Kind::Commands, editor);
+        HelpPanel* p = HelpPanel::open(engine.doors().help, HelpPanel::Kind::Commands, editor);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->editor(), editor);
         auto* list = p->findChild<QListWidget*>(QStringLiteral("cmdhelp_list"));
@@ -97,7 +97,7 @@ TEST_F(HelpPanels, ReadOnlyEditorTakesNothingAndKeepsTheClipboard) {
     QGuiApplication::clipboard()->setText(QStringLiteral("owner's clipboard"));
     auto* line = new QLineEdit(QStringLiteral("fixed"), &window);
     line->setReadOnly(true);
-    HelpPanel* p = HelpPanel::open(engine, HelpPanel::Kind::Keys, line);
+    HelpPanel* p = HelpPanel::open(engine.doors().help, HelpPanel::Kind::Keys, line);
     pick("keyhelp_list", QStringLiteral("[date]"));
     EXPECT_FALSE(p->insert_selected());
     EXPECT_EQ(line->text(), QStringLiteral("fixed"));

@@ -48,7 +48,7 @@ TEST_F(MainWindow, LogButtonsActOnTheirLogs) {
     EXPECT_TRUE(ui.boxes[0].startsWith(QStringLiteral("Note: This will only clear")));
 
     const QString saved = home.file(QStringLiteral("saved_master.txt"));
-    ui.save_file_answer = saved;
+    ui.script.answers = {saved};
     engine.core.logs.Agent_log.add(QStringLiteral("Bob : line"));
     button(QStringLiteral("Save Master Log"))->click();
     EXPECT_TRUE(QFile::exists(saved));

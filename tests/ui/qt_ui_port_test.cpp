@@ -73,7 +73,7 @@ TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
     QtUiPort port;
     Tsplashscreen splash;
     splash.show();
-    Engine real{home, port};
+    orv::test::TestEngine real{home, port};
     Tagentpnl shown(real);
     port.attach(&shown, &splash);
     shown.show();

@@ -11,28 +11,25 @@
 namespace orv::ui::test {
 namespace {
 
-// The started window with protected templates wired as the engine wires them, and pickers that
-// answer from scripts and note what they were asked.
+// The started window with protected templates wired as the engine wires them; the dialogs answer
+// from the port's script and note what they were asked.
 class TemplatePanels : public StartedWindowFixture {
 protected:
     TemplatePanels() : protect(engine.core, needs) {
         needs.find = [this](const QString& n) { return engine.attachments.find_attachment(n); };
         needs.rebuild = [this] { engine.attachments.rebuild_attachment_index(); };
         engine.attachments.use_templates(protect, engine.keys, engine.executor);
-        saved = template_pickers();
-        TemplatePickers& p = template_pickers();
-        p.template_file = [this](QWidget*) { return picked_file; };
-        p.folder = [this](QWidget*, const QString& title) {
-            titles << title;
-            return folders.isEmpty() ? QString() : folders.takeFirst();
-        };
-        p.stored_template = [this](QWidget*, const QStringList& names) {
-            offered = names;
-            return stored_pick;
-        };
         engine.core.settings.Co_name = "Acme Tools";
     }
-    ~TemplatePanels() override { template_pickers() = saved; }
+
+    TemplatesDoor& door() { return engine.doors().templates; }
+    // The titles of the folder dialogs asked so far.
+    QStringList titles() const {
+        QStringList out;
+        for (const QString& line : ui.record.filter("folder dialog: "))
+            out << line.mid(QStringLiteral("folder dialog: ").size());
+        return out;
+    }
 
     template <class W> W* only() {
         const auto all = window.findChildren<W*>();
@@ -59,18 +56,17 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return "<missing>";
         return file_crypt_bytes(f.readAll(), QByteArray());
     }
+    // The file the next file dialog answers.
     QString pick(const QString& name, const QStringList& lines) {
-        picked_file = outside.filePath(name);
+        const QString picked_file = outside.filePath(name);
         write_lines(picked_file, lines);
+        ui.script.answers = {picked_file};
         return picked_file;
     }
 
     QTemporaryDir outside;
     orv::test::FakeFileNeeds needs;
     ProtectedFiles protect;
-    TemplatePickers saved;
-    QString picked_file, stored_pick;
-    QStringList folders, titles, offered;
     qsizetype trace_before_save = 0;
 };
 
@@ -83,7 +79,7 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
     write_text(shared_b + "/catalogue.pdf", "x");
     write_text(shared_b + "/deal.ovc", "x");
 
-    open_enterprise_paths(engine, &window);
+    open_enterprise_paths(door(), ui, &window);
     QPointer<EnterprisePaths> panel = only<EnterprisePaths>();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -91,7 +87,7 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
     QLabel* sign = in<QLabel>(panel, "ent_sign");
     EXPECT_TRUE(sign->isHidden());
 
-    folders = {shared_a, shared_b, shared_a + "/", "", outside.filePath("tasks")};
+    ui.script.answers = {shared_a, shared_b, shared_a + "/", "", outside.filePath("tasks")};
     for (int i = 0; i < 4; ++i)
         press(panel, "ent_add"); // a, b, a again and a cancelled dialog
     EXPECT_EQ(rows(dirs), QStringList({shared_a + "/", shared_b + "/"}));
@@ -103,7 +99,7 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
     press(panel, "task_path_browse");
     in<QLineEdit>(panel, "item_path")->setText("/somewhere/else/");
     press(panel, "item_path_local");
-    EXPECT_EQ(titles.first(), "Set Attachment Directories ");
+    EXPECT_EQ(titles().first(), "Set Attachment Directories ");
 
     trace_before_save = trace().size();
     const qsizetype statuses_before = ui.record.filter("status: ").size();
@@ -125,7 +121,7 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
               QStringList({"status: Saving and Updating, please wait...", "status: Ready"}));
 
     // Back to the local folder; closing without saving changes nothing.
-    open_enterprise_paths(engine, &window);
+    open_enterprise_paths(door(), ui, &window);
     panel = only<EnterprisePaths>();
     dirs = in<QListWidget>(panel, "attach_dirs");
     dirs->setCurrentRow(0);
@@ -137,9 +133,9 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
     panel->reject();
     settle();
     EXPECT_EQ(s.attach_path, QStringList{shared_b + "/"});
-    EXPECT_TRUE(saving_to_enterprise_path(engine));
+    EXPECT_TRUE(door().saving_to_enterprise_path());
 
-    open_enterprise_paths(engine, &window);
+    open_enterprise_paths(door(), ui, &window);
     panel = only<EnterprisePaths>();
     in<QListWidget>(panel, "attach_dirs")->setCurrentRow(0);
     press(panel, "ent_delete");
@@ -147,14 +143,14 @@ TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
     press(panel, "ent_save");
     settle();
     EXPECT_EQ(s.attach_path, QStringList{engine.attachments.local_directory()});
-    EXPECT_FALSE(saving_to_enterprise_path(engine));
+    EXPECT_FALSE(door().saving_to_enterprise_path());
 }
 
 // The import asks for the template's own variables in the editor; the answers, an edit of the raw
 // text and the company card all end up in the stored template.
 TEST_F(TemplatePanels, TheEditorAsksForTheVariablesAndSavesTheImport) {
     pick("offer.htm", {"<h1>##t_company</h1>", "<p>##t_product</p><img src=\"##i_photo(60x90)\">"});
-    open_template_import(engine, &window);
+    open_template_import(door(), ui, &window);
     QPointer<TemplateEditor> editor = only<TemplateEditor>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->windowTitle(), "Template Editor");
@@ -198,7 +194,7 @@ TEST_F(TemplatePanels, TheEditorAsksForTheVariablesAndSavesTheImport) {
 
 TEST_F(TemplatePanels, ExitAsksBeforeTheImportIsGivenUp) {
     pick("offer.htm", {"<p>##t_product</p>"});
-    open_template_import(engine, &window);
+    open_template_import(door(), ui, &window);
     QPointer<TemplateEditor> editor = only<TemplateEditor>();
     ASSERT_TRUE(editor);
     ui.answers = {false, true};
@@ -219,11 +215,11 @@ TEST_F(TemplatePanels, ExitAsksBeforeTheImportIsGivenUp) {
 
 TEST_F(TemplatePanels, ATemplateWithNothingToAskIsStoredWithoutTheEditor) {
     pick("plain.htm", {"<p>[firstnm]</p>"});
-    open_template_import(engine, &window);
+    open_template_import(door(), ui, &window);
     EXPECT_TRUE(window.findChildren<TemplateEditor*>().isEmpty());
     EXPECT_EQ(stored("plain.ovc"), "<p>[firstnm]</p>\r\n");
-    picked_file.clear(); // a cancelled file dialog does nothing
-    open_template_import(engine, &window);
+    ui.script.answers = {""}; // a cancelled file dialog does nothing
+    open_template_import(door(), ui, &window);
     EXPECT_TRUE(window.findChildren<TemplateEditor*>().isEmpty());
 }
 
@@ -234,9 +230,9 @@ TEST_F(TemplatePanels, AStoredTemplateOpensInTheEditorAndIsSavedBack) {
     write_text(home.file("attach/brochure.pdf"), "x");
     engine.attachments.rebuild_attachment_index();
 
-    stored_pick = "quote.ovc";
-    open_template_editor(engine, &window);
-    EXPECT_EQ(offered, QStringList{"quote.ovc"});
+    ui.script.answers = {"quote.ovc"};
+    open_template_editor(door(), ui, &window);
+    EXPECT_EQ(ui.script.offered, QStringList{"quote.ovc"});
     QPointer<TemplateEditor> editor = only<TemplateEditor>();
     ASSERT_TRUE(editor);
     auto* vars = in<QListWidget>(editor, "tmpl_vars");

@@ -1,4 +1,4 @@
-#include "ui/task_editor.h"
+#include "assist/task_editor.h"
 
 #include "core/text.h"
 #include "lang/resources.h"

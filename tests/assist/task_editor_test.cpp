@@ -1,4 +1,4 @@
-#include "ui/task_editor.h"
+#include "assist/task_editor.h"
 
 #include "../lang/tasks_fixture.h"
 

@@ -1,0 +1,58 @@
+// The main window's own door: what the schedule and the cycle show, the status clock's "Read
+// now", the manual reset, and the switch that hides the editing panels.
+#pragma once
+
+#include "assist/doors/panel_door.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace orv {
+
+class Connectivity;
+class Displays;
+class MailCycle;
+class Schedule;
+class SwitchReactions;
+
+class WindowDoor : public QObject, public PanelDoor {
+    Q_OBJECT
+public:
+    virtual const Displays& displays() const = 0;
+    // "Enable Checking".
+    virtual bool checking() const = 0;
+    virtual bool dialup_mode() const = 0;
+    virtual bool online() const = 0;
+    // The status clock was clicked.
+    virtual void read_now_from_clock() = 0;
+    // "Manual Reset" of the mail cycle.
+    virtual void manual_reset() = 0;
+
+signals:
+    void checking_changed(bool on);
+    void displays_changed();
+    // The master log's tabs, at the start of every pass over the Assistants.
+    void log_tabs_set(const QStringList& roster_names);
+};
+
+class EngineWindowDoor final : public WindowDoor {
+public:
+    EngineWindowDoor(DoorCommon& common, Displays& displays, SwitchReactions& reactions,
+                     Schedule& schedule, MailCycle& cycle, const Connectivity& connectivity);
+    void unhandled(const QString& message) override { common_.unhandled(message); }
+    const Displays& displays() const override { return displays_; }
+    bool checking() const override;
+    bool dialup_mode() const override;
+    bool online() const override;
+    void read_now_from_clock() override;
+    void manual_reset() override;
+
+private:
+    DoorCommon& common_;
+    Displays& displays_;
+    Schedule& schedule_;
+    MailCycle& cycle_;
+    const Connectivity& connectivity_;
+};
+
+} // namespace orv
