@@ -239,8 +239,12 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
     EXPECT_TRUE(info.has_plain_alternative);
     EXPECT_EQ(info.plain_alternative, QStringList({"Max", "secret42"}));
 
-    // Only a top-level alternative gives its plain part apart; HTML alone gives none.
-    EXPECT_FALSE(parsed(read_data("nested_multipart.eml")).message_info().has_plain_alternative);
+    // An alternative deep in the tree gives its plain copy too; text outside it is read beside.
+    const MailMessage nested = parsed(read_data("nested_multipart.eml"));
+    EXPECT_EQ(nested.text(), QStringList({"<p>html text</p>", "second note"}));
+    EXPECT_TRUE(nested.message_info().has_plain_alternative);
+    EXPECT_EQ(nested.message_info().plain_alternative, QStringList({"plain text", "second note"}));
+    // Plain text and HTML alone give none.
     EXPECT_FALSE(parsed(read_data("plain.eml")).message_info().has_plain_alternative);
     const MessageInfo html_only =
         parsed("From: a@b.example\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; "
