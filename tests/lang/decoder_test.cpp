@@ -183,10 +183,16 @@ TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
          {"Hello Jane "},
          "",
          ""},
-        {"end among blanks", "Sally\n1234\nmsg Hello Jane\n\u00a0\tend \u3000\nmsg after\n",
-         {"Hello Jane "}, "", ""},
-        {"lines of blanks", "Sally\n1234\n\u00a0\nmsg Hello Jane\n\u00a0\n \t \nmsg Regards\n",
-         {"Hello Jane ", "Regards "}, "", ""},
+        {"end among blanks",
+         "Sally\n1234\nmsg Hello Jane\n\u00a0\tend \u3000\nmsg after\n",
+         {"Hello Jane "},
+         "",
+         ""},
+        {"lines of blanks",
+         "Sally\n1234\n\u00a0\nmsg Hello Jane\n\u00a0\n \t \nmsg Regards\n",
+         {"Hello Jane ", "Regards "},
+         "",
+         ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

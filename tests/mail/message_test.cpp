@@ -299,19 +299,21 @@ TEST(MailMessage, LatinAndAsciiLabelsReadAsWindows1252) {
     } rows[] = {
         {"iso-8859-1", "here\x92s \x93oak\x94 \x96 85 \x80, caf\xe9", "here’s “oak” – 85 €, café"},
         {"ISO_8859-1", "\x85\x99", "…™"},
-        {"latin1", "\x91Gr\xfc\xdf" "e\x92", "‘Grüße’"},
+        {"latin1",
+         "\x91Gr\xfc\xdf"
+         "e\x92",
+         "‘Grüße’"},
         {"us-ascii", "don\x92t", "don’t"},
-        {"us-ascii", "caf\xc3\xa9", "café"}, // written in UTF-8 after all
+        {"us-ascii", "caf\xc3\xa9", "café"},          // written in UTF-8 after all
         {"windows-1252", "\x80\x81\x9f", "€\u0081Ÿ"}, // undefined bytes keep their Latin-1 meaning
         {"iso-8859-15", "\xa4", "€"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.charset);
-        const MailMessage m = parsed(QByteArray("From: a@example.com\r\nMIME-Version: 1.0\r\n"
-                                                "Content-Type: text/plain; charset=\"") +
-                                     r.charset +
-                                     "\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + r.bytes +
-                                     "\r\n");
+        const MailMessage m =
+            parsed(QByteArray("From: a@example.com\r\nMIME-Version: 1.0\r\n"
+                              "Content-Type: text/plain; charset=\"") +
+                   r.charset + "\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + r.bytes + "\r\n");
         EXPECT_EQ(m.text(), QStringList{QString::fromUtf8(r.text)});
     }
 }
