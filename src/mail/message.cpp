@@ -5,6 +5,7 @@
 #include "mail/gmime_extra.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <array>
@@ -230,70 +231,90 @@ MailPart embedded_part(GMimeMessagePart* part, qsizetype index) {
     return attachment_part(mime_type_of(object), from_utf8(name), index, std::move(data), ".eml");
 }
 
-// What a mail program shows of one MIME subtree as its text. An alternative shows its last
-// (richest) copy that has text; other multiparts show the inline text of their parts one after the
-// other.
-struct Reading {
-    bool has_text = false;
-    QStringList shown;
-    // The same with each alternative's text/plain copy in place of the richer one, and whether
-    // there was such a copy.
-    QStringList plain;
-    bool has_plain_alternative = false;
-};
+// Reads a MIME tree into its parts, and gives its text as a mail program shows it: an
+// alternative by its last copy that has text (the richest), any other multipart by the text of
+// its parts one after the other. Choosing first and gathering after copies each line once,
+// however deep the tree. Recursive: GMime's parser bounds the nesting depth (1024 in GMime 3.2).
+class TextReader {
+public:
+    TextReader(QList<MailPart>& parts, GMimeParserOptions* options)
+        : parts_(parts), options_(options) {}
 
-// Appends the subtree's parts to `parts` in document order. Recursive: GMime's parser bounds the
-// nesting depth (1024 in GMime 3.2).
-Reading read_tree(GMimeObject* object, QList<MailPart>& parts, GMimeParserOptions* options) {
-    Reading r;
-    if (GMIME_IS_MULTIPART(object)) {
+    // Appends the subtree's parts to the list in document order; true when it holds text.
+    bool read(GMimeObject* object) {
+        Node node;
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            const int n = g_mime_multipart_get_count(multipart);
+            const bool alternative = mime_type_of(object) == u"multipart/alternative";
+            if (n == 0) {
+                // A multipart without its boundary keeps the whole body as its prologue.
+                const char* prologue = g_mime_multipart_get_prologue(multipart);
+                if (prologue && *prologue) {
+                    node.part = parts_.size();
+                    parts_.append(text_part(QStringLiteral("text/plain"), {},
+                                            decode_unlabelled(prologue, options_)));
+                    node.has_text = true;
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                GMimeObject* child = g_mime_multipart_get_part(multipart, i);
+                const qsizetype first = parts_.size();
+                if (!read(child)) continue;
+                node.has_text = true;
+                if (!alternative) continue;
+                node.shown = child;
+                if (!node.plain && GMIME_IS_PART(child) &&
+                    parts_.value(first).content_type == u"text/plain")
+                    node.plain = child;
+            }
+        } else if (GMIME_IS_MESSAGE_PART(object)) {
+            parts_.append(embedded_part(GMIME_MESSAGE_PART(object), parts_.size()));
+        } else if (GMIME_IS_PART(object)) {
+            node.part = parts_.size();
+            parts_.append(leaf_part(GMIME_PART(object), parts_.size(), options_));
+            node.has_text = parts_.last().is_text();
+        }
+        if (node.has_text) nodes_.insert(object, node);
+        return node.has_text;
+    }
+
+    // Appends the text under `object`; with `plain`, each alternative that has a text/plain copy
+    // is read from it. True when such a copy was read.
+    bool gather(GMimeObject* object, bool plain, QStringList& out) const {
+        const auto it = nodes_.constFind(object);
+        if (it == nodes_.constEnd()) return false;
+        const Node& node = *it;
+        if (node.part >= 0) {
+            out += parts_[node.part].lines;
+            return false;
+        }
+        if (node.shown) {
+            if (plain && node.plain) {
+                gather(node.plain, plain, out);
+                return true;
+            }
+            return gather(node.shown, plain, out);
+        }
+        bool copy = false;
         GMimeMultipart* multipart = GMIME_MULTIPART(object);
-        const int n = g_mime_multipart_get_count(multipart);
-        if (n == 0) {
-            // A multipart without its boundary keeps the whole body as its prologue.
-            const char* prologue = g_mime_multipart_get_prologue(multipart);
-            if (prologue && *prologue) {
-                parts.append(text_part(QStringLiteral("text/plain"), {},
-                                       decode_unlabelled(prologue, options)));
-                r = {true, parts.last().lines, parts.last().lines, false};
-            }
-            return r;
-        }
-        const bool alternative = mime_type_of(object) == u"multipart/alternative";
-        bool plain_found = false;
-        QStringList plain_copy;
-        for (int i = 0; i < n; ++i) {
-            GMimeObject* child = g_mime_multipart_get_part(multipart, i);
-            const qsizetype first_part = parts.size();
-            Reading c = read_tree(child, parts, options);
-            if (!alternative) {
-                r.has_text = r.has_text || c.has_text;
-                r.shown += c.shown;
-                r.plain += c.plain;
-                r.has_plain_alternative = r.has_plain_alternative || c.has_plain_alternative;
-                continue;
-            }
-            if (!plain_found && c.has_text && GMIME_IS_PART(child) &&
-                parts.value(first_part).content_type == u"text/plain") {
-                plain_copy = c.shown;
-                plain_found = true;
-            }
-            if (c.has_text) r = std::move(c);
-        }
-        if (plain_found) {
-            r.plain = std::move(plain_copy);
-            r.has_plain_alternative = true;
-        }
-        return r;
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
+            copy = gather(g_mime_multipart_get_part(multipart, i), plain, out) || copy;
+        return copy;
     }
-    if (GMIME_IS_MESSAGE_PART(object)) {
-        parts.append(embedded_part(GMIME_MESSAGE_PART(object), parts.size()));
-    } else if (GMIME_IS_PART(object)) {
-        parts.append(leaf_part(GMIME_PART(object), parts.size(), options));
-        if (parts.last().is_text()) r = {true, parts.last().lines, parts.last().lines, false};
-    }
-    return r;
-}
+
+private:
+    struct Node {
+        bool has_text = false;
+        qsizetype part = -1;          // a text part of its own
+        GMimeObject* shown = nullptr; // an alternative: the copy shown
+        GMimeObject* plain = nullptr; // an alternative: its text/plain copy
+    };
+
+    QList<MailPart>& parts_;
+    GMimeParserOptions* options_;
+    QHash<GMimeObject*, Node> nodes_;
+};
 
 void append_addresses(InternetAddressList* list, QList<MailAddress>& out, int depth = 0) {
     if (!list || depth > 2) return;
@@ -514,10 +535,11 @@ bool MailMessage::parse(const QByteArray& raw) {
         return true;
     }
     content_type_ = mime_type_of(top);
-    Reading text = read_tree(top, parts_, options.get());
-    text_ = std::move(text.shown);
-    has_plain_alternative_ = text.has_plain_alternative;
-    if (has_plain_alternative_) plain_alternative_ = std::move(text.plain);
+    TextReader reader(parts_, options.get());
+    reader.read(top);
+    reader.gather(top, false, text_);
+    has_plain_alternative_ = reader.gather(top, true, plain_alternative_);
+    if (!has_plain_alternative_) plain_alternative_.clear();
     return true;
 }
 

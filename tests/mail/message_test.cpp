@@ -289,6 +289,68 @@ TEST(MailMessage, BrokenMailParsesSafely) {
     EXPECT_TRUE(empty.parts().isEmpty());
 }
 
+// The text a mail program shows, and the same read from the plain copies of the alternatives,
+// for the shapes the mail programs send. P is plain text, H its HTML copy.
+TEST(MailMessage, TextIsReadAsMailProgramsShowIt) {
+    const auto leaf = [](const char* type, const char* text) {
+        return QByteArray("Content-Type: ") + type + "; charset=utf-8\r\n\r\n" + text + "\r\n";
+    };
+    const auto file = [](const char* name) {
+        return QByteArray("Content-Type: application/pdf\r\nContent-Disposition: attachment; "
+                          "filename=") +
+               name + "\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n";
+    };
+    // Boundaries by depth, so nested parts never close their parent.
+    const auto multi = [](const char* subtype, int depth, const QByteArrayList& children) {
+        const QByteArray b = "b" + QByteArray::number(depth);
+        QByteArray out =
+            "Content-Type: multipart/" + QByteArray(subtype) + "; boundary=" + b + "\r\n\r\n";
+        for (const QByteArray& c : children)
+            out += "--" + b + "\r\n" + c;
+        return out + "--" + b + "--\r\n";
+    };
+    const QByteArray p = leaf("text/plain", "P"), h = leaf("text/html", "H");
+    const struct {
+        const char* name;
+        QByteArray body;
+        QStringList text;
+        QStringList plain; // empty: no plain copy to read
+    } rows[] = {
+        {"gmail with a file",
+         multi("mixed", 0, {multi("alternative", 1, {p, h}), file("a.pdf")}),
+         {"H"},
+         {"P"}},
+        {"ios split by a file",
+         multi("mixed", 0, {leaf("text/plain", "A"), file("a.pdf"), leaf("text/plain", "B")}),
+         {"A", "B"},
+         {}},
+        {"apple mail with an image",
+         multi("alternative", 0, {p, multi("related", 1, {h, file("logo.png")})}),
+         {"H"},
+         {"P"}},
+        {"outlook with an image",
+         multi("related", 0, {multi("alternative", 1, {p, h}), file("logo.png")}),
+         {"H"},
+         {"P"}},
+        {"text beside an alternative",
+         multi("mixed", 0, {leaf("text/plain", "A"), multi("alternative", 1, {p, h})}),
+         {"A", "H"},
+         {"A", "P"}},
+        {"a plain copy only inside the copy not shown",
+         multi("alternative", 0, {multi("alternative", 1, {p, h}), leaf("text/html", "H2")}),
+         {"H2"},
+         {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const MailMessage m = parsed("From: jane@example.com\r\nMIME-Version: 1.0\r\n" + r.body);
+        EXPECT_EQ(m.text(), r.text);
+        const MessageInfo info = m.message_info();
+        EXPECT_EQ(info.has_plain_alternative, !r.plain.isEmpty());
+        EXPECT_EQ(info.plain_alternative, r.plain);
+    }
+}
+
 // Outlook and others label Windows-1252 text iso-8859-1 or us-ascii; read as Latin-1 its quotes,
 // dashes and euro signs would be C1 controls.
 TEST(MailMessage, LatinAndAsciiLabelsReadAsWindows1252) {
