@@ -351,6 +351,25 @@ TEST(MailMessage, TextIsReadAsMailProgramsShowIt) {
     }
 }
 
+// Only text/plain labelled flowed is joined; the labels' case does not matter.
+TEST(MailMessage, FlowedTextIsJoinedWhereLabelled) {
+    const struct {
+        const char* type;
+        QStringList text;
+    } rows[] = {
+        {"text/plain; charset=utf-8; format=flowed", {"msg oak- chairs"}},
+        {"text/plain; charset=utf-8; Format=Flowed; DelSp=Yes", {"msg oak-chairs"}},
+        {"text/plain; charset=utf-8", {"msg oak- ", "chairs"}},
+        {"text/html; format=flowed", {"msg oak- ", "chairs"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        const MailMessage m = parsed(QByteArray("From: a@example.com\r\nContent-Type: ") + r.type +
+                                     "\r\n\r\nmsg oak- \r\nchairs\r\n");
+        EXPECT_EQ(m.text(), r.text);
+    }
+}
+
 // Outlook and others label Windows-1252 text iso-8859-1 or us-ascii; read as Latin-1 its quotes,
 // dashes and euro signs would be C1 controls.
 TEST(MailMessage, LatinAndAsciiLabelsReadAsWindows1252) {
