@@ -47,6 +47,7 @@ void Outbox::QMAIL(OutStatus status) {
     m.subj = ws.subj;
     m.body = list_text(ws.test_reply);
     m.cmd_text = ws.cmd_text;
+    m.text_kind = ws.text_kind;
     m.attach = ws.attach_text();
     m.errors = ws.errors;
     m.assistant = core_.settings.agent_name;

@@ -139,6 +139,7 @@ QByteArray OutboxJournal::encode(const OutMsg& m) {
         put(f.key, m.*f.member);
     put("print_flag", QString::number(m.print_flag));
     put("msgID", QString::number(m.msgID));
+    put("text_kind", text_kind_word(m.text_kind));
     return out;
 }
 
@@ -192,6 +193,8 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
             return false;
         }
     }
+    // Entries written before the field existed have none; they simply do not say.
+    out.text_kind = text_kind_from_word(values.value(QByteArrayLiteral("text_kind")));
     if (status->isEmpty()) {
         why = QStringLiteral("it has no status");
         return false;

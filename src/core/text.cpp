@@ -58,6 +58,12 @@ QString one_line(QString text) {
     return text;
 }
 
+QString plain_blanks(QString text) {
+    for (QChar& c : text)
+        if (c == u'\t' || (c != u' ' && c.category() == QChar::Separator_Space)) c = u' ';
+    return text;
+}
+
 QString list_text(const QStringList& lines) {
     QString out;
     qsizetype total = 0;

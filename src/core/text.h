@@ -25,6 +25,11 @@ QStringList split_lines(const QString& text);
 // cannot shift the lines that follow.
 QString one_line(QString text);
 
+// The text with every tab and Unicode space character (no-break space, en space, ideographic
+// space ...) as the plain blank it stands for. HTML editors put no-break spaces where a person
+// typed a blank.
+QString plain_blanks(QString text);
+
 // The text of a line list as a file or a body holds it: every line followed by CR LF.
 QString list_text(const QStringList& lines);
 

@@ -8,6 +8,20 @@
 
 namespace orv {
 
+// What kind of mail a CmdMsg's text was read from, so that a warning can tell the owner why it
+// read as it did. Kept in the outbox journal as its word.
+enum class TextKind {
+    Unknown,   // "": not known (an entry kept by an older version)
+    PlainText, // "plain"
+    Html,      // "html": HTML or rich-text formatting
+    PlainPart, // "plain_part": the plain-text copy of HTML mail
+};
+
+// The kind's word ("plain", "html" ...; empty for Unknown).
+QString text_kind_word(TextKind kind);
+// The kind a word names (untrusted: it may come from a file); Unknown for any other word.
+TextKind text_kind_from_word(const QString& word);
+
 struct WorkState {
     QString msgto;
     QString cc;
@@ -34,6 +48,7 @@ struct WorkState {
     QString errors;
     QString reject_addr;
     QString cmd_text;
+    TextKind text_kind = TextKind::Unknown;
     int msg_id = 0;
     QString use_item, item_price, item_url, item_descript, item_delivery, item_qty;
     bool test_mode = false;
@@ -95,6 +110,7 @@ struct OutMsg {
     QString statusmsg;
     QString errors;
     QString cmd_text;
+    TextKind text_kind = TextKind::Unknown;
     int msgID = 0;
     QString assistant;
 

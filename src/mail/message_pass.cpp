@@ -8,12 +8,10 @@ QString MessagePass::parse_message() {
     QStringList body;
     int index = 0;
     try {
-        // The last text part wins: plain text plus HTML is read as HTML, which the decoder
-        // then rejects.
-        for (const MailPart& part : ctx_.msg.parts()) {
-            if (part.is_text()) body = part.lines;
-            ++index;
-        }
+        // Plain text beside HTML is read as the HTML, which the decoder then rejects; text parts
+        // split by an attachment are read one after the other.
+        body = ctx_.msg.text();
+        index = int(ctx_.msg.parts().size());
     } catch (const std::exception&) {
         c.trace(QStringLiteral("PM (exception) [handle message parts]"));
         const QString line = QStringLiteral("Warning: Failed Msg process [%1] [PM_e1]").arg(index);

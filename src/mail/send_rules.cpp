@@ -25,6 +25,26 @@ QString bare_lower(QString t) {
     return t.toLower();
 }
 
+// The sentence of the security warning that says what kind of mail the CmdMsg was.
+QString kind_sentence(TextKind kind) {
+    const char* what = nullptr;
+    switch (kind) {
+    case TextKind::Unknown:
+        return {};
+    case TextKind::PlainText:
+        what = "a plain-text message";
+        break;
+    case TextKind::Html:
+        what = "an HTML message";
+        break;
+    case TextKind::PlainPart:
+        what = "a message whose text came from its plain-text part";
+        break;
+    }
+    return QStringLiteral("This was ") + QLatin1String(what) +
+           QStringLiteral("; what I read of it is quoted below.");
+}
+
 } // namespace
 
 QString SendRules::sms_route(const QString& address) const {
@@ -168,6 +188,8 @@ void SendRules::notice_security(OutMsg& m) {
              QStringLiteral("<End Quote>"),
              QStringLiteral("Regards,"),
              a};
+    // What was read, and from which part, is often the reason: HTML where plain text was meant.
+    if (const QString kind = kind_sentence(m.text_kind); !kind.isEmpty()) body_.insert(1, kind);
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
 }

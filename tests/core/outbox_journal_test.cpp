@@ -40,6 +40,7 @@ OutMsg tricky() {
     m.msgID = 42;
     m.assistant = "Sally";
     m.source = "0123456789abcdef/uid-7";
+    m.text_kind = TextKind::PlainPart;
     return m;
 }
 
@@ -66,6 +67,7 @@ void expect_same(const OutMsg& a, const OutMsg& b) {
     EXPECT_EQ(a.msgID, b.msgID);
     EXPECT_EQ(a.assistant, b.assistant);
     EXPECT_EQ(a.source, b.source);
+    EXPECT_EQ(a.text_kind, b.text_kind);
 }
 
 } // namespace
@@ -112,6 +114,33 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
     QString why;
     EXPECT_FALSE(OutboxJournal::decode(OutboxJournal::encode(removed), back, why));
     EXPECT_EQ(why, "it has no status");
+}
+
+// What kind of mail an entry answers; an entry written before the field existed loads without.
+TEST(OutboxJournalFormat, TheTextKindIsKeptAsItsWordAndOlderEntriesHaveNone) {
+    const std::pair<TextKind, const char*> words[] = {
+        {TextKind::Unknown, ""},
+        {TextKind::PlainText, "plain"},
+        {TextKind::Html, "html"},
+        {TextKind::PlainPart, "plain_part"},
+    };
+    for (const auto& [kind, word] : words) {
+        OutMsg m = tricky();
+        m.text_kind = kind;
+        const QByteArray bytes = OutboxJournal::encode(m);
+        EXPECT_TRUE(bytes.contains("\ntext_kind=" + QByteArray(word) + "\n")) << word;
+        OutMsg back;
+        QString why;
+        ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << word << ": " << why.toStdString();
+        EXPECT_EQ(back.text_kind, kind) << word;
+    }
+    QByteArray older = OutboxJournal::encode(tricky());
+    older.replace("text_kind=plain_part\n", "");
+    OutMsg back;
+    QString why;
+    ASSERT_TRUE(OutboxJournal::decode(older, back, why)) << why.toStdString();
+    EXPECT_EQ(back.text_kind, TextKind::Unknown);
+    EXPECT_EQ(back.cmd_text, tricky().cmd_text);
 }
 
 // The order of the queue, the statuses the send steps gave, and what DRW took away.

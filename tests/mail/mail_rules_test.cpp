@@ -530,6 +530,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Sally> Orvane Security Warning",
                    {kUnsigned, "Original message to me:", "<Quote>", kCmd, "<End Quote>",
                     "Regards,", "Sally"}},
+        NoticeCase{"C_UnsignedHtml",
+                   {},
+                   [](OutMsg& m) {
+                       m.status = OutStatus::IgnoredSec;
+                       m.text_kind = TextKind::Html;
+                   },
+                   "jane.mobile@doe.example",
+                   "jane@doe.example",
+                   "<Sally> Orvane Security Warning",
+                   {kUnsigned, "This was an HTML message; what I read of it is quoted below.",
+                    "Original message to me:", "<Quote>", kCmd, "<End Quote>", "Regards,",
+                    "Sally"}},
         NoticeCase{"D_Problems",
                    [](Settings& s) { s.Ctrl_rules = s.Ctrl_holderrormsgs = true; },
                    [](OutMsg& m) {

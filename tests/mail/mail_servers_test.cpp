@@ -667,3 +667,192 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+// CmdMsgs as the owners' mail programs write them (tests/data/clients/, one file per program and
+// form), each with the reply it must give. A warning to the owner is checked for the sentence
+// that says what kind of mail it was.
+struct ClientCase {
+    const char* name;
+    const char* file;
+    bool plain_text; // "Read the plain text of HTML mail"
+    QStringList to;  // the envelope recipients
+    QString subject;
+    QStringList body; // the reply's lines; for a warning, the sentence
+    QStringList attachments = {};
+};
+void PrintTo(const ClientCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+const QString kWarning = QStringLiteral("<Sally> Orvane Security Warning");
+
+class ClientMailTest : public MailServersTest, public ::testing::WithParamInterface<ClientCase> {};
+
+TEST_P(ClientMailTest, GetsItsReply) {
+    const ClientCase& c = GetParam();
+    QFile file(QStringLiteral(ORVANE_TEST_DATA "/clients/") + QLatin1String(c.file));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_readplaintext = c.plain_text;
+    home.save();
+    deliver(file.readAll());
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    const MailMessage mail = parsed(sent[0]);
+    EXPECT_EQ(sent[0].recipients, c.to);
+    EXPECT_EQ(mail.subject().trimmed(), c.subject);
+    QStringList attachments;
+    for (const MailPart& p : mail.parts())
+        if (p.is_attachment()) attachments.append(p.file_name);
+    EXPECT_EQ(attachments, c.attachments);
+    if (c.subject == kWarning) {
+        const QStringList body = mail.body();
+        const qsizetype at = body.indexOf(c.body.value(0));
+        ASSERT_GE(at, 0) << qPrintable(body.join(u'\n'));
+        EXPECT_EQ(body.value(at + 1), "Original message to me:");
+    } else {
+        EXPECT_EQ(mail.body(), c.body);
+    }
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    EXPECT_TRUE(live_outbox().isEmpty());
+}
+
+// The lines each reply must carry end with the blank the decoder appends to a msg text, and the
+// body with its last line break.
+const std::vector<ClientCase>& client_cases() {
+    static const std::vector<ClientCase> cases = {
+        // Soft breaks before "€", a URL, "about it." and the owner's name.
+        ClientCase{"ThunderbirdFlowed",
+                   "thunderbird-flowed.eml",
+                   false,
+                   {"ann@one.example"},
+                   "The Oak Chairs",
+                   {"Thank you for asking about our oak dining chairs. They cost 85 € each, and "
+                    "you will find the whole range at "
+                    "https://www.doe-widgets.example/catalogue/oak-chairs?finish=natural&size=all "
+                    "so you can choose in peace. Let me know what you think about it. ",
+                    "Kind regards, Jane ", ""}},
+        // Not flowed: a line that ends in a blank stays a line.
+        ClientCase{"ThunderbirdFixed",
+                   "thunderbird-fixed.eml",
+                   false,
+                   {"ann@one.example"},
+                   "The Order",
+                   {"Your order is packed. ", "It leaves on Friday, Jane ", ""}},
+        ClientCase{"K9FlowedDelSp",
+                   "k9-flowed-delsp.eml",
+                   false,
+                   {"bob@two.example"},
+                   "Oak-chairs",
+                   {"Hello Bob, the set of six oak-chairs with the matching table is €490 this "
+                    "month. ",
+                    "Jane ", ""}},
+        ClientCase{"FairEmailFlowedStuffed",
+                   "fairemail-flowed-stuffed.eml",
+                   false,
+                   {"cy@three.example"},
+                   "Delivery",
+                   {"Hi Cy, your chairs leave our store this week. From Monday the driver will "
+                    "call you first. Orders of >100 chairs go on a pallet. ",
+                    "Jane ", ""}},
+        ClientCase{"IosSplitText",
+                   "ios-split-text.eml",
+                   false,
+                   {"dan@four.example"},
+                   "The Brochure",
+                   {"Here is the brochure we spoke about, Jane ", "", "",
+                    "For your reference please find brochure.pdf attached. ", ""},
+                   {"brochure.pdf"}},
+        ClientCase{"IosSplitBlank",
+                   "ios-split-blank.eml",
+                   false,
+                   {"dan@four.example"},
+                   "Your Photo",
+                   {"Thanks for the photo, Jane ", ""}},
+        ClientCase{"GmailAttachmentAlternative",
+                   "gmail-attachment-alternative.eml",
+                   true,
+                   {"eve@five.example"},
+                   "Your Drawing",
+                   {"Thank you for the drawing, we can make that table. ", "Jane ", ""}},
+        ClientCase{"GmailAttachmentAlternativeReadAsHtml",
+                   "gmail-attachment-alternative.eml",
+                   false,
+                   {"jane.mobile@doe.example"},
+                   kWarning,
+                   {"This was an HTML message; what I read of it is quoted below."}},
+        ClientCase{"GmailAppNbsp",
+                   "gmail-app-nbsp.eml",
+                   true,
+                   {"gus@seven.example"},
+                   "The Sideboard",
+                   {"Hello Gus, the sideboard is ready to collect. ", "Jane ", ""}},
+        ClientCase{"GmailAppWrongCode",
+                   "gmail-app-wrong-code.eml",
+                   true,
+                   {"jane.mobile@doe.example"},
+                   kWarning,
+                   {"This was a message whose text came from its plain-text part; what I read of "
+                    "it is quoted below."}},
+        // The history below "end" (and its cost price) stays with the owner.
+        ClientCase{"OutlookNbspEnd",
+                   "outlook-nbsp-end.eml",
+                   true,
+                   {"fay@six.example"},
+                   "Your Quote",
+                   {"Dear Fay, the price for the oak desk is 120 dollars. ", "Jane ", ""}},
+        ClientCase{"OutlookMailtoAddress",
+                   "outlook-mailto-address.eml",
+                   true,
+                   {"fay@six.example", "gus@seven.example"},
+                   "The Desks",
+                   {"Dear Fay, Gus and you will both get the desks on Tuesday; the driver calls "
+                    "an hour ahead. ",
+                    "Jane ", ""}},
+        ClientCase{"OutlookCp1252Latin1",
+                   "outlook-cp1252-latin1.eml",
+                   false,
+                   {"hal@eight.example"},
+                   "Hal’s Quote",
+                   {"Here’s the price you asked for: “oak chair” – 85 € each. ", "Jane ", ""}},
+        ClientCase{"AppleMailTabNbsp",
+                   "apple-mail-tab-nbsp.eml",
+                   true,
+                   {"ivy@nine.example"},
+                   "The Walnut Table",
+                   {"Dear Ivy, the walnut table you chose is finished and oiled, and it can be "
+                    "delivered on any weekday you like next month. ",
+                    "Jane ", ""}},
+        ClientCase{"OutlookMobileNbsp",
+                   "outlook-mobile-nbsp.eml",
+                   true,
+                   {"jo@ten.example"},
+                   "The Lamp",
+                   {"Hello Jo, the lamp ships today. ", "Jane ", ""}},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientMailTest, ::testing::ValuesIn(client_cases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A mail added to the corpus gets its row too.
+TEST(ClientMailCorpus, EveryFileHasItsRow) {
+    const QStringList files =
+        QDir(QStringLiteral(ORVANE_TEST_DATA "/clients")).entryList({"*.eml"}, QDir::Files);
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString& f : files) {
+        bool found = false;
+        for (const ClientCase& c : client_cases())
+            found = found || f == QLatin1String(c.file);
+        EXPECT_TRUE(found) << qPrintable(f);
+    }
+}
+
+} // namespace
