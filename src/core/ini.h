@@ -30,6 +30,7 @@ public:
     static QString key_id(const QString& section, const QString& key) {
         return section.toLower() + QChar(0x1f) + key.toLower();
     }
+    // Writes the value so that get() gives it back as it is.
     void set(const QString& section, const QString& key, const QString& value);
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
 

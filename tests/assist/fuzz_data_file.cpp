@@ -1,7 +1,7 @@
 // libFuzzer target for the data file reader: any bytes as the main Assistant's 0A5.adf must read
-// without a crash or a hang, and a file read and saved must read back the same settings (what
-// the read took, apart from the blanks a compact text drops on saving), and a second save must
-// write the same file.
+// without a crash or a hang; a file read and saved must read back the same settings (apart from
+// the blanks a compact text drops on saving, and the label set number, which is the action
+// list's), and a second save must write the same file.
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_data_file
@@ -35,8 +35,6 @@ struct Installation {
         engine.apply_system_changes = false;
         engine.labels.SDA();
         engine.first_run_files.AS();
-        // An SMS file named without a folder is looked for here, not where the run started.
-        QDir::setCurrent(home);
     }
     static Connections no_dialup() {
         auto dialer = std::make_unique<test::FakeDialer>();
@@ -108,10 +106,12 @@ void same(const Settings& a, const Settings& b, const char* rule) {
     check(false, rule);
 }
 
-// What a save keeps of a read: a compact text is saved without its blanks.
-Settings as_saved(Settings s) {
+// What a save keeps of a read: a compact text is saved without its blanks, and the label set is
+// the action list's (read, a number only chooses the set the label panel shows).
+Settings as_saved(Settings s, const Labels& labels) {
     for (const Key& k : Key::table())
         if (k.enc == Key::Enc::Compact) (s.*k.text).remove(u' ');
+    s.cset = labels.actionlist_number();
     return s;
 }
 
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.data_file.SCFG();
     const Settings saved = s;
     const QStringList file = saved_lines(path);
-    same(saved, as_saved(read), "a data file read and saved reads back the same settings");
+    same(saved, as_saved(read, engine.labels), "a data file read and saved reads back the same settings");
 
     engine.data_file.SCFG();
     same(s, saved, "a saved file read and saved again reads back the same settings");
