@@ -24,6 +24,11 @@ QStringView key_of(QStringView line) {
 
 } // namespace
 
+std::optional<QString> IniFile::section_of(const QString& line) {
+    const auto name = section_name(line);
+    return name ? std::optional<QString>(name->toString()) : std::nullopt;
+}
+
 bool IniFile::load(const QString& path) {
     lines_.clear();
     index_.clear();

@@ -1,7 +1,7 @@
 // libFuzzer target for the Parlix decoder: any bytes as the body of a CmdMsg, decoded and
-// executed as the test panel runs it on a fresh copy of the sample home (Sally, code 1234),
-// must end without a crash or a hang, queue nothing, end its reply with the header block whose
-// lines stay single lines, and attach only files of the home.
+// executed as the test panel runs it on the sample home (Sally, code 1234, its files put back
+// after each input), must end without a crash or a hang, queue nothing, end its reply with the
+// header block whose lines stay single lines, and attach only files of the home.
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_cmdmsg
@@ -31,19 +31,70 @@ void copy_tree(const QString& from, const QString& to) {
     }
 }
 
-// The sample home as a first start leaves it (its hundred task files made), copied once: each
-// input then starts from the same files.
-const QString& prepared_home() {
-    static const QString dir = [] {
-        const QString d = fuzz::scratch().path() + QStringLiteral("/sample");
-        copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), d);
-        RecordingUi ui;
-        test::FakeDialer* dialer = nullptr;
-        test::FakeWatcher* watcher = nullptr;
-        test::started_engine(d, ui, dialer, watcher)->shutdown();
-        return d;
-    }();
-    return dir;
+// The sample home as a first start leaves it (its hundred task files made), and the engine
+// started on it once for the whole run: a fresh engine costs more than ten decodings.
+struct Installation {
+    Installation() : home(fuzz::scratch().path() + QStringLiteral("/home")) {
+        copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home);
+        test::started_engine(home, ui, dialer, watcher)->shutdown();
+        QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            pristine.insert(path, fuzz::read_file(path));
+        }
+        engine = test::started_engine(home, ui, dialer, watcher);
+        ui.keep_record = false;
+        inside = QFileInfo(home).canonicalFilePath() + u'/';
+        restore();
+    }
+
+    // Every file back as the start left it, and nothing else: each identified CmdMsg reads its
+    // Assistant's settings, labels and tasks again, so the next input finds the home as new.
+    void restore() {
+        QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QStringList strays;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isDir()) {
+                if (!pristine_dir(path)) strays << path;
+                continue;
+            }
+            const auto p = pristine.constFind(path);
+            if (p == pristine.constEnd())
+                strays << path;
+            else if (stamps.value(path) != file_stamp(path))
+                put(path, *p);
+        }
+        for (const QString& path : strays)
+            QFileInfo(path).isDir() ? (void)QDir(path).removeRecursively()
+                                    : (void)QFile::remove(path);
+        for (auto p = pristine.cbegin(); p != pristine.cend(); ++p)
+            if (!QFileInfo::exists(p.key())) put(p.key(), p.value());
+    }
+    bool pristine_dir(const QString& dir) const {
+        for (auto p = pristine.cbegin(); p != pristine.cend(); ++p)
+            if (p.key().startsWith(dir + u'/')) return true;
+        return false;
+    }
+    void put(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        fuzz::put_file(path, bytes);
+        stamps.insert(path, file_stamp(path));
+    }
+
+    QString home, inside;
+    RecordingUi ui;
+    test::FakeDialer* dialer = nullptr;
+    test::FakeWatcher* watcher = nullptr;
+    std::unique_ptr<Engine> engine;
+    QHash<QString, QByteArray> pristine;
+    QHash<QString, FileStamp> stamps;
+};
+
+Installation& installation() {
+    static Installation in;
+    return in;
 }
 
 bool one_line(const QString& s) {
@@ -54,26 +105,18 @@ bool one_line(const QString& s) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::start_process(argc, argv);
-    prepared_home();
+    installation();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString home = fuzz::scratch().path() + QStringLiteral("/run");
-    QDir(home).removeRecursively();
-    copy_tree(prepared_home(), home);
-    const QString inside = QFileInfo(home).canonicalFilePath() + u'/';
-
-    RecordingUi ui;
-    ui.keep_record = false;
-    test::FakeDialer* dialer = nullptr;
-    test::FakeWatcher* watcher = nullptr;
-    const auto engine = test::started_engine(home, ui, dialer, watcher);
-    const TryResult r = engine->try_message(QString::fromUtf8(fuzz::bytes_of(data, size)));
+    Installation& in = installation();
+    Engine& engine = *in.engine;
+    const TryResult r = engine.try_message(QString::fromUtf8(fuzz::bytes_of(data, size)));
 
     check(QStringList({"send", "hold", "ignored", "ignored_sec"}).contains(r.status),
           "the status is one decoding gives");
-    check(engine->outbox.entries().isEmpty(), "a test run queues nothing");
+    check(engine.outbox.entries().isEmpty(), "a test run queues nothing");
     // To, CC, Forward, From, Subject, nine attachments, "Control settings:".
     check(r.reply.size() >= 15 && r.reply.last() == QLatin1String("Control settings:"),
           "the reply ends with the header block");
@@ -85,9 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString file = line.mid(12);
         if (file.isEmpty()) continue;
         const QFileInfo info(file);
-        check(info.isFile() && info.canonicalFilePath().startsWith(inside),
+        check(info.isFile() && info.canonicalFilePath().startsWith(in.inside),
               "an attachment is a file of the home");
     }
-    engine->shutdown();
+    in.restore();
+    fuzz::forget_output(engine.core, in.ui);
     return 0;
 }

@@ -1,12 +1,14 @@
 // libFuzzer target for the data file reader: any bytes as the main Assistant's 0A5.adf must read
 // without a crash or a hang; a file read and saved must read back the same settings (apart from
 // the blanks a compact text drops on saving, and the label set number, which is the action
-// list's), and a second save must write the same file.
+// list's), a second save must write the same file, and the settings listing must show none of
+// the secrets the read took.
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_data_file
 //   build-fuzz/tests/assist/fuzz_data_file -timeout=10 fuzz-corpus tests/data/adf examples/home
 #include "../core/fuzz_support.h"
+#include "core/text.h"
 #include "fake_connections.h"
 
 #include <QDir>
@@ -75,6 +77,22 @@ QStringList saved_lines(const QString& path) {
     return lines;
 }
 
+// What the reader takes for a secret (the security code, the passwords) is masked in the
+// settings listing that "ov! config" mails to the owner.
+void secrets_masked(Engine& engine) {
+    IniFile listing;
+    listing.set_lines(split_lines(engine.admin.settings_file_text()));
+    QList<std::pair<QString, QString>> secrets{{QStringLiteral("SYS"), QStringLiteral("agentcode")}};
+    for (const Key& k : Key::table())
+        if (k.special == Key::Special::Password)
+            secrets.append({QLatin1String(k.section), QLatin1String(k.key)});
+    for (const auto& [section, key] : secrets) {
+        const QString shown = listing.value(section, key);
+        check(shown.isEmpty() || shown == QLatin1String("********"),
+              "the settings listing shows no secret");
+    }
+}
+
 // The keys whose settings differ, for the report of a broken rule.
 QString differences(const Settings& a, const Settings& b) {
     QStringList out;
@@ -136,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s = DataFile::start_values();
     engine.data_file.RCFG();
     const Settings read = s;
+    secrets_masked(engine);
     engine.data_file.SCFG();
     const Settings saved = s;
     const QStringList file = saved_lines(path);
