@@ -5,7 +5,8 @@
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_cmdmsg
-//   build-fuzz/tests/assist/fuzz_cmdmsg -timeout=10 fuzz-corpus tests/data/cmdmsg
+//   build-fuzz/tests/assist/fuzz_cmdmsg -timeout=10 -dict=tests/data/cmdmsg.dict fuzz-corpus \
+//     tests/data/cmdmsg
 #include "../core/fuzz_support.h"
 #include "fake_connections.h"
 

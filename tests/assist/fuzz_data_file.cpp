@@ -6,7 +6,8 @@
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_data_file
-//   build-fuzz/tests/assist/fuzz_data_file -timeout=10 fuzz-corpus tests/data/adf examples/home
+//   build-fuzz/tests/assist/fuzz_data_file -timeout=10 -dict=tests/data/adf.dict fuzz-corpus \
+//     tests/data/adf
 #include "../core/fuzz_support.h"
 #include "core/text.h"
 #include "fake_connections.h"

@@ -5,7 +5,8 @@
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_journal
-//   build-fuzz/tests/core/fuzz_journal -timeout=10 fuzz-corpus tests/data/journal
+//   build-fuzz/tests/core/fuzz_journal -timeout=10 -dict=tests/data/journal.dict fuzz-corpus \
+//     tests/data/journal
 #include "core/outbox_journal.h"
 #include "fuzz_support.h"
 

@@ -6,8 +6,8 @@
 //
 //   cmake -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_protected_file
-//   build-fuzz/tests/lang/fuzz_protected_file -timeout=10 -max_len=20000 fuzz-corpus \
-//     tests/data/protected
+//   build-fuzz/tests/lang/fuzz_protected_file -timeout=10 -max_len=20000 \
+//     -dict=tests/data/protected.dict fuzz-corpus tests/data/protected
 #include "../core/fuzz_support.h"
 #include "core/protected_file.h"
 #include "lang/tasks.h"
