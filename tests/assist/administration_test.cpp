@@ -65,7 +65,8 @@ TEST_F(AdministrationTest, TheConfigTextMasksSecretsUnderAnySectionLineTheReader
     engine.data_file.RCFG();
     ASSERT_EQ(engine.core.settings.agent_code, "4321");
     const QStringList l = engine.admin.settings_file_text().split("\r\n");
-    for (const char* line : {"[SYS] the Assistant", "agentcode=********", "ServerPassword=********"})
+    for (const char* line :
+         {"[SYS] the Assistant", "agentcode=********", "ServerPassword=********"})
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
     EXPECT_FALSE(l.join(u'|').contains("4321"));
     EXPECT_FALSE(l.join(u'|').contains("clear pass"));

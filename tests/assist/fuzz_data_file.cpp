@@ -83,7 +83,8 @@ QStringList saved_lines(const QString& path) {
 void secrets_masked(Engine& engine) {
     IniFile listing;
     listing.set_lines(split_lines(engine.admin.settings_file_text()));
-    QList<std::pair<QString, QString>> secrets{{QStringLiteral("SYS"), QStringLiteral("agentcode")}};
+    QList<std::pair<QString, QString>> secrets{
+        {QStringLiteral("SYS"), QStringLiteral("agentcode")}};
     for (const Key& k : Key::table())
         if (k.special == Key::Special::Password)
             secrets.append({QLatin1String(k.section), QLatin1String(k.key)});
@@ -98,7 +99,8 @@ void secrets_masked(Engine& engine) {
 QString differences(const Settings& a, const Settings& b) {
     QStringList out;
     for (const Key& k : Key::table()) {
-        const bool differ = (k.text && a.*k.text != b.*k.text) || (k.flag && a.*k.flag != b.*k.flag);
+        const bool differ =
+            (k.text && a.*k.text != b.*k.text) || (k.flag && a.*k.flag != b.*k.flag);
         if (differ)
             out << QStringLiteral("[%1] %2: \"%3\" / \"%4\"")
                        .arg(QLatin1String(k.section), QLatin1String(k.key),
@@ -159,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.data_file.SCFG();
     const Settings saved = s;
     const QStringList file = saved_lines(path);
-    same(saved, as_saved(read, engine.labels), "a data file read and saved reads back the same settings");
+    same(saved, as_saved(read, engine.labels),
+         "a data file read and saved reads back the same settings");
 
     engine.data_file.SCFG();
     same(s, saved, "a saved file read and saved again reads back the same settings");

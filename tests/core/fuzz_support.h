@@ -75,9 +75,9 @@ inline void put_file(const QString& path, const QByteArray& bytes) {
 // What one input left in the logs and the port: the next input starts without it, so a long run
 // does not grow.
 inline void forget_output(Core& core, RecordingUi& ui) {
-    for (LogList* log : {&core.logs.testmemo, &core.logs.error_memo, &core.logs.error_log,
-                         &core.logs.Agent_log, &core.logs.dial_text, &core.logs.comm_memo,
-                         &core.logs.raw_memo})
+    for (LogList* log :
+         {&core.logs.testmemo, &core.logs.error_memo, &core.logs.error_log, &core.logs.Agent_log,
+          &core.logs.dial_text, &core.logs.comm_memo, &core.logs.raw_memo})
         log->clear();
     ui.record.clear();
     ui.boxes.clear();

@@ -46,9 +46,9 @@ TEST_F(IniTest, ValuesStayOnOneLineAndMissingFilesAreEmpty) {
 // A value with blanks or quotes around it is written inside one more pair of quotes, so that
 // reading, which takes both off, gives back what was written.
 TEST_F(IniTest, EveryValueReadsBackAsItWasSet) {
-    const QString values[] = {"plain",   " blanks around ", "\"quoted\"", "\"a b\",\"c d\"",
-                              "\"\"",    "\"",              "",           "\"half\" quoted",
-                              "tab\t",   "\"a\",b"};
+    const QString values[] = {
+        "plain", " blanks around ", "\"quoted\"", "\"a b\",\"c d\"", "\"\"", "\"",
+        "",      "\"half\" quoted", "tab\t",      "\"a\",b"};
     IniFile ini;
     for (const QString& v : values) {
         ini.set("S", "k", v);
