@@ -64,7 +64,7 @@ struct Installation {
             const auto p = pristine.constFind(path);
             if (p == pristine.constEnd())
                 strays << path;
-            else if (stamps.value(path) != file_stamp(path))
+            else if (fuzz::read_file(path) != *p)
                 put(path, *p);
         }
         for (const QString& path : strays)
@@ -81,7 +81,6 @@ struct Installation {
     void put(const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).path());
         fuzz::put_file(path, bytes);
-        stamps.insert(path, file_stamp(path));
     }
 
     QString home, inside;
@@ -90,7 +89,6 @@ struct Installation {
     test::FakeWatcher* watcher = nullptr;
     std::unique_ptr<Engine> engine;
     QHash<QString, QByteArray> pristine;
-    QHash<QString, FileStamp> stamps;
 };
 
 Installation& installation() {
