@@ -36,9 +36,9 @@ QString Administration::settings_file_text() {
     if (!read_lines(core_.home.file(resolve_in_home(core_.home, s.adf_file)), lines)) return {};
     QString section;
     for (QString& line : lines) {
-        const QString t = line.trimmed();
-        if (t.startsWith(u'[') && t.endsWith(u']')) {
-            section = t.mid(1, t.size() - 2).trimmed();
+        // Sections as the reader takes them, or a key it reads could go unmasked.
+        if (const auto name = IniFile::section_of(line)) {
+            section = *name;
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');

@@ -345,13 +345,16 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
 
     QMap<quint64, OutMsg> entries;
     qint64 pos = 0;
-    if (!bytes.startsWith(kHeader)) {
+    if (bytes.startsWith(kHeader)) {
+        pos = kHeader.size();
+    } else if (file.error() == QFileDevice::NoError && kHeader.startsWith(bytes)) {
+        // A journal killed while its header was written holds nothing to set aside.
+        pos = bytes.size();
+    } else {
         set_aside(0, bytes.size(),
                   file.error() != QFileDevice::NoError ? file.errorString()
                                                        : QStringLiteral("not an outbox journal"));
         pos = bytes.size();
-    } else {
-        pos = kHeader.size();
     }
     while (pos < bytes.size()) {
         const qint64 eol = bytes.indexOf('\n', pos);
@@ -371,8 +374,9 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
             continue;
         }
         const qint64 body = eol + 1;
+        // The length is compared with what is left, so that no length can overflow the sum.
         if (eol >= 0 && head.size() == 3 && head[0] == "P" && ok_n && ok_len && len >= 0 &&
-            body + len < bytes.size() && bytes.at(body + len) == '\n') {
+            len < bytes.size() - body && bytes.at(body + len) == '\n') {
             const QByteArray state = bytes.mid(body, len);
             OutMsg m;
             QString why;
@@ -398,7 +402,7 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
         const qint64 end = next < 0 ? bytes.size() : next + 1;
         const bool cut_off =
             next < 0 &&
-            (eol < 0 || (head.size() == 3 && head[0] == "P" && body + len >= bytes.size()));
+            (eol < 0 || (head.size() == 3 && head[0] == "P" && len >= bytes.size() - body));
         set_aside(pos, end,
                   cut_off ? QStringLiteral("a record cut off at the end")
                           : QStringLiteral("not a record"));

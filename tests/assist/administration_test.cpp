@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,24 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
     for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "enc1:", "kc1:"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
+// A hand edit may put a note after a section's name; the reader still takes the section, and
+// so must the masking.
+TEST_F(AdministrationTest, TheConfigTextMasksSecretsUnderAnySectionLineTheReaderTakes) {
+    const QString file = tmp.path() + "/0A5.adf";
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                                "/../data/adf/section_header_with_note.adf",
+                            file));
+    engine.data_file.RCFG();
+    ASSERT_EQ(engine.core.settings.agent_code, "4321");
+    const QStringList l = engine.admin.settings_file_text().split("\r\n");
+    for (const char* line :
+         {"[SYS] the Assistant", "agentcode=********", "ServerPassword=********"})
+        EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
+    EXPECT_FALSE(l.join(u'|').contains("4321"));
+    EXPECT_FALSE(l.join(u'|').contains("clear pass"));
 }
 
 TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {

@@ -184,6 +184,35 @@ TEST_F(DataFileTest, EncodingsAsStored) {
     EXPECT_EQ(s.fax_value3, "f3");
 }
 
+// Reading drops blanks and one pair of quotes around a value; a save must not let it take them
+// from a value that has them, such as two attachment folders whose names hold blanks.
+TEST_F(DataFileTest, ValuesWithBlanksOrQuotesAroundThemSurviveASave) {
+    engine.first_run_files.AS();
+    s.attach_path = QStringList({"/home/a b/brochures", "/mnt/shared drive/offers"});
+    s.sms_format = " [pin] [to] ";
+    s.fax_format = "\"[to]\"";
+    const Settings before = s;
+    df.SCFG();
+    s = DataFile::start_values();
+    df.RCFG();
+    EXPECT_EQ(s.attach_path, before.attach_path);
+    EXPECT_EQ(s.sms_format, before.sms_format);
+    EXPECT_EQ(s.fax_format, before.fax_format);
+
+    // Files that broke the rule that a file read and saved reads back the same.
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/adf/";
+    for (const char* file : {"attach_folders_all_quoted.adf", "value_quoted_with_blanks.adf"}) {
+        QFile::remove(home.file("0A5.adf"));
+        ASSERT_TRUE(QFile::copy(data + file, home.file("0A5.adf")));
+        s = DataFile::start_values();
+        df.RCFG();
+        const Settings read = s;
+        df.SCFG();
+        EXPECT_TRUE(s == read) << file;
+        EXPECT_EQ(s.attach_path, read.attach_path) << file;
+    }
+}
+
 TEST_F(DataFileTest, ClearPasswordsOfOlderFilesAreReadThenProtected) {
     write_adf("[Pop3]\r\nServerName=pop.example.com\r\nServerPassword=old "
               "clear\r\n[WA]\r\nwad3=my_pass\r\n");

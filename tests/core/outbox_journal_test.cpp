@@ -264,3 +264,37 @@ TEST_F(OutboxJournalTest, AnInterruptedRewriteLeavesTheJournalAndNumbersAreNever
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].msgID, 2); // the queue order holds across runs
 }
+
+// Journals a fuzz run found faults with (tests/data/journal/): each starts the program with
+// what it holds, and what the start wrote anew takes the next entry.
+TEST_F(OutboxJournalTest, JournalsThatBrokeTheReaderLoadWhatTheyHold) {
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/journal/";
+    struct Case {
+        const char* file;
+        QList<int> kept;
+        int damaged;
+    } cases[] = {
+        // A kill while a new journal's header was written: nothing to set aside.
+        {"header_cut_off.txt", {}, 0},
+        // A length near the largest number overflowed the end it was checked against.
+        {"record_length_overflows.txt", {2, 4}, 1},
+    };
+    for (const Case& c : cases) {
+        QDir(home.file("outbox")).removeRecursively();
+        QDir().mkpath(home.file("outbox"));
+        QFile::copy(data + c.file, home.file("outbox/journal.txt"));
+        core.logs.error_memo.clear();
+
+        Outbox again(core);
+        again.load_journal();
+        QList<int> ids;
+        for (const OutMsg& m : again.entries())
+            ids << m.msgID;
+        EXPECT_EQ(ids, c.kept) << c.file;
+        EXPECT_EQ(core.logs.error_memo.size(), c.damaged) << c.file;
+        core.ws.msg_id = 9;
+        again.QMAIL({});
+        ASSERT_TRUE(again.saved(again.entries().size() - 1)) << c.file;
+        EXPECT_EQ(reloaded().size(), c.kept.size() + 1) << c.file;
+    }
+}
