@@ -87,7 +87,7 @@ struct Installation {
     RecordingUi ui;
     test::FakeDialer* dialer = nullptr;
     test::FakeWatcher* watcher = nullptr;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<orv::test::TestEngine> engine;
     QHash<QString, QByteArray> pristine;
 };
 
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Installation& in = installation();
-    Engine& engine = *in.engine;
+    orv::test::TestEngine& engine = *in.engine;
     const TryResult r = engine.try_message(QString::fromUtf8(fuzz::bytes_of(data, size)));
 
     check(QStringList({"send", "hold", "ignored", "ignored_sec"}).contains(r.status),

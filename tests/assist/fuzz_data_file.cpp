@@ -47,7 +47,7 @@ struct Installation {
 
     QString home;
     RecordingUi ui;
-    Engine engine;
+    orv::test::TestEngine engine;
 };
 
 bool is_password(const QString& section, const QString& key) {
@@ -80,7 +80,7 @@ QStringList saved_lines(const QString& path) {
 
 // What the reader takes for a secret (the security code, the passwords) is masked in the
 // settings listing that "ov! config" mails to the owner.
-void secrets_masked(Engine& engine) {
+void secrets_masked(orv::test::TestEngine& engine) {
     IniFile listing;
     listing.set_lines(split_lines(engine.admin.settings_file_text()));
     QList<std::pair<QString, QString>> secrets{
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Installation in;
     static long edits = 0;
-    Engine& engine = in.engine;
+    orv::test::TestEngine& engine = in.engine;
     Settings& s = engine.core.settings;
     const QString path = in.home + QStringLiteral("/0A5.adf");
     fuzz::put_file(path, fuzz::bytes_of(data, size));
