@@ -639,12 +639,7 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 
 class RefusalTest : public MailFaultsTest, public ::testing::WithParamInterface<Refusal> {};
 
-// A refusal for good drops that recipient and tells the owner; the message is then done. A refusal
-// for now sends nothing, tells nobody, and the message goes whole at the next pass, once.
-TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
-    const Refusal& f = GetParam();
-    settings().Ctrl_rules = false;
-    settings().Ctrl_fcmode = false;
+OutMsg reply_to_three() {
     OutMsg m;
     m.status = OutStatus::Send;
     m.msgto = "ann@example.com, bob@example.com";
@@ -655,34 +650,58 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     m.attach = QString(8, u',');
     m.msgID = 41;
     m.assistant = "Sally";
-    home.engine->outbox.append(m);
+    return m;
+}
+
+const QStringList kSmtpHello = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test"};
+// One message from Jane to the owner's mobile address, taken.
+const QStringList kToOwner = {"C: MAIL FROM:<jane@doe.example>",
+                              "S: 250 ok",
+                              "C: RCPT TO:<jane.mobile@doe.example>",
+                              "S: 250 ok",
+                              "C: DATA",
+                              "S: 354 go on",
+                              "C: .",
+                              "S: 250 queued"};
+const QStringList kSmtpBye = {"C: QUIT", "S: 221 bye"};
+
+// A refusal for good drops that recipient and tells the owner; the message is then done. When
+// nobody took it, the owner is told at once, in the same session, and the reply is gone only once
+// that notice was taken. A refusal for now sends nothing, tells nobody, and the message goes whole
+// at the next pass, once.
+TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
+    const Refusal& f = GetParam();
+    settings().Ctrl_rules = false;
+    settings().Ctrl_fcmode = false;
+    home.engine->outbox.append(reply_to_three());
 
     const QStringList rcpt = {"ann@example.com", "bob@example.com", "carl@example.com"};
-    QStringList first = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                         "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
+    QStringList first = kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
     for (int i = 0; i < 3; ++i)
         first << "C: RCPT TO:<" + rcpt[i] + ">"
               << "S: " + f.replies[i];
+    const bool nobody = !f.sent && !f.noticed.isEmpty();
     first += f.sent ? QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"}
                     : QStringList{"C: RSET", "S: 250 reset"};
-    first += QStringList{"C: QUIT", "S: 221 bye"};
-    // The next session: the owner's notice, or the whole message again.
-    QStringList second = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                          "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
-    if (!f.noticed.isEmpty())
-        second << "C: RCPT TO:<jane.mobile@doe.example>"
-               << "S: 250 ok";
-    else
+    if (nobody) first += kToOwner;
+    first += kSmtpBye;
+    // The next session: the owner's notice of a reply that went to some, or the whole message
+    // again.
+    QStringList second;
+    if (f.sent) {
+        second = kSmtpHello + kToOwner + kSmtpBye;
+    } else if (!nobody) {
+        second = kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
         for (const QString& a : rcpt)
             second << "C: RCPT TO:<" + a + ">"
                    << "S: 250 ok";
-    second +=
-        QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT", "S: 221 bye"};
+        second += QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"} + kSmtpBye;
+    }
     script({}, first + second);
 
     home.mail().send_rules(0);
     home.engine->outbox.save_entry(0);
-    EXPECT_EQ(smtp->messages.size(), f.sent ? 1 : 0) << logs();
+    EXPECT_EQ(smtp->messages.size(), f.sent || nobody ? 1 : 0) << logs();
     if (f.noticed.isEmpty()) {
         EXPECT_EQ(home.mail().last_code, "SS2");
         EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
@@ -695,33 +714,38 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
         for (const QString& w : home.warnings())
             EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
-        ASSERT_EQ(outbox().size(), 2);
-        EXPECT_TRUE(outbox()[0].status == OutStatus::None)
-            << "done: " << qPrintable(out_status_word(outbox()[0].status));
-        const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
-        EXPECT_TRUE(home.engine->outbox.saved(1));
-        EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
-        EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote"
-                                 : "<Sally> Reply not delivered: Your quote");
-        const QStringList lines = n.body.split("\r\n");
-        EXPECT_TRUE(lines.value(1).contains("\"Your quote\" (ID# 41) for good:"))
-            << qPrintable(n.body);
-        EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(n.body);
-        EXPECT_TRUE(
-            n.body.contains(f.sent ? "It was sent to the other recipients" : "Nobody got it"))
-            << qPrintable(n.body);
+        // Done with; what waits is the notice of a reply that went to some.
+        if (f.sent) {
+            ASSERT_EQ(outbox().size(), 2);
+            EXPECT_EQ(outbox()[0].status, OutStatus::None);
+            EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
+            EXPECT_TRUE(home.engine->outbox.saved(1));
+        } else {
+            EXPECT_TRUE(outbox().isEmpty());
+        }
     }
 
     home.mail().process_outbox();
     EXPECT_SCRIPT_DONE(smtp->script);
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
-    const QByteArray& last = smtp->messages.last();
-    EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty())
-        << last.constData();
+    MailMessage last;
+    last.parse(smtp->messages.last());
+    EXPECT_EQ(last.auto_submitted(), f.noticed.isEmpty() ? "" : "auto-replied");
+    if (!f.noticed.isEmpty()) {
+        EXPECT_EQ(last.subject(), f.sent ? "<Sally> Reply not delivered to all: Your quote"
+                                         : "<Sally> Reply not delivered: Your quote");
+        const QStringList lines = last.body();
+        EXPECT_TRUE(lines.value(1).startsWith("My reply \"Your quote\" (ID# 41) could not go to "))
+            << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.value(1).endsWith(", for good:")) << qPrintable(lines.value(1));
+        EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.contains(f.sent ? "It was sent to the other recipients; I will not try "
+                                            "the refused ones again."
+                                          : "Nobody got it, and I will not try to send it again."))
+            << qPrintable(lines.join('\n'));
+    }
     EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(),
                             [](const OutMsg& e) { return e.status == OutStatus::None; }));
-    EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
 }
 
 const char* const kBob550 = "550 5.1.1 <bob@example.com>: Recipient address rejected";

@@ -359,11 +359,12 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         const char* subject;
         const char* line;
     };
+    // The reply that went nowhere is noticed at once; the other's notice waits its turn.
     const Want notices[] = {
-        {"<Sally> Reply not delivered to all: ",
-         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
         {"<Sally> Reply not delivered: ",
-         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
+         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"},
+        {"<Sally> Reply not delivered to all: ",
+         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"}};
     for (int i = 0; i < 2; ++i) {
         const MailMessage mail = parsed(sent[i + 1]);
         EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
@@ -371,7 +372,8 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
         const QStringList body = mail.body();
         EXPECT_TRUE(body.contains(notices[i].line)) << qPrintable(body.join(u'\n'));
-        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$")))
+        EXPECT_TRUE(body.value(1).contains(
+            QRegularExpression("\\(ID# [0-9]+\\) could not go to .+, for good:$")))
             << qPrintable(body.join(u'\n'));
     }
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
