@@ -134,6 +134,10 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     EXPECT_EQ(accounted(), 1);
     for (const QString& l : home.server_log() + home.warnings() + home.trace())
         EXPECT_FALSE(l.contains("not-the-password")) << qPrintable(l);
+    // The session ends with QUIT, as a well-behaved client ends it, not by hanging up.
+    EXPECT_TRUE(pop->log().contains("Aborted login by logging out (auth failed"))
+        << qPrintable(pop->log());
+    EXPECT_FALSE(pop->log().contains("Connection closed (auth failed")) << qPrintable(pop->log());
 }
 
 // Mail a machine wrote is never answered or forwarded, with every rule that could answer it on;
