@@ -7,7 +7,9 @@
 #include "mail/message.h"
 #include "mail/smtp.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 #include <ostream>
@@ -134,7 +136,12 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     EXPECT_EQ(accounted(), 1);
     for (const QString& l : home.server_log() + home.warnings() + home.trace())
         EXPECT_FALSE(l.contains("not-the-password")) << qPrintable(l);
-    // The session ends with QUIT, as a well-behaved client ends it, not by hanging up.
+    // The session ends with QUIT, as a well-behaved client ends it, not by hanging up. Dovecot
+    // may write its line a moment after it answered.
+    QElapsedTimer waited;
+    waited.start();
+    while (!pop->log().contains("(auth failed") && waited.elapsed() < 5000)
+        QThread::msleep(20);
     EXPECT_TRUE(pop->log().contains("Aborted login by logging out (auth failed"))
         << qPrintable(pop->log());
     EXPECT_FALSE(pop->log().contains("Connection closed (auth failed")) << qPrintable(pop->log());
