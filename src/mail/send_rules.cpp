@@ -66,6 +66,8 @@ void SendRules::notice_no_recipient(OutMsg& m) {
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
+    // It quotes the CmdMsg, security code and all: for the owner's eyes only.
+    m.cc.clear();
     if (!m.sms_to.isEmpty()) {
         m.msgto = s.me_email;
         if (s.sms_gateway.isEmpty() || s.sms_pin.isEmpty() || s.sms_format.isEmpty()) {
@@ -95,6 +97,7 @@ void SendRules::notice_ignored(OutMsg& m) {
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
+    m.cc.clear(); // as for the notice of no recipient
     m.msgto = ctx_.notice_address();
     m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
     if (!m.reject_addr.isEmpty()) {
@@ -153,6 +156,7 @@ void SendRules::notice_security(OutMsg& m) {
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
+    m.cc.clear(); // as for the notice of no recipient
     m.msgto = sms_route(s.me_mobile);
     m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
     m.msgfrom = s.me_email;

@@ -347,11 +347,15 @@ TEST_F(DurabilityTest, OneRecipientRefusedForGoodIsNamedToTheOwner) {
     EXPECT_EQ(smtp.messages().size(), 3) << "nothing is tried again";
 }
 
-// A server that will not let the login send as the owner's reply address: --once says so in
-// those words, and the replies wait.
-TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
+// A server that will not let the login send as the owner's reply address, at MAIL FROM or, as
+// Postfix with smtpd_delay_reject does, at every RCPT: --once says so in those words, and the
+// replies wait. Nothing reached anyone, so nothing is dropped.
+class RefusedSenderTest : public DurabilityTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedSenderTest, IsNamedOnStandardErrorAndTheReplyWaits) {
     deliver(1);
-    smtp.set_refused_senders({"jane@doe.example"});
+    smtp.set_refused_senders({QString::fromLatin1(GetParam())});
     const PassRun refused = run_once(home());
     EXPECT_EQ(refused.code, 1) << refused.err.constData();
     EXPECT_TRUE(refused.err.contains("orvane: the mail pass stopped: [SS4]"))
@@ -360,7 +364,10 @@ TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
                            " send as jane@doe.example: 553 5.7.1";
     EXPECT_TRUE(refused.err.contains("orvane: reason: " + why)) << refused.err.constData();
     EXPECT_EQ(refused.err.count("left in the outbox: "), 1) << refused.err.constData();
+    EXPECT_TRUE(refused.err.contains("status send, to " + customer(1).toUtf8()))
+        << refused.err.constData();
     EXPECT_TRUE(smtp.messages().isEmpty());
+    EXPECT_EQ(pop.mailbox_count(kUser), 0);
     EXPECT_EQ(journal(), 1);
 
     smtp.set_refused_senders({});
@@ -368,6 +375,14 @@ TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
     EXPECT_EQ(accepted.code, 0) << accepted.err.constData();
     expect_each_answered(1, 0, "after the sender was allowed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefusedSenderTest,
+                         ::testing::Values("jane@doe.example", "rcpt jane@doe.example"),
+                         [](const auto& p) {
+                             return std::string(QByteArray(p.param).startsWith("rcpt")
+                                                    ? "AtEveryRcpt"
+                                                    : "AtMailFrom");
+                         });
 
 // A CmdMsg with a 2 MB line and one beyond the size limit among good ones: the good ones are
 // answered in one pass, the one that cannot be fetched is named to the owner, and nothing is left

@@ -766,6 +766,148 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OneOfThreeForNow", {"250 ok", "450 4.2.1 mailbox busy", "250 ok"}, false, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// ---- A reply that can never go, and its notice ----
+
+struct NeverGoes {
+    const char* name;
+    const char* ann;   // the reply to the only RCPT of the reply
+    const char* owner; // the reply to the notice's RCPT; empty: no notice is tried
+    OutStatus status;  // what the reply becomes
+    const char* code;  // the pass's failure, empty for none
+};
+
+void PrintTo(const NeverGoes& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NeverGoesTest : public MailFaultsTest, public ::testing::WithParamInterface<NeverGoes> {};
+
+// The reply leaves the outbox only once the owner's notice was taken; a notice refused as the
+// reply was puts the fault with the sender; a notice that can never go leaves the reply held with
+// a warning; a notice refused for now waits, and the reply is not tried again.
+TEST_P(NeverGoesTest, LeavesTheReplyOnlyOnceTheOwnerIsTold) {
+    const NeverGoes& f = GetParam();
+    settings().Ctrl_rules = false;
+    if (!*f.owner) settings().me_mobile.clear();
+    OutMsg m = reply_to_three();
+    m.msgto = "ann@example.com";
+    m.cc.clear();
+    home.engine->outbox.append(m);
+    QStringList first =
+        kSmtpHello +
+        QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
+                    QStringLiteral("S: ") + f.ann,     "C: RSET",   "S: 250 reset"};
+    if (*f.owner)
+        first += QStringList{
+            "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>",
+            QStringLiteral("S: ") + f.owner,   "C: RSET",   "S: 250 reset"};
+    first += kSmtpBye;
+    // Waiting, only the notice goes at the next pass; sent again, the reply goes once the
+    // account may send as its address.
+    QStringList later;
+    if (f.status == OutStatus::Undelivered) later = kSmtpHello + kToOwner + kSmtpBye;
+    if (f.status == OutStatus::Send)
+        later = kSmtpHello +
+                QStringList{"C: MAIL FROM:<jane@doe.example>",
+                            "S: 250 ok",
+                            "C: RCPT TO:<ann@example.com>",
+                            "S: 250 ok",
+                            "C: DATA",
+                            "S: 354 go on",
+                            "C: .",
+                            "S: 250 queued"} +
+                kSmtpBye;
+    script({}, first + later);
+
+    home.mail().send_rules(0);
+    home.engine->outbox.save_entry(0);
+    EXPECT_TRUE(smtp->messages.isEmpty());
+    EXPECT_EQ(home.mail().last_code, f.code) << logs();
+    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(outbox()[0].status, f.status) << logs();
+    EXPECT_TRUE(home.engine->outbox.saved(0));
+    EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
+    EXPECT_EQ(outbox()[0].body, "Here it is.");
+    const QStringList w = home.warnings();
+    if (f.status == OutStatus::Hold) {
+        ASSERT_FALSE(w.isEmpty());
+        EXPECT_TRUE(w.last().startsWith("Warning: message ID# 41 to ann@example.com is held in the "
+                                        "outbox: it can never go as it is (every recipient "
+                                        "refused for good: ann@example.com ("))
+            << logs();
+        EXPECT_TRUE(w.last().endsWith("[SS6]")) << logs();
+    }
+
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(smtp->script);
+    if (f.status == OutStatus::Undelivered || f.status == OutStatus::Send) {
+        ASSERT_EQ(smtp->messages.size(), 1);
+        EXPECT_EQ(smtp->messages[0].contains("Subject: <Sally> Reply not delivered: Your quote"),
+                  f.status == OutStatus::Undelivered);
+        EXPECT_TRUE(outbox().isEmpty());
+    } else {
+        EXPECT_EQ(outbox().size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Smtp, NeverGoesTest,
+    ::testing::Values(
+        // No word of the sender in it, but the same refusal for everyone, the owner included.
+        NeverGoes{"NoticeRefusedTheSameWay", "554 5.7.1 <ann@example.com>: Relay access denied",
+                  "554 5.7.1 <jane.mobile@doe.example>: Relay access denied", OutStatus::Send,
+                  "SS4"},
+        NeverGoes{"NoticeRefusedOtherwise", "550 5.1.1 <ann@example.com>: User unknown",
+                  "550 5.2.1 <jane.mobile@doe.example>: Mailbox disabled", OutStatus::Hold, "SS6"},
+        NeverGoes{"NoticeRefusedForNow", "550 5.1.1 <ann@example.com>: User unknown",
+                  "451 4.3.0 try later", OutStatus::Undelivered, "SS2"},
+        NeverGoes{"NoOwnerAddress", "550 5.1.1 <ann@example.com>: User unknown", "",
+                  OutStatus::Hold, "SS6"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Mail for the owner that can never go cannot be told to the owner either: it is held, as it
+// would have gone, with a warning, and never dropped.
+TEST_F(MailFaultsTest, MailForTheOwnerThatCanNeverGoIsHeldAsWritten) {
+    settings().Ctrl_rules = false;
+    OutMsg notice;
+    notice.status = OutStatus::OwnerNotice;
+    notice.msgto = "jane.mobile@doe.example";
+    notice.msgfrom = "jane@doe.example";
+    notice.subj = "<Sally> Could not read a message";
+    notice.body = "Hello,";
+    notice.attach = QString(8, u',');
+    home.engine->outbox.append(notice);
+    OutMsg unsigned_msg = reply_to_three();
+    unsigned_msg.status = OutStatus::IgnoredSec;
+    unsigned_msg.body = "Text for the customer";
+    unsigned_msg.cmd_text = "Sally\n1234\nemail ann@example.com";
+    home.engine->outbox.append(unsigned_msg);
+    QStringList rows;
+    for (int i = 0; i < 2; ++i)
+        rows += kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>",
+                                         "S: 250 ok",
+                                         "C: RCPT TO:<jane.mobile@doe.example>",
+                                         "S: 550 5.2.1 mailbox disabled",
+                                         "C: RSET",
+                                         "S: 250 reset"} +
+                kSmtpBye;
+    script({}, rows);
+
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(outbox().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(outbox()[i].status, OutStatus::Hold) << i;
+        EXPECT_TRUE(home.engine->outbox.saved(i));
+        EXPECT_EQ(outbox()[i].msgto, "jane.mobile@doe.example");
+    }
+    EXPECT_EQ(outbox()[1].subj, "<Sally> Orvane Security Warning");
+    EXPECT_TRUE(outbox()[1].body.startsWith("Sorry - I cannot deliver the requested message."))
+        << qPrintable(outbox()[1].body);
+    EXPECT_EQ(home.warnings().filter("[SS6]").size(), 2) << logs();
+    EXPECT_EQ(home.mail().last_code, "SS6");
+}
+
 // ---- A server that stalls ----
 
 struct Stall {

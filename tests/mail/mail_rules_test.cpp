@@ -628,6 +628,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {"jane.mobile@doe.example, about: <Sally> System Message, status: status"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The notices that quote the CmdMsg (and with it the Assistant's security code) go to the owner
+// alone, never to a CC the CmdMsg named.
+TEST_F(MailRulesTest, NoticesQuotingTheCmdMsgGoToNoCc) {
+    settings().Ctrl_rules = settings().Ctrl_fwdignored = true;
+    const std::function<void(OutMsg&)> kinds[] = {
+        [](OutMsg& m) { m.msgto.clear(); },
+        [](OutMsg& m) { m.status = OutStatus::Ignored; },
+        [](OutMsg& m) { m.status = OutStatus::IgnoredSec; },
+    };
+    qsizetype n = 0;
+    for (const auto& kind : kinds) {
+        OutMsg m = reply();
+        m.cc = QStringLiteral("carl@cc.example");
+        kind(m);
+        const QList<Caught>& sent = step(m);
+        ASSERT_EQ(sent.size(), ++n) << logs();
+        EXPECT_EQ(sent.last().rcpt, QStringList{kMobile}) << qPrintable(sent.last().msg.subject());
+        EXPECT_TRUE(sent.last().msg.cc().isEmpty());
+    }
+}
+
 TEST_F(MailRulesTest, NoticesGoOnlyWhereTheyShould) {
     // Notice D after its send: the held message keeps its own header, so a release reaches Ann.
     settings().Ctrl_rules = settings().Ctrl_holderrormsgs = true;
