@@ -419,7 +419,7 @@ void Delivery::send_status_message(int index) {
     const OutMsg& m = ctx_.outbox.entries()[index];
     const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : ctx_.notice_address();
     compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to);
-    ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
+    ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
     if (!smtp_connect().ok()) {
         ctx_.fail(QStringLiteral("SStat1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "

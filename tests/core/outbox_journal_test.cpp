@@ -40,6 +40,8 @@ OutMsg tricky() {
     m.msgID = 42;
     m.assistant = "Sally";
     m.source = "0123456789abcdef/uid-7";
+    m.automatic = true;
+    m.undelivered = "recipients\n550\tann@example.com\t550 5.1.1 user unknown";
     return m;
 }
 
@@ -66,6 +68,8 @@ void expect_same(const OutMsg& a, const OutMsg& b) {
     EXPECT_EQ(a.msgID, b.msgID);
     EXPECT_EQ(a.assistant, b.assistant);
     EXPECT_EQ(a.source, b.source);
+    EXPECT_EQ(a.automatic, b.automatic);
+    EXPECT_EQ(a.undelivered, b.undelivered);
 }
 
 } // namespace
@@ -94,6 +98,7 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
         {OutStatus::HoldPreview, "hold_preview"},
         {OutStatus::Status, "status"},
         {OutStatus::OwnerNotice, "owner_notice"},
+        {OutStatus::Undelivered, "undelivered"},
     };
     for (const auto& [status, word] : words) {
         OutMsg m = tricky();
@@ -112,6 +117,18 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
     QString why;
     EXPECT_FALSE(OutboxJournal::decode(OutboxJournal::encode(removed), back, why));
     EXPECT_EQ(why, "it has no status");
+}
+
+// An entry written before a field was added reads as without it.
+TEST(OutboxJournalFormat, AnEntryFromBeforeTheLaterFieldsLoads) {
+    QByteArray bytes = OutboxJournal::encode(tricky());
+    bytes = bytes.left(bytes.indexOf("undelivered="));
+    OutMsg back;
+    QString why;
+    ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << why.toStdString();
+    EXPECT_EQ(back.msgID, 42);
+    EXPECT_FALSE(back.automatic);
+    EXPECT_TRUE(back.undelivered.isEmpty());
 }
 
 // The order of the queue, the statuses the send steps gave, and what DRW took away.

@@ -572,6 +572,9 @@ TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
     EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> System Message");
     EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... ("))
         << qPrintable(parsed(sent[1]).body().join(u'\n'));
+    // The program's own answers: no auto-responder of the owner's answers them back.
+    for (const SmtpMessage& m : sent)
+        EXPECT_EQ(parsed(m).auto_submitted(), "auto-replied");
     QFile adf(home.home() + "0A5.adf");
     ASSERT_TRUE(adf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(adf.readAll().contains("fwdname=boss@doe.example\r\n"));
