@@ -92,7 +92,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
             break;
         }
         if (!line.isEmpty()) {
-            core_.trace(QStringLiteral("DMC --> CFA [") + line + u']');
+            core_.trace(QStringLiteral("DMC --> CFA [") + cut_foreign(line) + u']');
             if (!skipping) CFA(line);
             core_.trace(QStringLiteral("DMC <-- CFA []"));
         }

@@ -309,6 +309,12 @@ void Delivery::tell_owner(int index) {
 
     MailMessage notice;
     compose(notice, undelivered_subject(s.agent_name, reply), s.me_email, owner);
+    if (notice.envelope_recipients().isEmpty()) {
+        hold(index, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
+                                   "\"%2\" is not an e-mail address")
+                        .arg(why->summary(), cut_foreign(owner, 1024)));
+        return;
+    }
     notice.set_body(undelivered_body(s.agent_name, reply, *why));
     notice.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
     if (const MailResult cr = smtp_connect(); !cr.ok()) {

@@ -505,6 +505,37 @@ TEST_F(MailServersTest, AReplyWhoseOnlyRecipientIsUnusableIsToldToTheOwner) {
     EXPECT_TRUE(smtp->messages().isEmpty());
 }
 
+// Hostile mail is quoted a few KB at a time: a 2 MB one-line junk mail and one with a 1 MB
+// subject and sender make a warning of a few KB to the owner's phone, and no log line longer, and
+// each says that the rest was cut.
+TEST_F(MailServersTest, HostileMailIsQuotedAFewKilobytesAtATime) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = home.settings().Ctrl_fwdignored = true;
+    home.engine->core.logs.sw.log_proc = true;
+    home.save();
+    deliver(QByteArray(2 * 1024 * 1024, 'j'));
+    deliver("Subject: " + QByteArray(1024 * 1024, 's') + "\r\nFrom: x" + QByteArray(500000, 'f') +
+            "@y.example\r\n\r\nSally\r\n" + QByteArray(1024 * 1024, 'b') + "\r\n");
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 2) << qPrintable(logs());
+    for (const SmtpMessage& m : sent) {
+        EXPECT_LT(m.bytes.size(), 16 * 1024);
+        QByteArray text = m.bytes;
+        text.replace("=\r\n", ""); // quoted-printable soft breaks
+        EXPECT_TRUE(text.contains("more characters cut]")) << m.bytes.left(3000).constData();
+    }
+    const Logs& l = home.engine->core.logs;
+    for (const LogList* log : {&l.testmemo, &l.error_memo, &l.dial_text, &l.comm_memo, &l.raw_memo,
+                               &l.Agent_log, &l.error_log})
+        for (const QString& line : log->lines())
+            EXPECT_LT(line.size(), 10 * 1024) << qPrintable(line.left(200));
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+}
+
 // The owner releases one held message and deletes another by mail. The released one goes to its
 // own recipient with its attachment, the deleted one never goes; each command is answered to the
 // owner's mobile address under its system subject.
