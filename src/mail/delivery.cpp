@@ -201,6 +201,12 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
     emit c.window.status_note_changed(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
     const bool anyone = !ctx_.msg.envelope_recipients().isEmpty();
+    if (!anyone && unusable_.isEmpty()) {
+        // Not even an address that could be read: it can never go either.
+        const QString to = ctx_.outbox.entries()[index].msgto.simplified();
+        unusable_.append({to.isEmpty() ? QStringLiteral("(no address)") : to, 0,
+                          QStringLiteral("no e-mail address given")});
+    }
     const MailResult r = anyone ? send_built()
                                 : MailResult{MailStatus::RecipientRefused,
                                              {},

@@ -908,6 +908,24 @@ TEST_F(MailFaultsTest, MailForTheOwnerThatCanNeverGoIsHeldAsWritten) {
     EXPECT_EQ(home.mail().last_code, "SS6");
 }
 
+// A notice with no address to go to (the owner set neither a forward nor a mobile address) can
+// never go: it is held with a warning, not tried at every pass.
+TEST_F(MailFaultsTest, ANoticeWithNoAddressToGoToIsHeld) {
+    settings().Ctrl_rules = false;
+    settings().me_mobile.clear();
+    OutMsg m = reply_to_three();
+    m.msgto.clear();
+    home.engine->outbox.append(m);
+    script({}, kSmtpHello + kSmtpBye);
+
+    home.mail().send_rules(0);
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(outbox()[0].status, OutStatus::Hold);
+    EXPECT_EQ(outbox()[0].subj, "<Sally> Sorry - cannot deliver, no recipient address provided! ");
+    EXPECT_EQ(home.mail().last_code, "SS6") << logs();
+}
+
 // ---- A server that stalls ----
 
 struct Stall {
