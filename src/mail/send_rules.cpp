@@ -1,6 +1,5 @@
 #include "mail/send_rules.h"
 
-#include "core/clock.h"
 #include "core/text.h"
 #include "lang/names.h"
 #include "mail/content_types.h"
@@ -469,10 +468,12 @@ void SendRules::send_rules(int index) {
     Delivery::Sent sent = Delivery::Sent::No;
     try {
         sent = delivery_.deliver_smtp(index, audience);
-        OutMsg& e = ctx_.outbox.entries()[index];
         // A reply that can never go is settled by delivery: done, waiting to be told, or held.
         if (sent == Delivery::Sent::No || sent == Delivery::Sent::Held)
-            keep_unsent_notice(e, sent == Delivery::Sent::Held, retry_status);
+            keep_unsent_notice(ctx_.outbox.entries()[index], sent == Delivery::Sent::Held,
+                               retry_status);
+        // Only now: delivery and the kept notice may have added to the outbox.
+        OutMsg& e = ctx_.outbox.entries()[index];
         if (header_saved_) {
             header_saved_ = false;
             e.subj = saved_subj_;
