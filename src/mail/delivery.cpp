@@ -253,7 +253,8 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
             QStringLiteral("SMTP msg#: %1 can never go: %2").arg(index).arg(never->summary()));
         c.logs.save_debug_trace();
         if (audience == Audience::Owner) {
-            hold(index, QStringLiteral("it can never go as it is (%1), and it is for the owner")
+            hold(index, QStringLiteral("it can never go as it is (%1), and it is the owner's own "
+                                       "mail, so nobody can be told by mail")
                             .arg(never->summary()));
             return Sent::Held;
         }
