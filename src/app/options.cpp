@@ -42,7 +42,7 @@ QString usage_text() {
         "  2  the program could not start or do as asked: no display for the window, a data home\n"
         "     that cannot be created or written, an unreadable --try file, an unknown option,\n"
         "     setting or value\n"
-        "  3  another copy is running on the same data home (--headless, --set)\n"
+        "  3  another copy is running on the same data home (--headless, --try, --set)\n"
         "\n"
         "Data home: --home DIR, else $ORVANE_HOME, else $XDG_DATA_HOME/orvane-assist, else\n"
         "~/.local/share/orvane-assist. It holds the settings (0A5.adf), the logs and the outbox.\n"

@@ -51,6 +51,10 @@ const Field kFields[] = {
     {"assistant", &OutMsg::assistant},
     {"source", &OutMsg::source},
 };
+// Fields added later: an entry written before them reads as without them.
+const Field kLaterFields[] = {
+    {"undelivered", &OutMsg::undelivered},
+};
 
 QString errno_text() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -140,6 +144,9 @@ QByteArray OutboxJournal::encode(const OutMsg& m) {
     put("print_flag", QString::number(m.print_flag));
     put("msgID", QString::number(m.msgID));
     put("text_kind", text_kind_word(m.text_kind));
+    for (const Field& f : kLaterFields)
+        put(f.key, m.*f.member);
+    put("automatic", m.automatic ? QStringLiteral("1") : QStringLiteral("0"));
     return out;
 }
 
@@ -184,6 +191,9 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
         }
         out.*f.member = *it;
     }
+    for (const Field& f : kLaterFields)
+        out.*f.member = values.value(QByteArray(f.key));
+    out.automatic = values.value(QByteArrayLiteral("automatic")) == QLatin1String("1");
     for (const auto& [key, member] :
          {std::pair{"print_flag", &OutMsg::print_flag}, std::pair{"msgID", &OutMsg::msgID}}) {
         bool ok = false;

@@ -77,4 +77,13 @@ QString list_text(const QStringList& lines) {
     return out;
 }
 
+QString cut_foreign(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) return text;
+    qsizetype keep = limit;
+    // Never half a character: a surrogate pair stays whole or goes whole.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+    return text.left(keep) +
+           QStringLiteral(" [... %1 more characters cut]").arg(text.size() - keep);
+}
+
 } // namespace orv

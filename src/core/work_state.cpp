@@ -22,6 +22,7 @@ constexpr StatusWord kStatusWords[] = {
     {OutStatus::HoldPreview, "hold_preview"},
     {OutStatus::Status, "status"},
     {OutStatus::OwnerNotice, "owner_notice"},
+    {OutStatus::Undelivered, "undelivered"},
 };
 
 struct KindWord {

@@ -82,6 +82,8 @@ enum class OutStatus {
     HoldPreview,  // "hold_preview": the owner is asked to approve it
     Status,       // "status": a reply that goes to the owner as a status message
     OwnerNotice,  // "owner_notice": the program's own notice to the owner, sent as written
+    Undelivered,  // "undelivered": a reply that can never go as it is; it waits until the owner
+                  // has been told why (the reason is in `undelivered`)
 };
 
 // The status's word ("send", "hold" ...; empty for None).
@@ -119,6 +121,11 @@ struct OutMsg {
     QString source;
     // The entry's file in the outbox on disk; empty while it is not (yet) kept there.
     QString journal_file;
+    // Written by the program on its own (a reply to the owner's system command): it goes out
+    // marked Auto-Submitted, so no auto-responder answers it.
+    bool automatic = false;
+    // Why an Undelivered reply can never go, in the form delivery keeps it; empty otherwise.
+    QString undelivered;
 };
 
 } // namespace orv

@@ -101,7 +101,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         }
         // A line of blanks is as empty as it looks (HTML editors leave them between paragraphs).
         if (line.count(u' ') != line.size()) {
-            core_.trace(QStringLiteral("DMC --> CFA [") + line + u']');
+            core_.trace(QStringLiteral("DMC --> CFA [") + cut_foreign(line) + u']');
             if (!skipping) CFA(line);
             core_.trace(QStringLiteral("DMC <-- CFA []"));
         }

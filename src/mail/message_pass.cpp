@@ -1,5 +1,7 @@
 #include "mail/message_pass.h"
 
+#include "core/text.h"
+
 namespace orv {
 
 QString MessagePass::parse_message() {
@@ -28,7 +30,8 @@ QString MessagePass::parse_message() {
         // Mail a machine wrote (a bounce, an auto-reply) is never answered: two programs would
         // answer each other for ever.
         c.logs.dial_text.add(QStringLiteral("Note: automatic mail not answered: ") +
-                             ctx_.msg.from().text() + QStringLiteral(" : ") + ctx_.msg.subject());
+                             cut_foreign(ctx_.msg.from().text()) + QStringLiteral(" : ") +
+                             cut_foreign(ctx_.msg.subject()));
         c.trace(QStringLiteral("PM [exit] (automatic mail)"));
         return QStringLiteral("ignore");
     }

@@ -31,7 +31,8 @@ public:
     explicit Pop3Client(ByteStream& stream) : stream_(stream) {}
 
     // Connects, reads the greeting, under STARTTLS upgrades with CAPA and STLS, then logs in with
-    // USER and PASS. Does nothing when already connected. On failure the connection is closed and
+    // USER and PASS. Does nothing when already connected. On failure the connection is closed
+    // (with QUIT first where the server still answers) and
     // the status is ConnectFailed, TlsFailed, StartTlsMissing (no STLS in CAPA: the password is
     // never sent in the clear), Rejected (greeting), AuthFailed, TimedOut, ConnectionLost or
     // BadArgument (CR or LF in the user or password; nothing is sent).
@@ -86,6 +87,8 @@ private:
     // A multi-line reply that may hold long lines: the stream's line limit raised meanwhile.
     MailResult fetch(const QString& cmd, QByteArray& out, qint64 max_bytes);
     MailResult fail_closed(MailResult result);
+    // For a refusal while the server still answers: QUIT, then close.
+    MailResult end_session(MailResult result);
 
     ByteStream& stream_;
     bool connected_ = false;

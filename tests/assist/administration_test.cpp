@@ -34,9 +34,11 @@ protected:
 
 } // namespace
 
-TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
+TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordTheCodeAndThePins) {
     Settings& s = engine.core.settings;
     s.agent_code = "Secret Code";
+    s.sms_pin = "4711";
+    s.fax_pin = "0815";
     s.pop_password = "pop-pass";
     s.SMTP_password = "smtp-pass";
     s.watch_pass.clear(); // an empty one stays empty: nothing to hide
@@ -50,9 +52,9 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
     EXPECT_EQ(l.size(), file_lines("0A5.adf").size());
     for (const char* line :
          {"agentcode=********", "ServerPassword=********", "SMTPPassword=********",
-          "wad3=", "ServerUser=sally", "agentname=Assistant"})
+          "SMSpin=********", "FAXpin=********", "wad3=", "ServerUser=sally", "agentname=Assistant"})
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
-    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "enc1:", "kc1:"})
+    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "4711", "0815", "enc1:", "kc1:"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }
 

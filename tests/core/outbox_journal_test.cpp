@@ -41,6 +41,8 @@ OutMsg tricky() {
     m.assistant = "Sally";
     m.source = "0123456789abcdef/uid-7";
     m.text_kind = TextKind::PlainPart;
+    m.automatic = true;
+    m.undelivered = "recipients\n550\tann@example.com\t550 5.1.1 user unknown";
     return m;
 }
 
@@ -68,6 +70,8 @@ void expect_same(const OutMsg& a, const OutMsg& b) {
     EXPECT_EQ(a.assistant, b.assistant);
     EXPECT_EQ(a.source, b.source);
     EXPECT_EQ(a.text_kind, b.text_kind);
+    EXPECT_EQ(a.automatic, b.automatic);
+    EXPECT_EQ(a.undelivered, b.undelivered);
 }
 
 } // namespace
@@ -96,6 +100,7 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
         {OutStatus::HoldPreview, "hold_preview"},
         {OutStatus::Status, "status"},
         {OutStatus::OwnerNotice, "owner_notice"},
+        {OutStatus::Undelivered, "undelivered"},
     };
     for (const auto& [status, word] : words) {
         OutMsg m = tricky();
@@ -141,6 +146,18 @@ TEST(OutboxJournalFormat, TheTextKindIsKeptAsItsWordAndOlderEntriesHaveNone) {
     ASSERT_TRUE(OutboxJournal::decode(older, back, why)) << why.toStdString();
     EXPECT_EQ(back.text_kind, TextKind::Unknown);
     EXPECT_EQ(back.cmd_text, tricky().cmd_text);
+}
+
+// An entry written before a field was added reads as without it.
+TEST(OutboxJournalFormat, AnEntryFromBeforeTheLaterFieldsLoads) {
+    QByteArray bytes = OutboxJournal::encode(tricky());
+    bytes = bytes.left(bytes.indexOf("undelivered="));
+    OutMsg back;
+    QString why;
+    ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << why.toStdString();
+    EXPECT_EQ(back.msgID, 42);
+    EXPECT_FALSE(back.automatic);
+    EXPECT_TRUE(back.undelivered.isEmpty());
 }
 
 // The order of the queue, the statuses the send steps gave, and what DRW took away.

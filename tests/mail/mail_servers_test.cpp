@@ -7,7 +7,9 @@
 #include "mail/message.h"
 #include "mail/smtp.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 #include <ostream>
@@ -34,7 +36,7 @@ class MailServersTest : public ::testing::Test {
 protected:
     void start(Tls pop_tls = Tls::None, Tls smtp_tls = Tls::None) {
         pop = std::make_unique<Dovecot>(Dovecot::Options{pop_tls});
-        SmtpSink::Options so;
+        SmtpSink::Options so = smtp_options;
         so.tls = smtp_tls;
         smtp = std::make_unique<SmtpSink>(so);
         ASSERT_TRUE(pop->add_user(QStringLiteral("sally"), QStringLiteral("pop-pass-7")));
@@ -83,6 +85,29 @@ protected:
         return n;
     }
 
+    // A reply queued as the decoder queues one.
+    void queue_reply(const QString& to, const QString& subject, const QString& attach = {}) {
+        OutMsg m;
+        m.status = OutStatus::Send;
+        m.sendwhen = QStringLiteral("now");
+        m.msgto = to;
+        m.msgfrom = QStringLiteral("jane@doe.example");
+        m.subj = subject;
+        m.body = QStringLiteral("Here it is.\r\nJane Doe");
+        m.attach = attach + QString(8, u',');
+        m.msgID = 40 + int(home.engine->outbox.entries().size());
+        m.assistant = QStringLiteral("Sally");
+        home.engine->outbox.append(m);
+    }
+    // What the owner was told, in the order it went.
+    QList<MailMessage> owner_notices() {
+        QList<MailMessage> out;
+        for (const SmtpMessage& m : smtp->messages())
+            if (m.recipients == QStringList{home.mail().notice_address()}) out << parsed(m);
+        return out;
+    }
+
+    SmtpSink::Options smtp_options; // for start()
     MailHome home;
     std::unique_ptr<Dovecot> pop;
     std::unique_ptr<SmtpSink> smtp;
@@ -134,6 +159,15 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     EXPECT_EQ(accounted(), 1);
     for (const QString& l : home.server_log() + home.warnings() + home.trace())
         EXPECT_FALSE(l.contains("not-the-password")) << qPrintable(l);
+    // The session ends with QUIT, as a well-behaved client ends it, not by hanging up. Dovecot
+    // may write its line a moment after it answered.
+    QElapsedTimer waited;
+    waited.start();
+    while (!pop->log().contains("(auth failed") && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(pop->log().contains("Aborted login by logging out (auth failed"))
+        << qPrintable(pop->log());
+    EXPECT_FALSE(pop->log().contains("Connection closed (auth failed")) << qPrintable(pop->log());
 }
 
 // Mail a machine wrote is never answered or forwarded, with every rule that could answer it on;
@@ -359,11 +393,12 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         const char* subject;
         const char* line;
     };
+    // The reply that went nowhere is noticed at once; the other's notice waits its turn.
     const Want notices[] = {
-        {"<Sally> Reply not delivered to all: ",
-         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
         {"<Sally> Reply not delivered: ",
-         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
+         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"},
+        {"<Sally> Reply not delivered to all: ",
+         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"}};
     for (int i = 0; i < 2; ++i) {
         const MailMessage mail = parsed(sent[i + 1]);
         EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
@@ -371,7 +406,8 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
         const QStringList body = mail.body();
         EXPECT_TRUE(body.contains(notices[i].line)) << qPrintable(body.join(u'\n'));
-        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$")))
+        EXPECT_TRUE(body.value(1).contains(
+            QRegularExpression("\\(ID# [0-9]+\\) could not go to .+, for good:$")))
             << qPrintable(body.join(u'\n'));
     }
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
@@ -394,6 +430,110 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     smtp->clear_messages();
     EXPECT_TRUE(pass());
     EXPECT_TRUE(smtp->messages().isEmpty()) << "each owner's notice went once";
+}
+
+// A reply the server refuses for good after its data (its size limit, a content check), and one
+// larger than the SIZE it announces: neither can ever go, so the owner is told once, with the
+// server's words or the sizes, and nothing is uploaded again at the next pass.
+TEST_F(MailServersTest, AMessageTheServerWillNeverTakeIsToldOnceAndNotSentAgain) {
+    smtp_options.size_limit = 20000;
+    start();
+    if (!started()) return;
+    ASSERT_TRUE(smtp->set_refused_data({"552 ann@one.example"}));
+    const QString big = home.home() + QStringLiteral("catalogue.pdf");
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(50000, 'x'));
+    f.close();
+    queue_reply(QStringLiteral("ann@one.example"), QStringLiteral("Your quote"));
+    queue_reply(QStringLiteral("bob@two.example"), QStringLiteral("The catalogue"), big);
+
+    EXPECT_TRUE(pass());
+
+    const QList<MailMessage> told = owner_notices();
+    ASSERT_EQ(told.size(), 2) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages().size(), 2) << "neither reply went";
+    EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
+    EXPECT_TRUE(told[0].body().contains("552 5.3.4 Error: message file too big"))
+        << qPrintable(told[0].body().join(u'\n'));
+    EXPECT_EQ(told[1].subject(), "<Sally> Reply not delivered: The catalogue");
+    const QString sizes = told[1].body().value(1);
+    EXPECT_TRUE(sizes.startsWith("My reply \"The catalogue\" (ID# 41) to bob@two.example has "))
+        << qPrintable(sizes);
+    EXPECT_TRUE(sizes.endsWith(" bytes, more than the 20000 bytes the SMTP server takes, so I did "
+                               "not send it."))
+        << qPrintable(sizes);
+    for (const MailMessage& m : told) {
+        EXPECT_EQ(m.auto_submitted(), "auto-replied");
+        EXPECT_EQ(m.parts().size(), 1) << "the notice carries no attachment";
+    }
+    EXPECT_EQ(home.warnings().filter("[SS7]").size(), 2) << qPrintable(logs());
+    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(live_outbox().isEmpty());
+
+    smtp->clear_messages();
+    home.engine->core.logs.dial_text.clear();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_EQ(server_log_count("SMTP msg#"), 0) << qPrintable(logs());
+}
+
+// Outlook's way of writing a named address, read as it is written, gives no address at all. The
+// reply cannot go; the owner is told which address could not be used and why, once.
+TEST_F(MailServersTest, AReplyWhoseOnlyRecipientIsUnusableIsToldToTheOwner) {
+    start();
+    if (!started()) return;
+    queue_reply(QStringLiteral("cust@example.com<mailto:cust@example.com"),
+                QStringLiteral("Your quote"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<MailMessage> told = owner_notices();
+    ASSERT_EQ(told.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages().size(), 1);
+    EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
+    const QStringList body = told[0].body();
+    EXPECT_TRUE(body.contains("cust@example.com<mailto:cust@example.com: not an e-mail address: "
+                              "its \"<\" and \">\" do not pair up"))
+        << qPrintable(body.join(u'\n'));
+    EXPECT_TRUE(body.contains("Nobody got it, and I will not try to send it again."));
+    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(live_outbox().isEmpty());
+
+    smtp->clear_messages();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+}
+
+// Hostile mail is quoted a few KB at a time: a 2 MB one-line junk mail and one with a 1 MB
+// subject and sender make a warning of a few KB to the owner's phone, and no log line longer, and
+// each says that the rest was cut.
+TEST_F(MailServersTest, HostileMailIsQuotedAFewKilobytesAtATime) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = home.settings().Ctrl_fwdignored = true;
+    home.engine->core.logs.sw.log_proc = true;
+    home.save();
+    deliver(QByteArray(2 * 1024 * 1024, 'j'));
+    deliver("Subject: " + QByteArray(1024 * 1024, 's') + "\r\nFrom: x" + QByteArray(500000, 'f') +
+            "@y.example\r\n\r\nSally\r\n" + QByteArray(1024 * 1024, 'b') + "\r\n");
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 2) << qPrintable(logs());
+    for (const SmtpMessage& m : sent) {
+        EXPECT_LT(m.bytes.size(), 16 * 1024);
+        QByteArray text = m.bytes;
+        text.replace("=\r\n", ""); // quoted-printable soft breaks
+        EXPECT_TRUE(text.contains("more characters cut]")) << m.bytes.left(3000).constData();
+    }
+    const Logs& l = home.engine->core.logs;
+    for (const LogList* log : {&l.testmemo, &l.error_memo, &l.dial_text, &l.comm_memo, &l.raw_memo,
+                               &l.Agent_log, &l.error_log})
+        for (const QString& line : log->lines())
+            EXPECT_LT(line.size(), 10 * 1024) << qPrintable(line.left(200));
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
 }
 
 // The owner releases one held message and deletes another by mail. The released one goes to its
@@ -463,6 +603,9 @@ TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
     EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> System Message");
     EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... ("))
         << qPrintable(parsed(sent[1]).body().join(u'\n'));
+    // The program's own answers: no auto-responder of the owner's answers them back.
+    for (const SmtpMessage& m : sent)
+        EXPECT_EQ(parsed(m).auto_submitted(), "auto-replied");
     QFile adf(home.home() + "0A5.adf");
     ASSERT_TRUE(adf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(adf.readAll().contains("fwdname=boss@doe.example\r\n"));
