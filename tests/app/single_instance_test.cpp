@@ -1,5 +1,5 @@
-#include "app/single_instance.h"
 #include "../test_engine.h"
+#include "app/single_instance.h"
 #include "servers.h"
 
 #include <QCoreApplication>
