@@ -77,10 +77,11 @@ QString text_with_keys(int bytes) {
 
 void BM_CVM(benchmark::State& state) {
     Fixture f;
-    f.engine.items.use(QStringLiteral("W-100 "));
+    WorkState ws;
+    f.engine.items.use(ws, QStringLiteral("W-100 "));
     const QString text = text_with_keys(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.engine.executor.CVM(text));
+        benchmark::DoNotOptimize(f.engine.executor.CVM(ws, text));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_CVM)->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);

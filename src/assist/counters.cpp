@@ -9,10 +9,9 @@ QString Counters::counter_val() const {
     return core_.settings.counter_1 + u'-' + core_.settings.counter_2;
 }
 
-QString Counters::GCV() {
+QString Counters::GCV(WorkState& ws) {
     Settings& s = core_.settings;
-    if (!s.counter_2.isEmpty() && !core_.msg_counter_value.isEmpty())
-        return core_.msg_counter_value;
+    if (!s.counter_2.isEmpty() && !ws.counter_value.isEmpty()) return ws.counter_value;
     if (s.counter_2.isEmpty()) return QStringLiteral("unassigned");
     bool ok = false;
     const int n = s.counter_2.trimmed().toInt(&ok);
@@ -20,9 +19,9 @@ QString Counters::GCV() {
         throw std::invalid_argument(
             QStringLiteral("'%1' is not a valid integer value").arg(s.counter_2).toStdString());
     s.counter_2 = QString::number(n + 1);
-    core_.msg_counter_value = counter_val();
+    ws.counter_value = counter_val();
     core_.save_settings(QStringLiteral("GCV"));
-    return core_.msg_counter_value;
+    return ws.counter_value;
 }
 
 bool Counters::counter_reset() {

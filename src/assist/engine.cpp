@@ -65,12 +65,10 @@ void Engine::progress(int steps) {
 }
 
 void Engine::FormCreate() {
-    // 1. Flags and the per-run fields of the work state.
+    // 1. Flags; each CmdMsg makes its own work state.
     core.flags.starting = true;
     core.flags.first_tick = true;
     core.flags.closing = false;
-    core.ws.sms_pending = false;
-    core.ws.test_mode = false;
     progress(2);
     // 2. Gateway fields.
     progress(2);
@@ -179,8 +177,9 @@ bool Engine::FormClose() {
         data_file.SCFG();
         emit core.window.wait_hidden();
         core.trace(QStringLiteral("AX <-- SCFG"));
-        const QString path = core.home.file(QStringLiteral("create/") + core.settings.agent_name +
-                                            u'_' + core.msg_counter_value + QStringLiteral(".log"));
+        const QString path =
+            core.home.file(QStringLiteral("create/") + core.settings.agent_name + u'_' +
+                           decoder.last_counter_value() + QStringLiteral(".log"));
         try {
             write_lines(path, core.logs.Agent_log.lines());
         } catch (const FileError&) {

@@ -35,16 +35,16 @@ QByteArray ProtectedFilesWire::passphrase() {
     return Engine::file_passphrase();
 }
 
-QString KeySourcesWire::CVM(const QString& text) {
-    return engine_.executor.CVM(text);
+QString KeySourcesWire::CVM(WorkState& ws, const QString& text) {
+    return engine_.executor.CVM(ws, text);
 }
 
-QString KeySourcesWire::GCV() {
-    return engine_.counters.GCV();
+QString KeySourcesWire::GCV(WorkState& ws) {
+    return engine_.counters.GCV(ws);
 }
 
-bool RosterWire::IVA(const QString& name, const QString& code) {
-    return engine_.roster.IVA(name, code);
+bool RosterWire::IVA(const QString& name, const QString& code, QString& problems) {
+    return engine_.roster.IVA(name, code, problems);
 }
 
 void RosterWire::GAL() {

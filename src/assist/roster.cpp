@@ -90,10 +90,6 @@ void Roster::list_sub_assistants() {
     }
 }
 
-void Roster::load_tasks() {
-    tasks_.assistant_loaded();
-}
-
 void Roster::CAGT(int n) {
     Settings& s = core_.settings;
     UiPort& ui = *core_.ui;
@@ -109,7 +105,7 @@ void Roster::CAGT(int n) {
         core_.trace(QStringLiteral("CAGT cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("CAGT cond1 <-- RCFG"));
-        load_tasks();
+        tasks_.assistant_loaded();
         emit core_.window.wait_hidden();
         return;
     }
@@ -124,12 +120,12 @@ void Roster::CAGT(int n) {
     core_.trace(QStringLiteral("CAGT cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("CAGT cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded();
     emit core_.window.wait_hidden();
     st_.sub_loaded = false;
 }
 
-bool Roster::IVA(const QString& name, const QString& code) {
+bool Roster::IVA(const QString& name, const QString& code, QString& problems) {
     Settings& s = core_.settings;
     qsizetype at = -1;
     for (qsizetype i = 0; i < st_.Agentnames_list.size(); ++i)
@@ -157,7 +153,7 @@ bool Roster::IVA(const QString& name, const QString& code) {
         core_.trace(QStringLiteral("IVA cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("IVA cond1 <-- RCFG"));
-        load_tasks();
+        tasks_.assistant_loaded(problems);
         emit core_.window.wait_hidden();
         return true;
     }
@@ -185,7 +181,7 @@ bool Roster::IVA(const QString& name, const QString& code) {
     core_.trace(QStringLiteral("IVA cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("IVA cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded(problems);
     emit core_.window.wait_hidden();
     return true;
 }
@@ -264,7 +260,7 @@ void Roster::edit_secondary() {
     core_.trace(QStringLiteral("ESEC cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("ESEC cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded();
 }
 
 void Roster::edit_main(bool asked) {
@@ -276,7 +272,7 @@ void Roster::edit_main(bool asked) {
     data_.RCFG();
     core_.trace(QStringLiteral("EMA <-- RCFG"));
     core_.settings.resource_ID.clear();
-    load_tasks();
+    tasks_.assistant_loaded();
     st_.account_fields_enabled = true;
     core_.settings.AgentEnabled = false;
 }

@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "core/ui_port.h"
 #include "core/window_signals.h"
-#include "core/work_state.h"
 
 namespace orv {
 
@@ -37,10 +36,8 @@ struct Core {
     SettingsStore& store;
     RunFlags flags;
     Logs logs;
-    WorkState ws;
     LastRetrieved last_message;
     QString last_module;
-    QString msg_counter_value; // the counter value taken by the CmdMsg being decoded
 
     void trace(const QString& line) { logs.trace(line); }
     void warn(const QString& line) { logs.warn(line); }

@@ -28,13 +28,11 @@ int Outbox::GNID() {
                                         .toStdString());
     const int next = current + 1;
     core_.settings.file_val = QString::number(next);
-    core_.ws.msg_id = next;
     core_.save_settings(QStringLiteral("GNID"));
     return next;
 }
 
-void Outbox::QMAIL(OutStatus status) {
-    WorkState& ws = core_.ws;
+void Outbox::QMAIL(WorkState& ws, OutStatus status) {
     emit core_.window.status_text_changed(QStringLiteral("formatting reply"));
 
     OutStatus st = status == OutStatus::None ? OutStatus::Send : status;
@@ -71,10 +69,10 @@ void Outbox::QMAIL(OutStatus status) {
 
     ws.errors.clear();
 
-    if (core_.settings.support_archive) write_archive(entries_.last());
+    if (core_.settings.support_archive) write_archive(entries_.last(), ws.errors);
 }
 
-void Outbox::write_archive(const OutMsg& m) {
+void Outbox::write_archive(const OutMsg& m, QString& problems) {
     const QString path = core_.home.file(QStringLiteral("create/%1_messagetext.txt").arg(m.msgID));
     QStringList lines = split_lines(m.body);
     lines << QStringLiteral("Sent to: ") + m.msgto << QStringLiteral("On: ") + clock::date_now()
@@ -88,7 +86,7 @@ void Outbox::write_archive(const OutMsg& m) {
         core_.handled_failure(QStringLiteral("File error: Could not create [%1] [QM1]").arg(path),
                               line, line);
         report_problem(
-            core_.ws.errors, QStringLiteral("System Error"),
+            problems, QStringLiteral("System Error"),
             QStringLiteral("Warning - could not save archive file: [%1]. This is a SERIOUS "
                            "error, please check the computer your Agent is running on ASAP!")
                 .arg(path));

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/outbox_journal.h"
+#include "core/work_state.h"
 
 #include <QVector>
 
@@ -16,10 +17,11 @@ public:
     // Next message ID: the file reference number plus one, saved at once so it survives a
     // restart. Throws std::invalid_argument when the stored number is not a whole number.
     int GNID();
-    // Appends one OutMsg built from the work state; None means Send, and a held message is
+    // Appends the OutMsg of one CmdMsg's work state; None means Send, and a held message is
     // queued Hold whatever the status. The entry is written to disk before this returns; when
-    // that fails it is reported [QM2] and the entry is not saved().
-    void QMAIL(OutStatus status);
+    // that fails it is reported [QM2] and the entry is not saved(). The work state's problems go
+    // with the entry; a failed archive copy [QM1] is a problem of the work state afterwards.
+    void QMAIL(WorkState& ws, OutStatus status);
     // Index of the first entry with that ID, or -1.
     int FindOutMsg(const QString& id) const;
     // Removes an entry that is done with, on disk too: the last entry is cut off, one in the middle
@@ -58,7 +60,7 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    void write_archive(const OutMsg& m);
+    void write_archive(const OutMsg& m, QString& problems);
     // False, with the failure reported under `code`, when the entry could not be written.
     bool keep(OutMsg& m, const char* code);
 

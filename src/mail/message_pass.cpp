@@ -35,16 +35,10 @@ QString MessagePass::parse_message() {
         c.trace(QStringLiteral("PM [exit] (automatic mail)"));
         return QStringLiteral("ignore");
     }
-    WorkState& ws = c.ws;
-    ws.useitem_list.clear();
-    ws.useprice_list.clear();
-    ws.usedel_list.clear();
-    ws.useqty_list.clear();
-    ws.test_reply.clear();
-    ws.errors.clear();
+    WorkState ws;
     c.last_module = QStringLiteral("Parse Message");
     c.trace(QStringLiteral("PM --> DMC"));
-    const OutStatus result = decoder_.DMC(body, ctx_.msg.message_info());
+    const OutStatus result = decoder_.DMC(ws, body, ctx_.msg.message_info());
     c.trace(QStringLiteral("PM <-- DMC returning [") + out_status_word(result) + u']');
     if (result == OutStatus::Ignored) {
         c.trace(QStringLiteral("PM [exit] (ignore)"));

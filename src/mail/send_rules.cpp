@@ -53,7 +53,8 @@ QString SendRules::sms_route(const QString& address) const {
 }
 
 QString SendRules::owner_first_name() const {
-    return NamePart(ctx_.core, ctx_.core.settings.me_name, QStringLiteral("first"));
+    // Between passes there is no CmdMsg whose recipient an empty owner's name could stand for.
+    return NamePart(ctx_.core.settings, ctx_.core.settings.me_name, QStringLiteral("first"), {});
 }
 
 void SendRules::apply_rules(OutMsg& m) {
@@ -333,8 +334,6 @@ void SendRules::cleanup(int index) {
     for (int i = 0; i < entries.size(); ++i)
         if (entries[i].status == OutStatus::Delete) ctx_.outbox.DRW(i);
     counter_.count_after_send(index);
-    for (QString& f : ctx_.core.ws.attach_files)
-        f.clear();
 }
 
 void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {

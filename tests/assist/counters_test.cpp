@@ -9,20 +9,22 @@ using CountersTest = orv::test::CoreFixture;
 
 TEST_F(CountersTest, TakenOncePerCmdMsgAndSaved) {
     Counters c(core);
-    EXPECT_EQ(c.GCV(), "A-2");
-    EXPECT_EQ(c.GCV(), "A-2"); // the same CmdMsg
+    WorkState first;
+    EXPECT_EQ(c.GCV(first), "A-2");
+    EXPECT_EQ(c.GCV(first), "A-2"); // the same CmdMsg
+    EXPECT_EQ(first.counter_value, "A-2");
     EXPECT_EQ(core.settings.counter_2, "2");
-    core.msg_counter_value.clear(); // the next CmdMsg
-    EXPECT_EQ(c.GCV(), "A-3");
+    WorkState second; // the next CmdMsg
+    EXPECT_EQ(c.GCV(second), "A-3");
     EXPECT_EQ(core.logs.testmemo.lines().count("GCV --> SCFG"), 2);
 
-    core.msg_counter_value.clear();
+    WorkState third;
     core.settings.counter_2.clear();
-    EXPECT_EQ(c.GCV(), "unassigned");
+    EXPECT_EQ(c.GCV(third), "unassigned");
     EXPECT_EQ(core.logs.testmemo.lines().count("GCV --> SCFG"), 2);
 
     core.settings.counter_2 = "x";
-    EXPECT_THROW(c.GCV(), std::invalid_argument);
+    EXPECT_THROW(c.GCV(third), std::invalid_argument);
     EXPECT_EQ(core.settings.counter_2, "x");
 }
 
@@ -34,7 +36,8 @@ TEST_F(CountersTest, ResetsAskThenStartAgain) {
     ui.answers = {true};
     EXPECT_TRUE(c.counter_reset());
     EXPECT_TRUE(c.arrows_enabled && c.letter_editable);
-    EXPECT_EQ(c.GCV(), "A-1");
+    WorkState ws;
+    EXPECT_EQ(c.GCV(ws), "A-1");
 
     // The number part lags one click behind the arrows.
     c.arrows_position = 10;

@@ -120,20 +120,21 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
     engine.core.settings.POP_host = "main.pop";
     engine.clones.take_main_account_copy();
 
-    EXPECT_TRUE(roster.IVA("sally", "Code9") ==
+    QString problems;
+    EXPECT_TRUE(roster.IVA("sally", "Code9", problems) ==
                 false); // found, but the main name is matched exactly
-    EXPECT_TRUE(roster.IVA("Sally", "Code9"));
+    EXPECT_TRUE(roster.IVA("Sally", "Code9", problems));
     EXPECT_EQ(engine.core.settings.adf_file, "0A5.adf");
 
     // A clone named in capitals with the right code is taken; its file is found whatever the case.
-    EXPECT_TRUE(roster.IVA("CLONEA", "c1"));
+    EXPECT_TRUE(roster.IVA("CLONEA", "c1", problems));
     EXPECT_EQ(engine.core.settings.adf_file, "CLONEA.adf");
     EXPECT_EQ(engine.core.settings.agent_name, "CloneA");
 
-    EXPECT_FALSE(roster.IVA("CloneA", "C1"));
+    EXPECT_FALSE(roster.IVA("CloneA", "C1", problems));
     EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
         "Warning: Invalid sub-assistant [CloneA] or code[ **] [IVA2]"));
-    EXPECT_FALSE(roster.IVA("MasterB", "m1")); // a master is not served in the main pass
+    EXPECT_FALSE(roster.IVA("MasterB", "m1", problems)); // a master is not served in the main pass
     EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
         "Warning: sub-assistant [MasterB] was not found [IVA1]"));
 
@@ -141,8 +142,9 @@ TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
     st.main_mode = false;
     roster.CAGT(0);
     EXPECT_EQ(engine.core.settings.agent_name, "MasterB");
-    EXPECT_TRUE(roster.IVA("MasterB", "m1"));
-    EXPECT_FALSE(roster.IVA("Sally", "Code9"));
+    EXPECT_TRUE(roster.IVA("MasterB", "m1", problems));
+    EXPECT_FALSE(roster.IVA("Sally", "Code9", problems));
+    EXPECT_EQ(problems, "");
 }
 
 TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/protected_file.h"
+#include "core/work_state.h"
 #include "out_status_printer.h"
 
 #include <QDir>
@@ -60,6 +61,8 @@ protected:
     RecordingUi ui;
     CountingStore settings_store;
     Core core;
+    // The work state of the CmdMsg a test decodes or queues.
+    WorkState ws;
 };
 
 } // namespace orv::test

@@ -177,9 +177,9 @@ TEST_F(ItemImportTest, SeveralHundredItemsReplaceTheCatalogueAndTheOldOneIsKeptA
     EXPECT_EQ(items.itemlist().mid(4 * 123, 4),
               QStringList({"W-123", "$1,123.50", "http://example.com/w123",
                            "\"Widget 123, steel\",\"Second \"\"line\"\"\""}));
-    core.ws.use_item = "W-299";
-    ASSERT_TRUE(items.load_item("w-299"));
-    EXPECT_EQ(items.item_field("descript", false), "Widget 299, steel\r\nSecond \"line\"");
+    ws.use_item = "W-299";
+    ASSERT_TRUE(items.load_item(ws, "w-299"));
+    EXPECT_EQ(items.item_field(ws, "descript", false), "Widget 299, steel\r\nSecond \"line\"");
     EXPECT_EQ(items.item_combo().size(), n + 1);
     EXPECT_EQ(file_bytes("data/items.ovb"), list_text(kBefore).toUtf8());
     IniFile adf;
@@ -196,7 +196,7 @@ TEST_F(ItemImportTest, SeveralHundredItemsReplaceTheCatalogueAndTheOldOneIsKeptA
     EXPECT_EQ(ui.boxes.last(), "Your previous item data has been reloaded.");
     EXPECT_TRUE(import.done);
     EXPECT_EQ(items.itemlist(), kBefore);
-    EXPECT_TRUE(items.load_item("old-2"));
+    EXPECT_TRUE(items.load_item(ws, "old-2"));
     EXPECT_EQ(file_bytes("data/items.ovc"), imported);
     // Looking at an item does not bring the imported file back; the next save writes the old.
     ASSERT_TRUE(items.load_item_catalogue("OLD-2"));
@@ -267,8 +267,8 @@ TEST_F(ItemImportTest, ACatalogueThatCannotBeWrittenIsRestoredFromTheBackup) {
 
     EXPECT_EQ(import.import_items(), 0);
     EXPECT_EQ(items.itemlist(), kBefore);
-    EXPECT_TRUE(items.load_item("old-1"));
-    EXPECT_FALSE(items.load_item("a"));
+    EXPECT_TRUE(items.load_item(ws, "old-1"));
+    EXPECT_FALSE(items.load_item(ws, "a"));
     EXPECT_EQ(file_bytes("data/items.ovc"), before);
     EXPECT_EQ(file_bytes("data/items.ovb"), list_text(kBefore).toUtf8());
     EXPECT_EQ(core.logs.error_memo.lines(),

@@ -54,15 +54,15 @@ TEST_F(NamesTest, NameCheckAcceptsAndRefusesWithItsMessages) {
 
 TEST_F(NamesTest, NamePartAndCapitalise) {
     core.settings.support_autocaps = true;
-    EXPECT_EQ(NamePart(core, "jane van doe", "first"), "Jane");
-    EXPECT_EQ(NamePart(core, "jane van doe", "last"), "Vandoe");
-    EXPECT_EQ(NamePart(core, "", "first"), "Sir/ Madam");
-    EXPECT_EQ(NamePart(core, "", "last"), "");
+    EXPECT_EQ(NamePart(core.settings, "jane van doe", "first", ws.name), "Jane");
+    EXPECT_EQ(NamePart(core.settings, "jane van doe", "last", ws.name), "Vandoe");
+    EXPECT_EQ(NamePart(core.settings, "", "first", ws.name), "Sir/ Madam");
+    EXPECT_EQ(NamePart(core.settings, "", "last", ws.name), "");
     core.settings.support_blanking = true;
-    EXPECT_EQ(NamePart(core, "", "first"), "Name:______________________________");
-    core.ws.name = "ann lee";
-    EXPECT_EQ(NamePart(core, "", "last"), "Lee");
-    EXPECT_EQ(NamePart(core, "cher", "last"), "");
+    EXPECT_EQ(NamePart(core.settings, "", "first", ws.name), "Name:______________________________");
+    ws.name = "ann lee";
+    EXPECT_EQ(NamePart(core.settings, "", "last", ws.name), "Lee");
+    EXPECT_EQ(NamePart(core.settings, "cher", "last", ws.name), "");
 
     EXPECT_EQ(Capitalise(core.settings, "a  b"), "A  b");
     EXPECT_EQ(Capitalise(core.settings, "mary ann smith"), "Mary Ann Smith");
@@ -92,11 +92,11 @@ TEST_F(NamesTest, ParseAddressAndCleanValue) {
         {"Ann<mailto:ann@example.com>", true, "ann@example.com", "Ann"},
     };
     for (const Row& r : rows) {
-        core.ws.name = "before";
+        ws.name = "before";
         QString a = QString::fromUtf8(r.in);
-        EXPECT_EQ(ParseAddress(core, a), r.ok) << r.in;
+        EXPECT_EQ(ParseAddress(core.settings, ws, a), r.ok) << r.in;
         EXPECT_EQ(a, QString::fromUtf8(r.address)) << r.in;
-        EXPECT_EQ(core.ws.name, QString::fromUtf8(r.name)) << r.in;
+        EXPECT_EQ(ws.name, QString::fromUtf8(r.name)) << r.in;
     }
     EXPECT_EQ(CleanValue("  --Ann Lee!!  "), "Ann Lee");
     EXPECT_EQ(CleanValue("<>"), "");

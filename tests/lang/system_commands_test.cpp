@@ -21,10 +21,10 @@ protected:
         ws.subj = "Quote ";
     }
     QString out(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::Output);
+        return exec.execute(ws, command, arg, Mode::Output);
     }
     QString text(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::CmdText);
+        return exec.execute(ws, command, arg, Mode::CmdText);
     }
     // An outbox entry as QMAIL leaves it.
     void queue(int id, OutStatus status, const char* to = "ann@one.example") {
@@ -45,7 +45,6 @@ protected:
             if (t.contains(part)) l << t;
         return l;
     }
-    WorkState& ws = core.ws;
 };
 
 const char kMobile[] = "jane.mobile@example.com";
@@ -300,14 +299,14 @@ TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
 // name in it.
 TEST_F(SystemCommandsTest, AListingAloneIsSentWithoutSignature) {
     core.settings.file_val = "10";
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nkeys\n")), OutStatus::Send);
+    EXPECT_EQ(decoder.DMC(ws, split_lines("Sally\n1234\nkeys\n")), OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
     EXPECT_EQ(outbox.entries()[0].status, OutStatus::Send);
     EXPECT_EQ(outbox.entries()[0].msgto, kOwner);
     EXPECT_EQ(outbox.entries()[0].subj, " Keys Help |");
     EXPECT_TRUE(outbox.entries()[0].body.contains("Parlix KEYS"));
     // A customer's reply may embed the held list; it stays a customer's reply.
-    decoder.DMC(split_lines("Sally\n1234\nemail ann@one.example\nmsg see <holds>\n"));
-    EXPECT_FALSE(core.ws.system_msg);
+    decoder.DMC(ws, split_lines("Sally\n1234\nemail ann@one.example\nmsg see <holds>\n"));
+    EXPECT_FALSE(ws.system_msg);
     EXPECT_EQ(outbox.entries()[1].msgto, "ann@one.example");
 }

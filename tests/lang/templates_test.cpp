@@ -191,8 +191,8 @@ TEST_F(TemplateImportTest, AStoredTemplateIsEditedAndSavedBackUnderItsOwnName) {
               QStringList{"quote.ovc"});
 
     EXPECT_FALSE(imp.open_stored("nosuch"));
-    EXPECT_TRUE(core.ws.errors.contains("Unknown HTML template [nosuch.ovc]"))
-        << qPrintable(core.ws.errors);
+    EXPECT_TRUE(core.logs.error_memo.lines().contains("Warning: Unknown template [GOP1]"))
+        << qPrintable(core.logs.error_memo.lines().join('|'));
 }
 
 TEST_F(TemplateImportTest, APickedFileThatCannotBeReadIsTheImportsFailure) {

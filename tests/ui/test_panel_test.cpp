@@ -56,7 +56,6 @@ TEST_F(TestPanelTest, ReplyTabShowsTheReplyLinesTheStatusAndAnUnlitLight) {
     EXPECT_EQ(panel->test_errors(), QString());
     EXPECT_EQ(trace().mid(0, 2),
               QStringList({QStringLiteral("test.click --> DMC"), QStringLiteral("DMC [begin]")}));
-    EXPECT_FALSE(engine.core.ws.test_mode);
     EXPECT_TRUE(engine.outbox.entries().isEmpty()) << "a test queues nothing";
 }
 
