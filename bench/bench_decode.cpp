@@ -17,7 +17,7 @@ public:
         engine.apply_system_changes = false;
         engine.FormCreate();
         engine.task_timer.stop();
-        Settings& s = engine.core.settings;
+        Settings& s = engine.settings;
         s.agent_name = QStringLiteral("Sally");
         s.agent_code = QStringLiteral("1234");
         s.me_name = QStringLiteral("Jane Doe");

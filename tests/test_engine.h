@@ -38,6 +38,7 @@ public:
     using Engine::schedule;
     using Engine::secrets;
     using Engine::self_test;
+    using Engine::settings;
     using Engine::settings_edit;
     using Engine::system_commands;
     using Engine::task_file_saver;

@@ -13,19 +13,20 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core),
+    : wires_(*this), core(home, ui, wires_.settings, settings), outbox(core),
       error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core),
-      reactions(core.settings, wires_.start_at_logon), tasks(core, protected_files),
-      items(core, disk_writer()), attachments(core), variables(core),
+      reactions(wires_.start_at_logon), tasks(core, protected_files), items(core, disk_writer()),
+      attachments(core), variables(core),
       keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
-      admin(core, reactions, mail), self_test(reactions),
+      admin(core, reactions, mail), self_test(reactions, wires_.settings),
       system_commands(core, outbox, listings, admin, self_test),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
-      clones(core, roster_state, tasks), data_file(core, labels, roster_state, reactions, secrets,
-                                                   wires_.roster, wires_.dialup, clones),
-      first_run_files(core, labels, data_file, tasks, variables),
+      clones(settings, core, roster_state, tasks),
+      data_file(settings, core, labels, roster_state, reactions, secrets, wires_.roster,
+                wires_.dialup, clones),
+      first_run_files(settings, core, labels, data_file, tasks, variables),
       roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(self_test),
       mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
@@ -35,7 +36,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
             reactions),
       task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
-    core.settings = DataFile::start_values();
     data_file.fingerprint_id = installation_id(home);
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
@@ -115,7 +115,7 @@ void Engine::FormCreate() {
     emit core.window.docked_changed(core.settings.support_docked);
     progress(2);
     // 15. A checking interval is always chosen: the second entry, "5 minutes".
-    if (core.settings.Ctrl_combo < 0) core.settings.Ctrl_combo = 1;
+    if (core.settings.Ctrl_combo < 0) core.store.change([](Settings& s) { s.Ctrl_combo = 1; });
     schedule.shown_interval = core.settings.Ctrl_combo;
     schedule.SCHK();
     progress(2);
@@ -170,8 +170,10 @@ bool Engine::FormClose() {
     if (ui.ask_yes_no(QStringLiteral("Save Current Orvane Settings before exiting?"))) {
         int top = 0, left = 0;
         ui.window_position(top, left);
-        core.settings.window_top = QString::number(top);
-        core.settings.window_left = QString::number(left);
+        core.store.change([top, left](Settings& s) {
+            s.window_top = QString::number(top);
+            s.window_left = QString::number(left);
+        });
         core.trace(QStringLiteral("AX --> SCFG"));
         emit core.window.wait_shown(QStringLiteral("saving"));
         data_file.SCFG();

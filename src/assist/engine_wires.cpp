@@ -15,6 +15,10 @@ void SettingsWire::RCFG() {
     engine_.data_file.RCFG();
 }
 
+Settings& SettingsWire::writable() {
+    return engine_.settings;
+}
+
 void RecoveryWire::reset_mail_cycle() {
     engine_.cycle.RECK(false);
 }

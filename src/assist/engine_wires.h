@@ -25,6 +25,10 @@ public:
     // Reads the settings through the data file.
     void RCFG() override;
 
+protected:
+    // The engine's settings, which the data file fills.
+    Settings& writable() override;
+
 private:
     Engine& engine_;
 };

@@ -12,7 +12,7 @@ void SelfTestRows::set_labels(const QString& pop3, const QString& creating,
 }
 
 void SelfTestRows::enable_checking() {
-    reactions_.set_monitor(true);
+    store_.change([this](Settings& s) { reactions_.set_monitor(s, true); });
 }
 
 } // namespace orv

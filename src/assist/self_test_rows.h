@@ -2,6 +2,7 @@
 // engine so a self-test answered by mail can move them while the wizard is open.
 #pragma once
 
+#include "core/settings.h"
 #include "lang/admin_ports.h"
 
 namespace orv {
@@ -10,7 +11,8 @@ class SwitchReactions;
 
 class SelfTestRows : public SelfTestPort {
 public:
-    explicit SelfTestRows(SwitchReactions& reactions) : reactions_(reactions) {}
+    SelfTestRows(SwitchReactions& reactions, SettingsStore& store)
+        : reactions_(reactions), store_(store) {}
 
     void set_labels(const QString& pop3, const QString& creating,
                     const QString& processing) override;
@@ -23,6 +25,7 @@ public:
 
 private:
     SwitchReactions& reactions_;
+    SettingsStore& store_;
 };
 
 } // namespace orv

@@ -27,7 +27,7 @@ int Outbox::GNID() {
                                         .arg(core_.settings.file_val)
                                         .toStdString());
     const int next = current + 1;
-    core_.settings.file_val = QString::number(next);
+    core_.store.change([next](Settings& s) { s.file_val = QString::number(next); });
     core_.save_settings(QStringLiteral("GNID"));
     return next;
 }

@@ -268,8 +268,10 @@ bool ProtectedFiles::crypt(const QString& from, const QString& to, bool working_
 void ProtectedFiles::import_protected_file(const QString& source, QString& problems) {
     try {
         const QString local = core_.home.file(QStringLiteral("attach/"));
-        QStringList& dirs = core_.settings.attach_path;
-        if (dirs.isEmpty()) dirs = QStringList{local};
+        // An empty list is "Use local".
+        if (core_.settings.attach_path.isEmpty())
+            core_.store.change([&](Settings& s) { s.attach_path = QStringList{local}; });
+        const QStringList& dirs = core_.settings.attach_path;
         QString dir = dirs.first().isEmpty() ? local : dirs.first();
         if (!dir.endsWith(u'/')) dir += u'/';
         const QString name = QFileInfo(source).fileName();

@@ -118,7 +118,7 @@ void SystemCommands::forward(WorkState& ws, const QString& command, const QStrin
             return;
         }
     }
-    core_.settings.me_fwd = address;
+    core_.store.change([&](Settings& s) { s.me_fwd = address; });
     core_.save_settings(QStringLiteral("CMD ") + command);
 }
 
@@ -192,7 +192,7 @@ void SystemCommands::listing(WorkState& ws, const QString& command, const QStrin
 }
 
 void SystemCommands::watch(WorkState& ws, const QString& arg) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     QString address = ws.msgto;
     const QString a = strict_trimmed(arg).toLower();
     if (a == QLatin1String("co")) {
@@ -206,12 +206,12 @@ void SystemCommands::watch(WorkState& ws, const QString& arg) {
     if (address.isEmpty()) return;
     for (const QString& e : s.watch_address)
         if (e.compare(address, Qt::CaseInsensitive) == 0) return;
-    s.watch_address.append(address);
+    core_.store.change([&](Settings& changed) { changed.watch_address.append(address); });
     save_watch_list(ws);
 }
 
 void SystemCommands::delwatch(WorkState& ws, const QString& arg) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     ws.system_msg = true;
     QString wanted = arg;
     wanted.remove(u' ');
@@ -221,7 +221,7 @@ void SystemCommands::delwatch(WorkState& ws, const QString& arg) {
     for (qsizetype i = 0; i < s.watch_address.size(); ++i) {
         // Addresses are the same in any letter case, as watch compares them.
         if (s.watch_address[i].compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        s.watch_address.removeAt(i);
+        core_.store.change([i](Settings& changed) { changed.watch_address.removeAt(i); });
         save_watch_list(ws);
         return;
     }

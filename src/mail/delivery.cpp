@@ -392,12 +392,13 @@ void Delivery::tell_owner(int index) {
 
 void Delivery::deliver_fax(int index) {
     Core& c = ctx_.core;
-    Settings& s = c.settings;
+    const Settings& s = c.settings;
     const OutMsg& m = ctx_.outbox.entries()[index];
     c.trace(QStringLiteral("#--> SF [begin]"));
     QString to = s.Fax_gateway;
     if (s.fax_emailaspin) {
-        if (!s.Fax_gateway.startsWith(u'@')) s.Fax_gateway.prepend(u'@');
+        if (!s.Fax_gateway.startsWith(u'@'))
+            c.store.change([](Settings& changed) { changed.Fax_gateway.prepend(u'@'); });
         to = m.fax_to + s.Fax_gateway;
     } else {
         const QString subject = expand_gateway_format(Gateway::Fax, m.subj, m.fax_to);
@@ -421,7 +422,7 @@ void Delivery::deliver_fax(int index) {
                MailMessage::addresses_text(ctx_.msg.to()), ctx_.msg.subject());
     c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
-    bump(s.faxcount);
+    c.store.change([](Settings& changed) { bump(changed.faxcount); });
     c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)")
                              : QStringLiteral("#--> SF [end]"));
 }
@@ -466,7 +467,7 @@ void Delivery::send_status_message(int index) {
 
 void Delivery::deliver_sms(int index) {
     Core& c = ctx_.core;
-    Settings& s = c.settings;
+    const Settings& s = c.settings;
     const OutMsg& m = ctx_.outbox.entries()[index];
     if (!m.errors.isEmpty()) return;
     const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
@@ -493,7 +494,7 @@ void Delivery::deliver_sms(int index) {
                    MailMessage::addresses_text(ctx_.msg.to()), subject);
         c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));
         c.logs.dial_text.add(QStringLiteral("To : ") + s.sms_gateway);
-        bump(s.SMScount);
+        c.store.change([](Settings& changed) { bump(changed.SMScount); });
     } else {
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SMS2"),

@@ -58,14 +58,15 @@ QString MessagePass::parse_message() {
 void MessagePass::do_lag(int index) {
     // The pause is a count of empty steps that takes no measurable time; kept as a no-op so a
     // large mlag cannot stall the pass.
-    Settings& s = ctx_.core.settings;
-    if (s.mlag.isEmpty()) s.mlag = QStringLiteral("1");
+    Core& c = ctx_.core;
+    if (c.settings.mlag.isEmpty())
+        c.store.change([](Settings& s) { s.mlag = QStringLiteral("1"); });
     (void)index;
 }
 
 void MessagePass::process_outbox() {
     Core& c = ctx_.core;
-    Settings& s = c.settings;
+    const Settings& s = c.settings;
     const int start = s.Ctrl_processhold ? 999999 : 0;
     c.trace(QStringLiteral("MF [begin] msgs(%1) count(%2)")
                 .arg(ctx_.outbox.entries().size())

@@ -26,7 +26,7 @@ void Retrieval::after_step() {
 }
 
 void Retrieval::turn_checking_off() {
-    ctx_.core.settings.Ctrl_monitor = false;
+    ctx_.core.store.change([](Settings& s) { s.Ctrl_monitor = false; });
 }
 
 // Disconnects with QUIT. A connection that is already gone counts as closed.
@@ -61,7 +61,7 @@ bool Retrieval::disconnect_pop() {
 bool Retrieval::get_mail(const QString& account) {
     Core& c = ctx_.core;
     Logs& logs = c.logs;
-    Settings& s = c.settings;
+    const Settings& s = c.settings;
     const bool watch = account == QLatin1String("watch");
 
     c.trace(QStringLiteral("GM [begin]"));
@@ -92,7 +92,7 @@ bool Retrieval::get_mail(const QString& account) {
             logs.dial_text.add(line);
             c.warn(line);
             c.trace(line);
-            s.watch_enabled = false;
+            c.store.change([](Settings& changed) { changed.watch_enabled = false; });
             watch_ready = false;
             ctx_.last_code = QStringLiteral("GM_e1");
             return false;

@@ -13,26 +13,26 @@ TEST_F(CountersTest, TakenOncePerCmdMsgAndSaved) {
     EXPECT_EQ(c.GCV(first), "A-2");
     EXPECT_EQ(c.GCV(first), "A-2"); // the same CmdMsg
     EXPECT_EQ(first.counter_value, "A-2");
-    EXPECT_EQ(core.settings.counter_2, "2");
+    EXPECT_EQ(settings.counter_2, "2");
     WorkState second; // the next CmdMsg
     EXPECT_EQ(c.GCV(second), "A-3");
     EXPECT_EQ(core.logs.testmemo.lines().count("GCV --> SCFG"), 2);
 
     WorkState third;
-    core.settings.counter_2.clear();
+    settings.counter_2.clear();
     EXPECT_EQ(c.GCV(third), "unassigned");
     EXPECT_EQ(core.logs.testmemo.lines().count("GCV --> SCFG"), 2);
 
-    core.settings.counter_2 = "x";
+    settings.counter_2 = "x";
     EXPECT_THROW(c.GCV(third), std::invalid_argument);
-    EXPECT_EQ(core.settings.counter_2, "x");
+    EXPECT_EQ(settings.counter_2, "x");
 }
 
 TEST_F(CountersTest, ResetsAskThenStartAgain) {
     Counters c(core);
     ui.answers = {false};
     EXPECT_FALSE(c.counter_reset());
-    EXPECT_EQ(core.settings.counter_2, "1");
+    EXPECT_EQ(settings.counter_2, "1");
     ui.answers = {true};
     EXPECT_TRUE(c.counter_reset());
     EXPECT_TRUE(c.arrows_enabled && c.letter_editable);
@@ -42,10 +42,10 @@ TEST_F(CountersTest, ResetsAskThenStartAgain) {
     // The number part lags one click behind the arrows.
     c.arrows_position = 10;
     c.arrows_click(true);
-    EXPECT_EQ(core.settings.counter_2, "10");
+    EXPECT_EQ(settings.counter_2, "10");
     EXPECT_EQ(c.arrows_position, 20);
 
-    core.settings.file_val = "40";
+    settings.file_val = "40";
     ui.answers = {true};
     EXPECT_TRUE(c.fileref_reset());
     Outbox box(core);

@@ -52,8 +52,8 @@ TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
     EXPECT_TRUE(engine.task_timer.isActive());
 
     // The first tick hides the splash and places the window; later ticks do not.
-    engine.core.settings.window_top = "40";
-    engine.core.settings.window_left = "60";
+    engine.settings.window_top = "40";
+    engine.settings.window_left = "60";
     engine.task_tick();
     engine.task_tick();
     EXPECT_EQ(ui.record.count("splash hidden"), 1);
@@ -115,7 +115,7 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
 }
 
 TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.agent_name = "Sally";
     s.agent_code = "1234";
     s.me_name = "Jane Doe";
@@ -138,7 +138,7 @@ TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
 }
 
 TEST_F(EngineTest, AMasterLogThatCannotBeSavedIsSaidAndTheCloseGoesOn) {
-    engine.core.settings.agent_name = "Sally";
+    engine.settings.agent_name = "Sally";
     ASSERT_TRUE(QDir().mkpath(file("create/Sally_.log")));
     ui.answers = {true};
     EXPECT_TRUE(engine.FormClose());
@@ -183,7 +183,7 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
         EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() +
                                   "\" --home \"" + e.core.home.path().toUtf8() + "\""))
             << text.constData();
-        e.core.settings.support_startup = false;
+        e.settings.support_startup = false;
         e.data_file.SCFG(); // the read after the save applies the switch
         EXPECT_FALSE(QFile::exists(entry));
     }

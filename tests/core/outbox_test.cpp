@@ -41,8 +41,8 @@ TEST_F(OutboxTest, StatusRules) {
 }
 
 TEST_F(OutboxTest, QueuedEntryCopiesTheWorkStateAndEmptiesErrors) {
-    core.settings.me_email = "owner@example.com";
-    core.settings.agent_name = "Sally";
+    settings.me_email = "owner@example.com";
+    settings.agent_name = "Sally";
     ws.msgto = "cust@example.com";
     ws.cc = "boss@example.com";
     ws.subj = "Your quote";
@@ -85,20 +85,22 @@ TEST_F(OutboxTest, AttachListAlwaysHasEightCommas) {
 TEST_F(OutboxTest, GnidCountsFromTheSavedNumberAndSavesEachTime) {
     EXPECT_EQ(box.GNID(), 2); // a new installation starts at "1"
     EXPECT_EQ(box.GNID(), 3);
-    EXPECT_EQ(core.settings.file_val, "3");
+    EXPECT_EQ(settings.file_val, "3");
     EXPECT_EQ(settings_store.saves, 2);
     EXPECT_EQ(core.logs.testmemo.lines(),
               QStringList({"GNID --> SCFG", "GNID <-- SCFG", "GNID --> SCFG", "GNID <-- SCFG"}));
 
     // What a restart reads back carries on.
-    Core again(home, ui, settings_store);
-    again.settings.file_val = core.settings.file_val;
+    Settings read_back;
+    read_back.file_val = settings.file_val;
+    orv::test::CountingStore again_store{read_back};
+    Core again(home, ui, again_store, read_back);
     Outbox next(again);
     EXPECT_EQ(next.GNID(), 4);
 
-    core.settings.file_val = "12a";
+    settings.file_val = "12a";
     EXPECT_THROW(box.GNID(), std::invalid_argument);
-    EXPECT_EQ(core.settings.file_val, "12a");
+    EXPECT_EQ(settings.file_val, "12a");
 }
 
 TEST_F(OutboxTest, FindOutMsg) {
@@ -156,7 +158,7 @@ TEST_F(OutboxTest, DrwOutsideTheOutboxIsReportedAndChangesNothing) {
 
 TEST_F(OutboxTest, DumpOutbox) {
     core.logs.trace("old line");
-    core.settings.me_email = "me@x.y";
+    settings.me_email = "me@x.y";
     ws.subj = "Hi";
     queue(4, OutStatus::Hold);
     box.DumpOutbox();
@@ -172,7 +174,7 @@ TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
     queue(11);
     EXPECT_FALSE(exists("create/11_messagetext.txt"));
 
-    core.settings.support_archive = true;
+    settings.support_archive = true;
     ws.msgto = "c@d.e";
     queue(12, OutStatus::Ignored);
     EXPECT_EQ(file_bytes("create/12_messagetext.txt"),
@@ -181,8 +183,8 @@ TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
 }
 
 TEST_F(OutboxTest, ArchiveThatCannotBeWrittenKeepsTheEntryAndReportsQm1) {
-    core.settings.support_archive = true;
-    core.settings.support_popupmsgs = true;
+    settings.support_archive = true;
+    settings.support_popupmsgs = true;
     // A directory in the file's place cannot be replaced by a file, whoever runs the test.
     ASSERT_TRUE(QDir(home.path()).mkpath("create/3_messagetext.txt"));
     report_problem(ws.errors, "command", "x");

@@ -276,7 +276,7 @@ TEST_F(ProtectedFilesTest, StoredTaskOpensToTheEditorLines) {
 }
 
 TEST_F(ProtectedFilesTest, DirectStoreEnciphersTheWorkingCopyAsWritten) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     put(pf.task_working_copy(), "Label\r\n[lock]\r\nBody");
     const QString dest = home.file("tasks/user7.ovc");
 
@@ -309,7 +309,7 @@ TEST_F(ProtectedFilesTest, ImportStoresUnderTheNameLessFourCharactersPlusOvc) {
         EXPECT_EQ(ui.boxes,
                   QStringList{"File: " + source + " has been successfully added to Orvane"});
     }
-    EXPECT_EQ(core.settings.attach_path, QStringList{home.file("attach/")})
+    EXPECT_EQ(settings.attach_path, QStringList{home.file("attach/")})
         << "\"Use local\" on an empty list";
     EXPECT_EQ(rebuilds, 4);
     expect_no_failure();
@@ -320,15 +320,15 @@ TEST_F(ProtectedFilesTest, ImportGoesToTheFirstAttachmentDirectory) {
     QDir().mkpath(shared);
     const QString source = picked("offer.htm", "<html>offer</html>");
 
-    core.settings.attach_path = {shared, home.file("attach/")}; // no trailing "/" on the first
+    settings.attach_path = {shared, home.file("attach/")}; // no trailing "/" on the first
     pf.import_protected_file(source, ws.errors);
     EXPECT_EQ(get(shared + "/offer.ovc"), file_crypt_bytes("<html>offer</html>", ""));
     EXPECT_FALSE(exists("attach/offer.ovc"));
 
-    core.settings.attach_path = {"", shared}; // an empty first line means the local folder
+    settings.attach_path = {"", shared}; // an empty first line means the local folder
     pf.import_protected_file(source, ws.errors);
     EXPECT_EQ(get(home.file("attach/offer.ovc")), file_crypt_bytes("<html>offer</html>", ""));
-    EXPECT_EQ(core.settings.attach_path, QStringList({"", shared}));
+    EXPECT_EQ(settings.attach_path, QStringList({"", shared}));
     expect_no_failure();
 }
 
@@ -376,7 +376,7 @@ TEST_F(ProtectedFilesTest, IndexedPathWithSpacesOpens) {
 }
 
 TEST_F(ProtectedFilesTest, UnknownTemplateIsAProblemOfTheMessage) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     put(pf.template_working_copy(), "previous");
 
     EXPECT_FALSE(pf.open_html_template("nosuch", ws.errors));
@@ -415,7 +415,7 @@ const FailureRow kFailures[] = {
     {"import_into_missing_folder",
      [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir& t,
         QString& problems) {
-         core.settings.attach_path = {t.filePath("gone/")};
+         core.store.change([&t](Settings& s) { s.attach_path = {t.filePath("gone/")}; });
          pf.import_protected_file(core.home.file("tasks/working.ovc"), problems);
          return std::optional<bool>();
      },
@@ -477,7 +477,7 @@ class ProtectedFilesFailure : public ProtectedFilesTest,
 
 TEST_P(ProtectedFilesFailure, ReportsTheDriveProblem) {
     const auto& [row, popups] = GetParam();
-    core.settings.support_popupmsgs = popups;
+    settings.support_popupmsgs = popups;
     put(pf.task_working_copy(), "previous task");
     put(pf.template_working_copy(), "previous template");
     const QByteArray kept_before = row.kept.isEmpty() ? QByteArray() : file_bytes(row.kept);

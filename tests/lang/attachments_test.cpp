@@ -20,7 +20,7 @@ protected:
               two + "brochure.pdf", two + "extra.doc", two + "sub/hidden.pdf",
               shared.filePath("outside.txt"), home.file("outside.txt")})
             write_text(f, "x");
-        core.settings.attach_path = {shared.filePath("dir one"), "", two};
+        settings.attach_path = {shared.filePath("dir one"), "", two};
         store.rebuild_attachment_index();
     }
 
@@ -45,12 +45,12 @@ TEST_F(AttachmentsTest, IndexListsEveryFileOfEachDirectoryInOrder) {
     EXPECT_EQ(file_bytes("attach/attach.txt"), names.join("\r\n").toUtf8() + "\r\n");
 
     // No directories set: the data home's own folder, and the setting stays as it was.
-    core.settings.attach_path.clear();
+    settings.attach_path.clear();
     write_text(home.file("attach/local file.doc"), "x");
     store.rebuild_attachment_index();
     EXPECT_EQ(store.attach_withpaths(), QStringList({caret(home.file("attach/attach.txt")),
                                                      caret(home.file("attach/local file.doc"))}));
-    EXPECT_TRUE(core.settings.attach_path.isEmpty());
+    EXPECT_TRUE(settings.attach_path.isEmpty());
 }
 
 // Only plain files and links to them count; hidden files, folders, links to folders and broken
@@ -60,7 +60,7 @@ TEST_F(AttachmentsTest, IndexTakesPlainFilesAndLinksToThemOnly) {
     ASSERT_TRUE(QFile::link(one + "readme", two + "link.pdf"));
     ASSERT_TRUE(QFile::link(two + "sub", two + "dirlink"));
     ASSERT_TRUE(QFile::link(two + "nowhere", two + "broken.pdf"));
-    core.settings.attach_path = {two};
+    settings.attach_path = {two};
     store.rebuild_attachment_index();
     EXPECT_EQ(store.attachments(), QStringList({"brochure.pdf", "extra.doc", "link.pdf"}));
 }
@@ -88,7 +88,7 @@ TEST_F(AttachmentsTest, FindAttachmentTrimsAddsTheTemplateExtensionAndTakesTheFi
         EXPECT_EQ(store.find_attachment(r.name), want) << r.name;
     }
     EXPECT_TRUE(ui.boxes.isEmpty());
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     store.find_attachment("hidden.pdf");
     EXPECT_EQ(ui.boxes,
               QStringList{"Warning - Unknown attachment [hidden.pdf], file could not be found!"});
@@ -127,7 +127,7 @@ TEST_F(AttachmentsTest, AttachTakesTheFirstEmptySlotAndOnlyIndexedNames) {
     // A file added later is attachable only once the index knows it.
     write_text(two + "late.pdf", "x");
     EXPECT_EQ(store.attach_file(ws, "late.pdf"), "error");
-    core.settings.set_autoupdate = true;
+    settings.set_autoupdate = true;
     EXPECT_EQ(store.attach_file(ws, "late.pdf"), "");
     EXPECT_EQ(ws.attach_files[2], in_two("late.pdf"));
     EXPECT_EQ(ws.attach_names, "extra.doc , late.pdf ");
@@ -194,8 +194,8 @@ protected:
                      "\"Blue widget\",\"Made of steel\"", "W-200", "$80", "http://example.com/w200",
                      "\"Green widget\""});
         items.load_catalogue();
-        core.settings.blankURL = "http://example.com/blank.gif";
-        core.settings.file_val = "11"; // the message gets ID 12
+        settings.blankURL = "http://example.com/blank.gif";
+        settings.file_val = "11"; // the message gets ID 12
         store_template("offer.ovc", kOffer);
     }
 
@@ -264,7 +264,7 @@ TEST_F(CreateTest, CreateFillsTheTemplateForTheUsedItems) {
 // However a create fails, the slot it took is given up: the enciphered template never goes out
 // in place of the page.
 TEST_F(CreateTest, AFailedCreateReportsAndLeavesNoTemplateInTheSlot) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     const QString gone = home.file("attach/gone.ovc");
     const struct {
         const char* name;
@@ -300,7 +300,7 @@ TEST_F(CreateTest, AFailedCreateReportsAndLeavesNoTemplateInTheSlot) {
         QDir().mkpath(home.file("create"));
         core.logs.error_memo.clear();
         ui.boxes.clear();
-        core.settings.file_val = "11";
+        settings.file_val = "11";
         row.setup();
         const auto r =
             decode(cmdmsg({"attach brochure.pdf", "create gone", "attach price list.txt"}));

@@ -30,7 +30,7 @@ TEST_F(DecoderTest, IdentificationByNameAndCode) {
     for (const Row& r : rows)
         EXPECT_EQ(run(r.text).status, QLatin1String(r.status)) << r.text;
 
-    core.settings.agent_code = "AbC";
+    settings.agent_code = "AbC";
     EXPECT_EQ(run("sally\nAbC\nmsg Jane here").status, "send");
     const auto refused = run("sally\nabc\nmsg Jane here");
     EXPECT_EQ(refused.status, "ignored_sec");
@@ -145,7 +145,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qPrintable(r.message->content_type + (r.setting ? " on" : " off")));
-        core.settings.Ctrl_readplaintext = r.setting;
+        settings.Ctrl_readplaintext = r.setting;
         ws.errors.clear();
         EXPECT_EQ(out_status_word(decoder.DMC(ws, html_lines, *r.message)),
                   QLatin1String(r.status));
@@ -153,7 +153,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
         EXPECT_EQ(ws.reject_addr.isEmpty(), !r.warned);
         EXPECT_EQ(ws.text_kind, r.kind);
     }
-    core.settings.Ctrl_readplaintext = true;
+    settings.Ctrl_readplaintext = true;
     ws.errors.clear();
     decoder.DMC(ws, html_lines, phone);
     EXPECT_EQ(body(ws.test_reply), QStringList({"Jane here "}));
@@ -164,7 +164,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
 // Web and phone editors put no-break spaces after words and at line ends, and indent with tabs;
 // the owner typed blanks. What was sent is quoted to the owner as it came.
 TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     struct Row {
         const char* name;
         QString text;
@@ -209,7 +209,7 @@ TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
 }
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
-    core.settings.file_val = "41";
+    settings.file_val = "41";
     EXPECT_EQ(
         decoder.DMC(
             ws, split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")),
@@ -226,7 +226,7 @@ TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
 // Each CmdMsg is decoded in a work state of its own: what one customer's CmdMsg ordered (an SMS
 // still waiting for its text, a fax, an item, its message ID) never goes with the next reply.
 TEST_F(DecoderTest, NothingOfOneCmdMsgGoesWithTheNext) {
-    core.settings.file_val = "41";
+    settings.file_val = "41";
     WorkState ann, bob, stranger;
     decoder.DMC(ann, split_lines("Sally\n1234\nemail ann@example.com\nasfax 555-0199\nuse "
                                  "W-100\nmsg Your [item], Jane\nassms 555-0100\n"));

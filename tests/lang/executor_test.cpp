@@ -39,7 +39,7 @@ TEST_F(ExecutorTest, RecipientCommands) {
                          "cc email address [nope ]\",");
     EXPECT_EQ(ws.msgto, "plain@example.com");
 
-    core.settings.support_blanking = true;
+    settings.support_blanking = true;
     out("name", "!!! ");
     EXPECT_EQ(ws.name, "Name:______________________________");
 
@@ -88,9 +88,9 @@ TEST_F(ExecutorTest, SmsOrderTakesTheNextMessageLine) {
 }
 
 TEST_F(ExecutorTest, SmsShorthandWhenEnabled) {
-    core.settings.sms_list = {"GR8=great", "THX=thank_you"};
+    settings.sms_list = {"GR8=great", "THX=thank_you"};
     EXPECT_EQ(exec.sms_shorthand("GR8! thx"), "GR8! thx"); // "Enable SMS" off
-    core.settings.support_sms = true;
+    settings.support_sms = true;
     EXPECT_EQ(exec.sms_shorthand("GR8!"), " great");
     EXPECT_EQ(exec.sms_shorthand("thx, see you"), " thank you see you");
     out("msg", "<msg gr8> day ");
@@ -187,8 +187,8 @@ QString reference_cvm(Executor& e, WorkState& ws, const QString& input) {
 
 TEST_F(ExecutorTest, ExpansionMatchesTheWholeTextRescan) {
     ws.name = "ann lee";
-    core.settings.Co_name = "Doe [co_city] Co";
-    core.settings.co_city = "Springfield";
+    settings.Co_name = "Doe [co_city] Co";
+    settings.co_city = "Springfield";
     vars.set_variable(ws, 2, "[firstnm]");
     const QStringList pieces = {
         "[firstnm]", "[lastnm]", "[co_name]", "[var2]", "[nokey]", "[",

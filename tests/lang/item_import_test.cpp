@@ -38,7 +38,7 @@ protected:
         return path;
     }
     void layout(int length, int header, int footer, int item, int price, int url, int descript) {
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.import_length = QString::number(length);
         s.import_header = QString::number(header);
         s.import_footer = QString::number(footer);
@@ -292,7 +292,7 @@ TEST_F(ItemImportTest, LayoutValuesMustBeNumbers) {
     for (const char* bad : {"x", "-1", "1.5"}) {
         ui.boxes.clear();
         layout(5, 0, 0, 0, 1, 2, 3);
-        core.settings.import_header = bad;
+        settings.import_header = bad;
         EXPECT_FALSE(import.typical_record()) << bad;
         EXPECT_EQ(import.import_items(), 0) << bad;
         EXPECT_EQ(
@@ -316,10 +316,10 @@ TEST_F(ItemImportTest, MarkingByClicks) {
     import.set_mark(ItemImport::Mark::Price);
     import.pick(2);
     import.pick(7); // outside the typical record: ignored
-    EXPECT_EQ(core.settings.import_priceidx, "2");
+    EXPECT_EQ(settings.import_priceidx, "2");
     import.set_mark(ItemImport::Mark::Footer);
     import.pick(11);
-    EXPECT_EQ(core.settings.import_footer, "11");
+    EXPECT_EQ(settings.import_footer, "11");
     EXPECT_EQ(import.import_items(), 3); // fields 2 to 10
     EXPECT_EQ(items.itemlist().mid(0, 2), QStringList({"f2", "f4"}));
 }

@@ -75,15 +75,15 @@ TEST_F(ItemsTest, LoadItemMatchesCodesInAnyCaseAndWithoutTheirSpaces) {
 TEST_F(ItemsTest, SharedCatalogueIsUsedWhenPresent) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), {"Shared One", "1", "", ""});
-    core.settings.item_path = shared.path();
-    core.settings.support_popupmsgs = true;
+    settings.item_path = shared.path();
+    settings.support_popupmsgs = true;
     ASSERT_TRUE(items.load_catalogue());
     EXPECT_TRUE(items.load_item(ws, "sharedone"));
     EXPECT_FALSE(items.load_item(ws, "abc123"));
     EXPECT_TRUE(ui.boxes.isEmpty());
 
     // Gone: the local copy, after the finder's warning and the catalogue's own.
-    core.settings.item_path = shared.filePath("gone");
+    settings.item_path = shared.filePath("gone");
     ASSERT_TRUE(items.load_catalogue());
     EXPECT_TRUE(items.load_item(ws, "abc123"));
     const QString path = shared.filePath("gone/items.ovc");
@@ -121,9 +121,9 @@ TEST_F(ItemsTest, ItemFieldsWithTheMessagesOverrides) {
 
     // No URL: the alternative only while "If blank use:" is on.
     items.use(ws, "gadget");
-    core.settings.item_alturl = "http://example.com/all";
+    settings.item_alturl = "http://example.com/all";
     EXPECT_EQ(items.item_field(ws, "url", false), "");
-    core.settings.item_usealturl = true;
+    settings.item_usealturl = true;
     EXPECT_EQ(items.item_field(ws, "url", false), "http://example.com/all");
 }
 
@@ -314,8 +314,8 @@ TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
 
 TEST_F(ItemEditorTest, PickingByEntryReachesTheSecondOfTwoEqualCodesAndStoresNoStandInURL) {
     write_lines(home.file("data/items.ovc"), {"Twin", "1", "", "", "Twin", "2", "", ""});
-    core.settings.item_usealturl = true;
-    core.settings.item_alturl = "http://example.com/all";
+    settings.item_usealturl = true;
+    settings.item_alturl = "http://example.com/all";
     ASSERT_TRUE(items.load_item_catalogue("Twin"));
     EXPECT_EQ(items.editor.price, "1");
     ASSERT_TRUE(items.load_item_catalogue("Twin", 2));
@@ -354,7 +354,7 @@ TEST_F(ItemEditorTest, DeleteAsksFirstAndNoLeavesEverything) {
 TEST_F(ItemEditorTest, DeleteAbortedWhenTheSharedFileIsGoneKeepsTheItem) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), kCatalogue);
-    core.settings.item_path = shared.path();
+    settings.item_path = shared.path();
     ASSERT_TRUE(items.load_item_catalogue("XY-9"));
     QFile::remove(shared.filePath("items.ovc"));
     ui.answers = {true};
@@ -371,7 +371,7 @@ TEST_F(ItemEditorTest, TheLockMarkerMakesTheCatalogueReadOnly) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), kCatalogue);
     write_text(shared.filePath("OV_secure.txt"), "");
-    core.settings.item_path = shared.path();
+    settings.item_path = shared.path();
     ASSERT_TRUE(items.load_item_catalogue("Gadget"));
     EXPECT_TRUE(items.editor.locked);
     EXPECT_EQ(items.editor.code, "Gadget"); // shown, not editable
@@ -393,8 +393,8 @@ TEST_F(ItemEditorTest, SavesGoToTheLocalCopyWhenTheSharedOneCannotTakeThem) {
     QTemporaryDir shared;
     const QString shared_file = shared.filePath("items.ovc");
     write_lines(shared_file, {"Shared", "1", "", ""});
-    core.settings.item_path = shared.path();
-    core.settings.support_popupmsgs = true;
+    settings.item_path = shared.path();
+    settings.support_popupmsgs = true;
     auto saved_locally = [&](const char* code) {
         QStringList lines;
         return read_lines(home.file("data/items.ovc"), lines) && lines.contains(code);

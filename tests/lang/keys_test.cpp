@@ -86,8 +86,8 @@ protected:
         sources.gcv = [this](WorkState& ws) {
             ++gcv_calls;
             if (ws.counter_value.isEmpty()) {
-                core.settings.counter_2 = QString::number(core.settings.counter_2.toInt() + 1);
-                ws.counter_value = core.settings.counter_1 + '-' + core.settings.counter_2;
+                settings.counter_2 = QString::number(settings.counter_2.toInt() + 1);
+                ws.counter_value = settings.counter_1 + '-' + settings.counter_2;
             }
             return ws.counter_value;
         };
@@ -119,7 +119,7 @@ QString blank(const char* label, int underscores) {
 } // namespace
 
 TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     s.support_autocaps = true;
     s.Co_name = "Acme Ltd";
     s.co_address1 = "1 Main St";
@@ -224,7 +224,7 @@ TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
 }
 
 TEST_F(KeysTest, EmptyDetailsGivePlaceholdersOnlyWhileBlanking) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     struct Row {
         const char* token;
         QString blanking_on;
@@ -248,38 +248,38 @@ TEST_F(KeysTest, EmptyDetailsGivePlaceholdersOnlyWhileBlanking) {
         {"[footer]", "", ""},
     };
     for (const Row& r : rows) {
-        core.settings.support_blanking = true;
+        settings.support_blanking = true;
         EXPECT_EQ(key(r.token), r.blanking_on) << r.token;
         EXPECT_TRUE(last_changed) << r.token;
-        core.settings.support_blanking = false;
+        settings.support_blanking = false;
         EXPECT_EQ(key(r.token), r.blanking_off) << r.token;
     }
 
     // A cardholder who gave a first name only still gets a last-name line to fill in.
-    core.settings.support_blanking = true;
+    settings.support_blanking = true;
     ws.name = "cher";
     EXPECT_EQ(key("[firstnm]"), "Cher");
     EXPECT_EQ(key("[lastnm]"), blank("Last Name:", 30));
 }
 
 TEST_F(KeysTest, OwnerFirstNameFallsBackToTheRecipientsWhenEmpty) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     ws.name = "ann lee";
     EXPECT_EQ(key("[myfirstnm]"), "Ann");
-    core.settings.me_name = "jane doe";
+    settings.me_name = "jane doe";
     EXPECT_EQ(key("[myfirstnm]"), "Jane");
 }
 
 TEST_F(KeysTest, AValueIsTestedOnlyByTheKeysAfterIt) {
-    core.settings.Co_name = "[time]";
+    settings.Co_name = "[time]";
     EXPECT_EQ(key("[co_name]"), "9:05:07 AM");
 
-    core.settings.Co_name = "[co_name]"; // its own key again: no second round
+    settings.Co_name = "[co_name]"; // its own key again: no second round
     EXPECT_EQ(key("[co_name]"), "[co_name]");
     EXPECT_FALSE(last_changed);
 
     ws.title = "[co_city]"; // an earlier key stays as it is
-    core.settings.co_city = "Springfield";
+    settings.co_city = "Springfield";
     EXPECT_EQ(key("[title]"), "[co_city]");
     EXPECT_TRUE(last_changed);
 
@@ -294,7 +294,7 @@ TEST_F(KeysTest, CounterTakesOneValuePerMessageAndOnlyInLowerCase) {
 
     count_like_the_counters();
     EXPECT_EQ(keys.expand_keys(ws, "Ref [counter], again [counter]."), "Ref A-2, again A-2.");
-    EXPECT_EQ(core.settings.counter_2, "2");
+    EXPECT_EQ(settings.counter_2, "2");
     EXPECT_EQ(gcv_calls, 2);
 
     EXPECT_EQ(keys.expand_keys(ws, "[Counter] [COUNTER] none here"),
@@ -306,7 +306,7 @@ TEST_F(KeysTest, CounterTakesOneValuePerMessageAndOnlyInLowerCase) {
 }
 
 TEST_F(KeysTest, ItemKeysOutsideATemplateReadTheCurrentItem) {
-    core.settings.blankURL = "http://x/blank.gif";
+    settings.blankURL = "http://x/blank.gif";
     use_items({"a1", "b_2"});
     ws.use_item = "B_2";
     ws.item_price = "$20";
@@ -338,7 +338,7 @@ TEST_F(KeysTest, ItemKeysOutsideATemplateReadTheCurrentItem) {
 }
 
 TEST_F(KeysTest, TemplateSelectorsWalkTheUsedItems) {
-    core.settings.blankURL = "http://x/blank.gif";
+    settings.blankURL = "http://x/blank.gif";
     use_items({"a1", "b_2", "c3"});
     ws.use_item = "A1";
 
@@ -369,7 +369,7 @@ TEST_F(KeysTest, TemplateSelectorsWalkTheUsedItems) {
 }
 
 TEST_F(KeysTest, TemplateWithoutUsedItems) {
-    core.settings.blankURL = "http://x/blank.gif";
+    settings.blankURL = "http://x/blank.gif";
     EXPECT_EQ(keys.expand_template_keys(ws, "<b>[item_2]</b>"), "<b>[item_2]</b>");
     EXPECT_EQ(keys.expand_template_keys(ws, "<b>[item]</b>[price]|[itemurl_1]"),
               "<b></b>|http://x/blank.gif");
@@ -378,7 +378,7 @@ TEST_F(KeysTest, TemplateWithoutUsedItems) {
 
 TEST_F(KeysTest, ATokenWithABlankIsNoKey) {
     ws.name = "bob";
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     EXPECT_EQ(key("[first nm]"), "[first nm]");
     EXPECT_FALSE(last_changed);
     EXPECT_EQ(keys.expand_keys(ws, "a [first nm] b"), "a [first nm] b");
@@ -391,7 +391,7 @@ TEST_F(KeysTest, ATokenWithABlankIsNoKey) {
 
 TEST_F(KeysTest, ScannersCopyWhatIsNoToken) {
     ws.name = "bob";
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     ASSERT_TRUE(vars.save_variable(1, "Colour", "d", "red"));
     vars.set_variable(ws, 2, "given");
     struct Row {
@@ -417,7 +417,7 @@ TEST_F(KeysTest, ScannersCopyWhatIsNoToken) {
 
 TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
     sources.cvm = [this](WorkState& w, const QString& t) { return keys.expand_keys(w, t); };
-    core.settings.Co_name = "Acme";
+    settings.Co_name = "Acme";
 
     texts.texts["footer"] = "Bye from [co_name] [footer]!";
     EXPECT_EQ(keys.expand_keys(ws, "[footer]"), "Bye from Acme !");

@@ -50,8 +50,10 @@ struct FakeAdmin : AdminPort {
     explicit FakeAdmin(Core& c) : core(c) {}
     QString settings_file_text() override { return QStringLiteral("[SYS]\r\nagentcode=********"); }
     void select_processing(Processing mode) override {
-        core.settings.Ctrl_noprocessing = mode == Processing::None;
-        core.settings.Ctrl_processonline = mode == Processing::WhileOnline;
+        core.store.change([mode](Settings& s) {
+            s.Ctrl_noprocessing = mode == Processing::None;
+            s.Ctrl_processonline = mode == Processing::WhileOnline;
+        });
     }
     void save_watch_addresses() override {
         if (!fail_watch_save.isEmpty())
@@ -88,7 +90,7 @@ protected:
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks), roster) {
         file_needs.find = [this](const QString& name) { return files.find_attachment(name); };
         files.use_templates(protected_files, keys, exec);
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.agent_name = "Sally";
         s.agent_code = "1234";
         s.me_name = "Jane Doe";

@@ -74,7 +74,7 @@ TEST_F(VariablesTest, LoadCreatesAMissingLocalFileAndBuildsTheTable) {
 TEST_F(VariablesTest, TheSharedTaskDirectoryCopyIsReadWhenItExists) {
     const QString shared = tmp.path() + "/shared";
     QDir().mkpath(shared);
-    core.settings.task_path = shared;
+    settings.task_path = shared;
     EXPECT_EQ(vars.variables_file_path(), vars.local_variables_file()); // no shared copy yet
 
     write_lines(shared + "/vars.ovc",
@@ -173,8 +173,8 @@ TEST_F(VariablesTest, SubstituteVariable) {
         {"[", true, true, "[", false, ""},
     };
     for (const Row& r : rows) {
-        core.settings.support_blanking = r.blanking;
-        core.settings.support_popupmsgs = r.popups;
+        settings.support_blanking = r.blanking;
+        settings.support_popupmsgs = r.popups;
         ui.boxes.clear();
         EXPECT_EQ(sub(QString::fromUtf8(r.token)), QString::fromUtf8(r.out)) << r.token;
         EXPECT_EQ(last_result, r.replaced) << r.token;

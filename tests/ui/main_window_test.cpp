@@ -76,7 +76,7 @@ TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
         {Panel::Company, "co_zip", &Settings::co_zip},
     };
     for (const auto& c : cases) {
-        engine.core.settings.*c.setting = QStringLiteral("stored");
+        engine.settings.*c.setting = QStringLiteral("stored");
         window.open_panel(c.tab);
         auto* edit = child<QLineEdit>(c.field);
         ASSERT_NE(edit, nullptr);
@@ -86,7 +86,7 @@ TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
         window.hide_panel();
         window.open_panel(c.tab);
         EXPECT_EQ(edit->text(), QStringLiteral("stored")) << c.field;
-        EXPECT_EQ(engine.core.settings.*c.setting, QStringLiteral("stored")) << c.field;
+        EXPECT_EQ(engine.settings.*c.setting, QStringLiteral("stored")) << c.field;
     }
 }
 

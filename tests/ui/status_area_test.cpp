@@ -18,7 +18,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     engine.apply_system_changes = false;
     clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 58, 20), QTimeZone::utc()));
     engine.FormCreate();
-    engine.core.settings.Ctrl_combo = 1;
+    engine.settings.Ctrl_combo = 1;
     engine.schedule.SCHK();
     ClockFace* face = child<ClockFace>("status_clock");
     EXPECT_EQ(face->next_check(), "11:03");
@@ -26,7 +26,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     EXPECT_EQ(face->time(), QTime(10, 58, 20));
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Idle - Monitoring Disabled...");
     // A fresh home lacks the owner's data: the status line says so.
-    engine.core.settings.Ctrl_monitor = true;
+    engine.settings.Ctrl_monitor = true;
     engine.task_tick();
     EXPECT_TRUE(child<QLabel>("Sys_scroll")
                     ->text()
@@ -41,7 +41,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     EXPECT_EQ(window.windowTitle(), "Orvane Assist");
 
     // A click on the clock reads now: the check starts and the status line says so.
-    engine.reactions.set_processonline(true);
+    engine.reactions.set_processonline(engine.settings, true);
     QTest::mouseClick(face, Qt::LeftButton);
     EXPECT_TRUE(engine.cycle_state.working());
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Connecting...");
@@ -52,7 +52,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
 TEST_F(MainWindow, DialupLinesShowTheEntrysStateAndError) {
     engine.apply_system_changes = false;
     engine.FormCreate();
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.Server_DSL = false;
     s.dialup_mode = true;
     s.Server_connect = 0;

@@ -13,7 +13,7 @@ class TestPanelTest : public StartedWindowFixture {
 protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
-        Settings& s = engine.core.settings;
+        Settings& s = engine.settings;
         s.agent_name = QStringLiteral("Sally");
         s.agent_code = QStringLiteral("1234");
         s.me_name = QStringLiteral("Jane Doe");
