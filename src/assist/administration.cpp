@@ -72,7 +72,7 @@ void Administration::save_watch_addresses() {
 }
 
 void Administration::watch_all() {
-    mail_.watch_all = true;
+    mail_.forward_all_watch_mail();
 }
 
 } // namespace orv

@@ -229,7 +229,7 @@ void Engine::shutdown() {
 QString Engine::mail_pass_once() {
     mail.clear_last_code();
     cycle.DMT();
-    return mail.last_code;
+    return mail.last_code();
 }
 
 TryResult Engine::try_message(const QString& text) {

@@ -1,31 +1,16 @@
-// What the engine hands the mail engine for its requests upward. Where the part that answers one
-// is not built yet, its stand-in here does what the program has always done without it; building
-// the part means replacing one member.
+// What the engine hands the mail engine for its requests upward: the watch forwarder (the mail
+// layer's), the send statistics and the transcripts (this layer's), and the self-test and the
+// wizard. Where the part that answers one is not built yet, its stand-in does what the program
+// has always done without it; building the part means replacing it in its own file.
 #pragma once
 
+#include "assist/message_stats.h"
+#include "assist/transcripts.h"
 #include "lang/admin_ports.h"
 #include "mail/mail_ports.h"
+#include "mail/watch_forward.h"
 
 namespace orv {
-
-// Nothing is forwarded, so watch messages stay on the server.
-class WatchForwarderNotBuiltYet final : public WatchForwarder {
-public:
-    bool forward_watch_message(MailMessage&) override { return false; }
-};
-
-// The send step is not counted.
-class SendCounterNotBuiltYet final : public SendCounter {
-public:
-    void count_after_rules(int) override {}
-    void count_after_send(int) override {}
-};
-
-// Nothing is printed.
-class TranscriptPrinterNotBuiltYet final : public TranscriptPrinter {
-public:
-    void print_transcript(int) override {}
-};
 
 // No self-test row is shown, so there is none to complete.
 class EngineSelfTestNotBuiltYet final : public EngineSelfTest {
@@ -46,9 +31,9 @@ private:
 struct MailWiring {
     explicit MailWiring(const SelfTestPort& self_test_rows) : wizard(self_test_rows) {}
 
-    WatchForwarderNotBuiltYet watch;
-    SendCounterNotBuiltYet counter;
-    TranscriptPrinterNotBuiltYet printer;
+    WatchForward watch;
+    MessageStats counter;
+    Transcripts printer;
     EngineSelfTestNotBuiltYet self_test;
     WizardOnScreen wizard;
 

@@ -40,6 +40,7 @@ void Outbox::QMAIL(WorkState& ws, OutStatus status) {
 
     const QDateTime now = clock::now();
     OutMsg m;
+    m.id = next_id();
     m.msgID = ws.msg_id;
     m.status = st;
     m.sendwhen = ws.sendwhen;
@@ -191,10 +192,38 @@ int Outbox::drop_unsaved_from(int first) {
     return dropped;
 }
 
-void Outbox::append(const OutMsg& m) {
+OutboxId Outbox::append(const OutMsg& m) {
     entries_.append(m);
-    entries_.last().journal_file.clear();
-    keep(entries_.last(), "QM2");
+    OutMsg& added = entries_.last();
+    added.id = next_id();
+    added.journal_file.clear();
+    keep(added, "QM2");
+    return added.id;
+}
+
+OutboxId Outbox::next_id() {
+    return OutboxId(++last_id_);
+}
+
+OutMsg* Outbox::find(OutboxId id) {
+    const int i = index_of(id);
+    return i < 0 ? nullptr : &entries_[i];
+}
+
+const OutMsg* Outbox::find(OutboxId id) const {
+    const int i = index_of(id);
+    return i < 0 ? nullptr : &entries_[i];
+}
+
+int Outbox::index_of(OutboxId id) const {
+    if (id == OutboxId::None) return -1;
+    for (int i = 0; i < entries_.size(); ++i)
+        if (entries_[i].id == id) return i;
+    return -1;
+}
+
+void Outbox::save_entry(OutboxId id) {
+    save_entry(index_of(id));
 }
 
 void Outbox::load_journal() {
@@ -211,7 +240,10 @@ void Outbox::load_journal() {
         core_.warn(line);
         core_.trace(line);
     }
-    entries_ += kept;
+    for (OutMsg m : kept) {
+        m.id = next_id();
+        entries_.append(m);
+    }
     if (!kept.isEmpty())
         core_.trace(
             QStringLiteral("Outbox: %1 message(s) kept from the last run").arg(kept.size()));

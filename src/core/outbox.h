@@ -43,8 +43,17 @@ public:
     // Removes the entries from `first` on that could not be kept on disk (the CmdMsg they answer
     // stays on the server and is answered at a later visit). Returns how many went.
     int drop_unsaved_from(int first);
-    // Appends an entry built elsewhere (an owner's notice), kept on disk like any other.
-    void append(const OutMsg& m);
+    // Appends an entry built elsewhere (an owner's notice), kept on disk like any other; it gets
+    // an id of its own.
+    OutboxId append(const OutMsg& m);
+
+    // The entry with that id; nullptr once it has left the outbox.
+    OutMsg* find(OutboxId id);
+    const OutMsg* find(OutboxId id) const;
+    // Where the entry stands now, as the logs count it; -1 once it has left the outbox.
+    int index_of(OutboxId id) const;
+    // save_entry for the entry with that id; nothing once it has left the outbox.
+    void save_entry(OutboxId id);
 
     // The mailbox message the next QMAIL answers ("mailbox id/uid"); empty for none.
     void set_source(const QString& source) { source_ = source; }
@@ -61,6 +70,7 @@ public:
 
 private:
     void write_archive(const OutMsg& m, QString& problems);
+    OutboxId next_id();
     // False, with the failure reported under `code`, when the entry could not be written.
     bool keep(OutMsg& m, const char* code);
 
@@ -68,6 +78,7 @@ private:
     OutboxJournal journal_;
     QVector<OutMsg> entries_;
     QString source_;
+    quint64 last_id_ = 0;
 };
 
 } // namespace orv

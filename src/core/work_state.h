@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 #include <optional>
 
@@ -98,7 +99,13 @@ QString out_status_word(OutStatus status);
 // empty word is None.
 std::optional<OutStatus> out_status_from_word(const QString& word);
 
+// An outbox entry's own number in this run, given when it joins the outbox and kept while it is
+// there, so a step can find its entry again however the outbox changed. Never written to disk.
+enum class OutboxId : quint64 { None = 0 };
+
 struct OutMsg {
+    // None while the OutMsg is not in the outbox.
+    OutboxId id = OutboxId::None;
     OutStatus status = OutStatus::None;
     QString sendwhen;
     QString dated;

@@ -1,5 +1,6 @@
 #include "mail/send_rules.h"
 
+#include "core/mail_account.h"
 #include "core/text.h"
 #include "lang/names.h"
 #include "mail/content_types.h"
@@ -48,17 +49,17 @@ QString kind_sentence(TextKind kind) {
 } // namespace
 
 QString SendRules::sms_route(const QString& address) const {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     return s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : address;
 }
 
 QString SendRules::owner_first_name() const {
     // Between passes there is no CmdMsg whose recipient an empty owner's name could stand for.
-    return NamePart(ctx_.core.settings, ctx_.core.settings.me_name, QStringLiteral("first"), {});
+    return NamePart(core_.settings, core_.settings.me_name, QStringLiteral("first"), {});
 }
 
 void SendRules::apply_rules(OutMsg& m) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     if (m.status == OutStatus::None) m.status = OutStatus::Delete;
     if (s.Ctrl_rules) {
         if (m.status == OutStatus::Release) {
@@ -82,7 +83,7 @@ void SendRules::apply_rules(OutMsg& m) {
 
 void SendRules::notice_no_recipient(OutMsg& m) {
     if (!m.msgto.isEmpty()) return;
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
@@ -102,7 +103,7 @@ void SendRules::notice_no_recipient(OutMsg& m) {
                      QStringLiteral(" has been sent.")};
         }
     } else {
-        m.msgto = sms_route(ctx_.notice_address());
+        m.msgto = sms_route(notice_address(core_.settings));
         m.subj =
             u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
         body_ = {QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
@@ -113,12 +114,12 @@ void SendRules::notice_no_recipient(OutMsg& m) {
 }
 
 void SendRules::notice_ignored(OutMsg& m) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
     m.cc.clear(); // as for the notice of no recipient
-    m.msgto = ctx_.notice_address();
+    m.msgto = notice_address(core_.settings);
     m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
     if (!m.reject_addr.isEmpty()) {
         // To the stranger who wrote it, not to the owner.
@@ -163,7 +164,7 @@ void SendRules::notice_ignored(OutMsg& m) {
     body_.append(
         s.ctrl_leaveonserver
             ? QStringLiteral("***Note: Original email message has been left on the server***")
-        : ctx_.undeleted_sources.contains(m.source)
+        : ctx_.failures.undeleted_sources.contains(m.source)
             ? QStringLiteral("***Note: Original email message will be deleted from the server***")
             : QStringLiteral(
                   "***Note: Original email message has been deleted from the server***"));
@@ -172,7 +173,7 @@ void SendRules::notice_ignored(OutMsg& m) {
 }
 
 void SendRules::notice_security(OutMsg& m) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
@@ -189,8 +190,8 @@ void SendRules::notice_security(OutMsg& m) {
                             "by someone other than you.\n\rPlease note that the requested message "
                             "content has NOT been "
                             "delivered and ") +
-                 (ctx_.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
-                                                            : QStringLiteral("has been")) +
+                 (ctx_.failures.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
+                                                                     : QStringLiteral("has been")) +
                  QStringLiteral(" deleted from the server.\n\r"),
              QStringLiteral("Original message to me:"),
              QStringLiteral("<Quote>"),
@@ -213,7 +214,7 @@ void SendRules::save_header(const OutMsg& m) {
 }
 
 void SendRules::notice_problems(OutMsg& m) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
@@ -223,7 +224,7 @@ void SendRules::notice_problems(OutMsg& m) {
              QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
     m.msgfrom = s.agent_monitoremail;
     m.cc.clear();
-    m.msgto = ctx_.notice_address();
+    m.msgto = notice_address(core_.settings);
     body_ = {QStringLiteral("Sorry ") + owner_first_name() + u',',
              QStringLiteral("I had problems processing your messsage."),
              QStringLiteral("Here`s a list of the resulting errors:"),
@@ -260,7 +261,7 @@ void SendRules::notice_problems(OutMsg& m) {
 }
 
 void SendRules::notice_approval(OutMsg& m) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
     built_notice_ = true;
@@ -270,7 +271,7 @@ void SendRules::notice_approval(OutMsg& m) {
              QStringLiteral(", Subject: ") + m.subj + u' ';
     m.cc.clear();
     m.msgfrom = s.agent_monitoremail;
-    m.msgto = ctx_.notice_address();
+    m.msgto = notice_address(core_.settings);
     const QString id = QString::number(m.msgID);
     body_ = {QStringLiteral("Hi ") + owner_first_name() + u',',
              m.errors.isEmpty() ? QStringLiteral("Is this okay?")
@@ -301,13 +302,13 @@ void SendRules::notice_approval(OutMsg& m) {
 void SendRules::notice_status(OutMsg& m) {
     automatic_ = true;
     built_notice_ = true;
-    m.msgto = ctx_.notice_address();
+    m.msgto = notice_address(core_.settings);
     m.body = m.statusmsg;
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
 
-void SendRules::attach_files(OutMsg& m) {
+void SendRules::attach_files(OutMsg& m, OutgoingMessage& mail) {
     // A notice kept as written carries what it carried when it was built.
     if (m.status != OutStatus::Send && m.status != OutStatus::OwnerNotice) return;
     attached_ = true;
@@ -319,21 +320,24 @@ void SendRules::attach_files(OutMsg& m) {
         if (path.isEmpty()) continue;
         const QString ext = QFileInfo(path).suffix();
         const QString type = content_type_for(ext.isEmpty() ? QString() : u'.' + ext);
-        if (!ctx_.msg.add_attachment_file(path, type)) {
+        if (!mail.add_attachment_file(path, type)) {
             // The customer would get the mail without the file and nobody would know.
             const QString line = QStringLiteral("Warning: Could not attach [%1] [SS3]").arg(path);
-            ctx_.core.warn(line);
-            ctx_.core.trace(line);
+            core_.warn(line);
+            core_.trace(line);
         }
         m.statusmsg += path;
     }
 }
 
-void SendRules::cleanup(int index) {
-    auto& entries = ctx_.outbox.entries();
+void SendRules::cleanup(OutboxId id, bool sent) {
+    // As the step left it: a deleted entry leaves the outbox here.
+    const OutMsg* e = outbox_.find(id);
+    const OutMsg done = e ? *e : OutMsg{};
+    auto& entries = outbox_.entries();
     for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].status == OutStatus::Delete) ctx_.outbox.DRW(i);
-    counter_.count_after_send(index);
+        if (entries[i].status == OutStatus::Delete) outbox_.DRW(i);
+    counter_.count_after_send(done, sent);
 }
 
 void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {
@@ -364,11 +368,11 @@ void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {
     if (held) return; // nobody can be told: the message itself waits, held
     notice.journal_file.clear();
     notice.msgID = 0;
-    ctx_.outbox.append(notice);
+    outbox_.append(notice);
 }
 
-void SendRules::send_rules(int index) {
-    Core& c = ctx_.core;
+void SendRules::send_rules(OutboxId id) {
+    Core& c = core_;
     const Settings& s = c.settings;
     c.last_module = QStringLiteral("Send mail");
     c.trace(QStringLiteral("--> sendmail"));
@@ -378,7 +382,9 @@ void SendRules::send_rules(int index) {
         c.trace(QStringLiteral("--> exit (no processing set)"));
         return;
     }
-    if (index < 0 || index >= ctx_.outbox.entries().size()) return;
+    if (!outbox_.find(id)) return;
+    // Where the entry stands, as the logs name it; no step moves it.
+    const int index = outbox_.index_of(id);
     body_.clear();
     after_send_ = OutStatus::None;
     status_differs_ = false;
@@ -389,7 +395,7 @@ void SendRules::send_rules(int index) {
 
     c.trace(QStringLiteral("sendmail --> do_rules"));
     {
-        OutMsg& m = ctx_.outbox.entries()[index];
+        OutMsg& m = *outbox_.find(id);
         // The program's own notices to the owner go out as written, whatever the rules say, and
         // a reply that can never go only waits for the owner to be told.
         if (m.status != OutStatus::Hold && m.status != OutStatus::Delete &&
@@ -397,19 +403,19 @@ void SendRules::send_rules(int index) {
             apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
-    counter_.count_after_rules(index);
+    counter_.count_after_rules(*outbox_.find(id));
+    // The counters may have changed the outbox.
+    if (!outbox_.find(id)) return;
 
-    // Entries are addressed by index from here: the counters may have changed the outbox.
-    if (index >= ctx_.outbox.entries().size()) return;
-    const OutStatus first_status = ctx_.outbox.entries()[index].status;
+    const OutStatus first_status = outbox_.find(id)->status;
     if (first_status == OutStatus::Hold) {
-        counter_.count_after_send(index);
+        counter_.count_after_send(*outbox_.find(id), false);
         c.trace(QStringLiteral("--> exit (msg status is hold)"));
         return;
     }
     if (first_status == OutStatus::Delete) {
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
-        cleanup(index);
+        cleanup(id, false);
         c.trace(QStringLiteral("do_replycleanup --> sendmail"));
         c.trace(QStringLiteral("--> exit (msg status is delete)"));
         return;
@@ -417,7 +423,7 @@ void SendRules::send_rules(int index) {
     if (first_status == OutStatus::Undelivered) {
         c.trace(QStringLiteral("sendmail --> tell_owner (") + QString::number(index) + u')');
         try {
-            delivery_.tell_owner(index);
+            delivery_.tell_owner(id);
         } catch (...) {
             ctx_.connections.smtp().quit();
             throw;
@@ -426,14 +432,15 @@ void SendRules::send_rules(int index) {
         ctx_.connections.smtp().close();
         c.trace(QStringLiteral("tell_owner --> sendmail"));
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
-        cleanup(index);
+        cleanup(id, false);
         c.trace(QStringLiteral("do_replycleanup --> sendmail"));
         c.last_module = QStringLiteral("Send mail [end]");
         c.trace(QStringLiteral("<-- sendmail"));
         return;
     }
 
-    OutMsg& m = ctx_.outbox.entries()[index];
+    // Until delivery: nothing adds to the outbox before it.
+    OutMsg& m = *outbox_.find(id);
     const QString idx = QString::number(index);
     const OutStatus retry_status =
         first_status == OutStatus::OwnerNotice ? first_status : OutStatus::Send;
@@ -472,13 +479,12 @@ void SendRules::send_rules(int index) {
     // A notice that replaced the message carries its own text from here on, kept with it.
     if (built_notice_ && !header_saved_) m.body = body_.join(QStringLiteral("\r\n"));
 
-    delivery_.compose(m.subj + spam, m.msgfrom, m.msgto);
-    delivery_.set_copies(m.cc, m.bcc);
-    ctx_.msg.set_body(body_);
-    if (automatic_) ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    Delivery::Draft draft = delivery_.compose(m.subj + spam, m.msgfrom, m.msgto, m.cc, m.bcc);
+    draft.mail.set_body(body_);
+    if (automatic_) draft.mail.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
 
     c.trace(QStringLiteral("sendmail --> set_msgattachments"));
-    attach_files(m);
+    attach_files(m, draft.mail);
     c.trace(QStringLiteral("set_msgattachments --> sendmail"));
     if (after_send_ == OutStatus::None) after_send_ = OutStatus::Delete;
     m.status = after_send_;
@@ -488,13 +494,12 @@ void SendRules::send_rules(int index) {
         automatic_ && for_owner_ ? Delivery::Audience::Owner : Delivery::Audience::Customer;
     Delivery::Sent sent = Delivery::Sent::No;
     try {
-        sent = delivery_.deliver_smtp(index, audience);
+        sent = delivery_.deliver_smtp(id, draft, audience);
         // A reply that can never go is settled by delivery: done, waiting to be told, or held.
         if (sent == Delivery::Sent::No || sent == Delivery::Sent::Held)
-            keep_unsent_notice(ctx_.outbox.entries()[index], sent == Delivery::Sent::Held,
-                               retry_status);
+            keep_unsent_notice(*outbox_.find(id), sent == Delivery::Sent::Held, retry_status);
         // Only now: delivery and the kept notice may have added to the outbox.
-        OutMsg& e = ctx_.outbox.entries()[index];
+        OutMsg& e = *outbox_.find(id);
         if (header_saved_) {
             header_saved_ = false;
             e.subj = saved_subj_;
@@ -503,15 +508,15 @@ void SendRules::send_rules(int index) {
             e.msgto = saved_msgto_;
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
-        if (e.print_flag) printer_.print_transcript(index);
+        if (e.print_flag) printer_.print_transcript(e, draft.mail, delivery_);
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.
             if (sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) {
-                delivery_.deliver_fax(index);
+                delivery_.deliver_fax(id, draft.mail);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
-                ctx_.fail(QStringLiteral("SF1"),
+                ctx_.fail(c, QStringLiteral("SF1"),
                           QStringLiteral("An attempt to send a message to SMTP server has failed - "
                                          "please check your server settings."),
                           QStringLiteral("Warning: Failed SMTP connection [SF1]"),
@@ -520,27 +525,25 @@ void SendRules::send_rules(int index) {
         }
     } catch (...) {
         ctx_.connections.smtp().quit();
-        ctx_.msg.Clear();
         throw;
     }
     ctx_.connections.smtp().quit();
     ctx_.connections.smtp().close();
-    ctx_.msg.Clear();
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));
     // Neither goes out for a reply that waits for the next pass: the status message would report
     // a send that did not happen, and the retry would send the SMS twice. Nor does the status
     // message for a reply that nobody took.
     if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_)
-        delivery_.send_status_message(index);
+        delivery_.send_status_message(id);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
     if ((sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) &&
-        !ctx_.outbox.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty())
-        delivery_.deliver_sms(index);
+        !outbox_.find(id)->sms_to.isEmpty() && !s.sms_gateway.isEmpty())
+        delivery_.deliver_sms(id);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));
-    cleanup(index);
+    cleanup(id, sent == Delivery::Sent::Yes);
     c.trace(QStringLiteral("do_replycleanup --> sendmail"));
     c.last_module = QStringLiteral("Send mail [end]");
     c.trace(QStringLiteral("<-- sendmail"));

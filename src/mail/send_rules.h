@@ -3,9 +3,12 @@
 // counting and the cleanup of the outbox.
 #pragma once
 
+#include "core/core.h"
+#include "core/outbox.h"
 #include "mail/delivery.h"
 #include "mail/mail_context.h"
 #include "mail/mail_ports.h"
+#include "mail/outgoing_message.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,16 +17,17 @@ namespace orv {
 
 class SendRules {
 public:
-    SendRules(MailContext& context, Delivery& delivery, SendCounter& counter,
-              TranscriptPrinter& printer, WizardState& wizard)
-        : ctx_(context), delivery_(delivery), counter_(counter), printer_(printer),
-          wizard_(wizard) {}
+    SendRules(Core& core, Outbox& outbox, MailContext& context, Delivery& delivery,
+              SendCounter& counter, TranscriptPrinter& printer, WizardState& wizard)
+        : core_(core), outbox_(outbox), ctx_(context), delivery_(delivery), counter_(counter),
+          printer_(printer), wizard_(wizard) {}
 
     // The send rules (traced sendmail).
-    // The send step for outbox entry `index`; an index outside the outbox does nothing. What the
-    // entry becomes (sent and removed, held, kept for a retry) is in its status; failures are
-    // reported by delivery. A port that is not a number throws std::invalid_argument.
-    void send_rules(int index);
+    // The send step for the outbox entry `id`; an entry no longer in the outbox does nothing.
+    // What the entry becomes (sent and removed, held, kept for a retry) is in its status;
+    // failures are reported by delivery. A port that is not a number throws
+    // std::invalid_argument.
+    void send_rules(OutboxId id);
 
 private:
     void apply_rules(OutMsg& m);
@@ -35,10 +39,11 @@ private:
     void notice_status(OutMsg& m);
     // Keeps the header fields a notice replaces, to be put back once it is sent.
     void save_header(const OutMsg& m);
-    // The entry's attachments into the message object; a file that cannot be read is reported
-    // [SS3] and left out.
-    void attach_files(OutMsg& m);
-    void cleanup(int index);
+    // The entry's attachments into the e-mail; a file that cannot be read is reported [SS3] and
+    // left out.
+    void attach_files(OutMsg& m, OutgoingMessage& mail);
+    // `sent`: the entry's SMTP send succeeded in this step.
+    void cleanup(OutboxId id, bool sent);
     // After a send that did not go (or can never go, `held`): what the entry becomes so that
     // nothing of it is lost and what goes later is what would have gone now. A notice built in
     // this step is kept as written (beside the message it is about, when it has one); anything
@@ -47,6 +52,8 @@ private:
     QString sms_route(const QString& address) const;
     QString owner_first_name() const;
 
+    Core& core_;
+    Outbox& outbox_;
     MailContext& ctx_;
     Delivery& delivery_;
     SendCounter& counter_;

@@ -89,7 +89,7 @@ TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {
     EXPECT_EQ(file_lines("wadds.ovc"), QStringList({"ann@one.example", "*@two.example"}));
 
     engine.admin.watch_all();
-    EXPECT_TRUE(engine.mail.watch_all);
+    EXPECT_TRUE(engine.mail.forwards_all_watch_mail());
 }
 
 TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {

@@ -27,7 +27,7 @@ bool EngineRosterDoor::main_loaded() const {
 }
 
 GatewayState EngineRosterDoor::gateways() const {
-    return mail_.gateways;
+    return mail_.gateways();
 }
 
 void EngineRosterDoor::select(int row) {
