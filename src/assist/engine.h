@@ -15,6 +15,7 @@
 #include "assist/first_run.h"
 #include "assist/mail_cycle.h"
 #include "assist/mail_wiring.h"
+#include "assist/pass_watch.h"
 #include "assist/roster.h"
 #include "assist/schedule.h"
 #include "assist/self_test_rows.h"
@@ -135,6 +136,7 @@ private:
     MailEngine mail;
     Connections connections;
     Displays displays;
+    PassWatch pass_watch{core.window, displays};
     CycleState cycle_state;
     Schedule schedule;
     Connectivity connectivity;
@@ -160,6 +162,7 @@ private:
     EngineTestDoor test_door_{door_common_, decoder, mail.events};
     EngineSupportDoor support_door_{door_common_, counters};
     EngineGatewaysDoor gateways_door_{door_common_, mail};
+    EngineWatchDoor watch_door_{door_common_};
     EngineCompanyDoor company_door_{door_common_};
     EngineRosterDoor roster_door_{door_common_, roster, roster_state, reactions, mail};
     EngineLogsDoor logs_door_{door_common_, outbox};
@@ -167,10 +170,10 @@ private:
     EngineWindowDoor window_door_{door_common_, displays, reactions, schedule, cycle, connectivity};
     EngineRunDoor run_door_{core,  error_handler, displays, task_timer, schedule,
                             cycle, data_file,     outbox,   mail};
-    Doors doors_{me_door_,        agent_door_,   server_door_,   commands_door_, tasks_door_,
-                 templates_door_, items_door_,   controls_door_, test_door_,     support_door_,
-                 gateways_door_,  company_door_, roster_door_,   logs_door_,     help_door_,
-                 window_door_,    *core.ui};
+    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_, tasks_door_,
+                 templates_door_, items_door_,  controls_door_, test_door_,     support_door_,
+                 gateways_door_,  watch_door_,  company_door_,  roster_door_,   logs_door_,
+                 help_door_,      window_door_, *core.ui};
 };
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "assist/doors/logs_door.h"
 #include "core/logs.h"
 #include "ui/log_view.h"
+#include "ui/panel_frame.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ void LogViewsPanel::refresh() {
 // --- logs ------------------------------------------------------------------------------------
 
 LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_panel", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 
@@ -147,7 +148,7 @@ void LogPanel::refresh() {
 
 CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
     : LogViewsPanel(door, "comm_logs", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto [proc, proc_body] = card(QStringLiteral("Process Log"));
@@ -164,7 +165,7 @@ CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
 // --- debug -----------------------------------------------------------------------------------
 
 DebugPanel::DebugPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "testpnl", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 

@@ -15,6 +15,7 @@
 #include "ui/style_sheet.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
+#include "ui/watch_panel.h"
 #include "ui/widgets.h"
 
 #include <QCloseEvent>
@@ -104,6 +105,8 @@ void Tagentpnl::connect_sidebar() {
         guarded(doors_.window, [this] { doors_.window.read_now_from_clock(); });
         emit read_now_requested();
     });
+    connect(sidebar_->status_area(), &StatusArea::failure_clicked, this,
+            &Tagentpnl::open_log_panel);
     connect(sidebar_, &Sidebar::panel_requested, this, &Tagentpnl::open_panel);
     connect(sidebar_, &Sidebar::support_requested, this, &Tagentpnl::open_support);
     connect(sidebar_, &Sidebar::logs_requested, this, &Tagentpnl::open_log_panel);
@@ -151,7 +154,13 @@ QWidget* Tagentpnl::build_panel_area() {
     auto* hh = new QHBoxLayout(header);
     hh->setContentsMargins(18, 0, 12, 0);
     sys_pnlname_ = label(QString(), "sys_pnlname");
-    hh->addWidget(sys_pnlname_, 1);
+    hh->addWidget(sys_pnlname_);
+    sys_pnltitle_ = label(QString(), "sys_pnltitle", "panel_title");
+    // Only a narrow window cuts it: the hint holds it whole.
+    sys_pnltitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sys_pnltitle_->setProperty("elides", true);
+    hh->addSpacing(10);
+    hh->addWidget(sys_pnltitle_, 1, Qt::AlignVCenter);
     hide_panel_btn_ =
         tool_button(QStringLiteral("\u2715"), "hide_panel", QStringLiteral("Hide Current Panel"));
     connect(hide_panel_btn_, &QToolButton::clicked, this, &Tagentpnl::hide_panel);
@@ -220,8 +229,9 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
         return support_;
     case Panel::Company:
         return new CompanyPanel(doors_.company);
-    case Panel::None:
     case Panel::Watch:
+        return new WatchPanel(doors_.watch);
+    case Panel::None:
         break;
     }
     return new PanelFrame(QLatin1String(kPanels[int(which)].name),
@@ -233,6 +243,9 @@ void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
     open_tab_ = tab;
     stack_->setCurrentWidget(page);
     sys_pnlname_->setText(caption);
+    const auto* frame = qobject_cast<const PanelFrame*>(page);
+    sys_pnltitle_->setText(frame ? frame->title() : QString());
+    sys_pnltitle_->setToolTip(sys_pnltitle_->text());
     // With no panel open the empty page speaks for itself; an empty title bar would not.
     panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
 }

@@ -111,6 +111,7 @@ private:
     QWidget* panel_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QLabel* sys_pnlname_ = nullptr;
+    QLabel* sys_pnltitle_ = nullptr;
     QWidget* panel_header_ = nullptr;
     QToolButton* hide_panel_btn_ = nullptr;
     std::array<QWidget*, kTabCount> tab_pages_{};

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -68,9 +69,22 @@ Sidebar::Sidebar(RosterDoor& roster, int width, QWidget* parent) : QFrame(parent
     ctrl_panel_ = new AssistantPanel(roster);
     connect(ctrl_panel_, &AssistantPanel::assistant_changed, this, &Sidebar::assistant_changed);
     matrix_pnl_ = build_matrix_pnl();
-    v->addWidget(ctrl_panel_);
-    v->addWidget(matrix_pnl_);
-    v->addStretch(1);
+    // The sidebar is as high as the window; on a short screen its panels scroll, never squeeze.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sidebar_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* middle = new QWidget;
+    middle->setObjectName(QStringLiteral("ctrl_content"));
+    auto* mv = new QVBoxLayout(middle);
+    mv->setContentsMargins(0, 0, 0, 0);
+    mv->setSpacing(10);
+    mv->addWidget(ctrl_panel_);
+    mv->addWidget(matrix_pnl_);
+    mv->addStretch(1);
+    scroll->setWidget(middle);
+    v->addWidget(scroll, 1);
 
     auto* dock_row = new QHBoxLayout;
     dock_row->addWidget(label(QStringLiteral("Status"), "dock_status_caption"));
