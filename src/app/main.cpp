@@ -41,7 +41,8 @@ int run_window(const Options& o, int argc, char** argv) {
 
     // 3. The application title.
     QApplication::setApplicationName(QStringLiteral("Orvane Assist"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Assist"));
+    // No display name: the desktop would add it to every caption ("Orvane [working...] -
+    // Orvane Assist").
 
     // 4. The main form.
     ui::QtUiPort port;

@@ -159,7 +159,7 @@ private:
     EngineTemplatesDoor templates_door_{door_common_, attachments, tasks, items};
     EngineItemsDoor items_door_{door_common_, items};
     EngineControlsDoor controls_door_{door_common_, schedule, reactions};
-    EngineTestDoor test_door_{door_common_, decoder, mail.events};
+    EngineTestDoor test_door_{door_common_, decoder, mail.events, displays};
     EngineSupportDoor support_door_{door_common_, counters};
     EngineGatewaysDoor gateways_door_{door_common_, mail};
     EngineWatchDoor watch_door_{door_common_};

@@ -105,7 +105,6 @@ void MailCycle::timeout_event() {
     core_.logs.dial_text.add(QStringLiteral("Note: Comm Timeout [D2]"));
     core_.warn(QStringLiteral("Note: Connection Timed out [D2]"));
     core_.trace(QStringLiteral("Note: Connection Timed out [D2]"));
-    emit core_.window.failure_reported(QStringLiteral("Note: Connection Timed out [D2]"));
     displays_.set_status(Displays::Mode::Cycle, QStringLiteral("...D2 [No Connection]..."));
     emit core_.window.status_note_changed(QStringLiteral("No Service"));
     core_.trace(QStringLiteral("ConnTimer --> SC"));

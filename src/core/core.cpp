@@ -8,7 +8,6 @@ void Core::handled_failure(const QString& box_text, const QString& warning_line,
         ui->show_message(UiPort::Box::Warning, box_text);
     warn(warning_line);
     trace(trace_line);
-    emit window.failure_reported(warning_line);
     logs.save_debug_trace();
 }
 

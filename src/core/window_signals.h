@@ -37,7 +37,7 @@ signals:
     void pass_assistant(const QString& name);
     void pass_progress(orv::PassStep step, int n, int of);
     void pass_ended();
-    // A handled failure, by its warning line ("Error: ... [GM_e3]").
+    // A line of the warning log ("Error: ... [GM_e3]").
     void failure_reported(const QString& warning_line);
 
     // Start-up and close: a step of the splash's bar, the panel to show, the window laid out

@@ -103,7 +103,7 @@ QWidget* ItemPanel::build_editor() {
     delete_ = named_button(QStringLiteral("Delete"), "item_delete");
     connect(delete_, &QPushButton::clicked, this, &ItemPanel::delete_item);
     row->addWidget(delete_);
-    save_ = named_button(QStringLiteral("\u00bb"), "item_save", "primary");
+    save_ = named_button(QStringLiteral("Save"), "item_save", "primary");
     save_->setToolTip(QStringLiteral("Save the item"));
     connect(save_, &QPushButton::clicked, this, &ItemPanel::save_item);
     row->addWidget(save_);

@@ -21,6 +21,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -88,6 +90,12 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
     sidebar_->show_menu();
     open_panel(Panel::None);
     resize(kSidebarWidth + kPanelWidth, kHeight);
+
+    // The keys of the window itself; the navigation buttons carry their own.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &Tagentpnl::hide_panel);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            [this] { guarded(doors_.window, [this] { doors_.window.read_now_from_clock(); }); });
 
     log_timer_.setInterval(250);
     connect(&log_timer_, &QTimer::timeout, this, &Tagentpnl::refresh_logs);
@@ -241,13 +249,29 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
 void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
     if (docked_ && page != tab_pages_[int(Panel::None)]) set_docked(false);
     open_tab_ = tab;
+    const bool changed = stack_->currentWidget() != page;
     stack_->setCurrentWidget(page);
+    if (changed && page != tab_pages_[int(Panel::None)] && isVisible() &&
+        doors_.window.sliding_panels())
+        slide_in(page);
     sys_pnlname_->setText(caption);
     const auto* frame = qobject_cast<const PanelFrame*>(page);
     sys_pnltitle_->setText(frame ? frame->title() : QString());
     sys_pnltitle_->setToolTip(sys_pnltitle_->text());
     // With no panel open the empty page speaks for itself; an empty title bar would not.
     panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
+}
+
+void Tagentpnl::slide_in(QWidget* page) {
+    // Down from above the panel area into its place; the area clips what is still above it.
+    auto* slide = new QPropertyAnimation(page, "pos", page);
+    slide->setObjectName(QStringLiteral("panel_slide"));
+    const QPoint place = page->pos();
+    slide->setStartValue(QPoint(place.x(), place.y() - page->height()));
+    slide->setEndValue(place);
+    slide->setDuration(220);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Tagentpnl::open_panel(Panel which) {

@@ -102,6 +102,8 @@ private:
     QWidget* build_panel_area();
     PanelFrame* make_panel(Panel which);
     void show_page(QWidget* page, const QString& caption, Panel tab);
+    // "Enable Sliding Panel": the panel slides down into place instead of appearing at once.
+    void slide_in(QWidget* page);
     void manual_reset();
     void dock_clicked();
     Engine& engine_;

@@ -67,8 +67,10 @@ void QtUiPort::show_message(Box kind, const QString& text) {
 }
 
 bool QtUiPort::ask_yes_no(const QString& question) {
-    return QMessageBox::question(box_parent(), kTitle, question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every Yes of the program loses, writes or ends something: a key pressed by mistake must
+    // not say it.
+    return QMessageBox::question(box_parent(), kTitle, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtUiPort::beep() {
@@ -139,6 +141,8 @@ void QtUiPort::hide_splash() {
 
 void QtUiPort::move_window(int top, int left) {
     if (!window_ || window_->docked()) return;
+    // A place never saved (a fresh home) reads as 0, 0: the window stays centred.
+    if (top == 0 && left == 0) return;
     // A saved place from a screen that is no longer there would leave the window out of reach.
     const QRect place(QPoint(left, top), window_->frameGeometry().size());
     for (const QScreen* s : QGuiApplication::screens())

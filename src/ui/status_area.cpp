@@ -139,11 +139,10 @@ void StatusArea::show_displays(const Displays& d, bool dialup) {
         clk_failure_->hide();
     } else {
         const QString at = d.pass.failed_at.time().toString(QStringLiteral("hh:mm"));
-        clk_failure_->setText(QStringLiteral("Failed at %1: %2").arg(at, d.pass.failure));
-        clk_failure_->setToolTip(
-            QStringLiteral("The mail pass failed at %1:\n%2\nClick to open the "
-                           "Logs. This stays until a pass runs through.")
-                .arg(at, d.pass.failure));
+        clk_failure_->setText(QStringLiteral("Problem at %1: %2").arg(at, d.pass.failure));
+        clk_failure_->setToolTip(QStringLiteral("%1 %2\nClick to open the Logs. This stays until a "
+                                                "mail pass runs through without a problem.")
+                                     .arg(at, d.pass.failure));
         clk_failure_->show();
     }
     show_state();

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QTest>
 
 namespace orv::ui::test {
 namespace {
@@ -105,6 +107,24 @@ TEST_F(MainWindow, CloseWhileBusyIsRefusedWithTheProcessingMessage) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ui.record.filter(QStringLiteral("ask:")).size(), 1);
+}
+
+TEST_F(MainWindow, WithSlidingPanelsAPanelSlidesDownIntoPlace) {
+    window.show();
+    engine.core.settings.support_slidingpnls = true;
+    window.open_panel(Panel::Company);
+    QWidget* panel = window.current_panel();
+    ASSERT_NE(panel, nullptr);
+    auto* slide = panel->findChild<QPropertyAnimation*>(QStringLiteral("panel_slide"));
+    ASSERT_NE(slide, nullptr);
+    EXPECT_LT(slide->startValue().toPoint().y(), slide->endValue().toPoint().y());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [panel] { return !panel->findChild<QPropertyAnimation*>(QStringLiteral("panel_slide")); }));
+    EXPECT_EQ(panel->geometry(), panel->parentWidget()->contentsRect());
+
+    engine.core.settings.support_slidingpnls = false;
+    window.open_panel(Panel::Server);
+    EXPECT_EQ(window.current_panel()->findChild<QPropertyAnimation*>(), nullptr);
 }
 
 } // namespace

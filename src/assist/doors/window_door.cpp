@@ -27,6 +27,10 @@ bool EngineWindowDoor::dialup_mode() const {
     return common_.edit.settings().dialup_mode;
 }
 
+bool EngineWindowDoor::sliding_panels() const {
+    return common_.edit.settings().support_slidingpnls;
+}
+
 bool EngineWindowDoor::online() const {
     return connectivity_.online;
 }

@@ -23,6 +23,8 @@ public:
     virtual bool checking() const = 0;
     virtual bool dialup_mode() const = 0;
     virtual bool online() const = 0;
+    // "Enable Sliding Panel".
+    virtual bool sliding_panels() const = 0;
     // The status clock was clicked.
     virtual void read_now_from_clock() = 0;
     // "Manual Reset" of the mail cycle.
@@ -44,6 +46,7 @@ public:
     bool checking() const override;
     bool dialup_mode() const override;
     bool online() const override;
+    bool sliding_panels() const override;
     void read_now_from_clock() override;
     void manual_reset() override;
 
