@@ -11,10 +11,12 @@
 #include "ui/me_panel.h"
 #include "ui/server_panel.h"
 #include "ui/sidebar.h"
+#include "ui/start_page.h"
 #include "ui/status_area.h"
 #include "ui/style_sheet.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
+#include "ui/tray.h"
 #include "ui/watch_panel.h"
 #include "ui/widgets.h"
 
@@ -91,6 +93,11 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
     open_panel(Panel::None);
     resize(kSidebarWidth + kPanelWidth, kHeight);
 
+    tray_ = new Tray(this);
+    connect(tray_, &Tray::read_now_requested, this,
+            [this] { guarded(doors_.window, [this] { doors_.window.read_now(); }); });
+    connect(tray_, &Tray::show_requested, this, &Tagentpnl::bring_to_front);
+
     // The keys of the window itself; the navigation buttons carry their own.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             &Tagentpnl::hide_panel);
@@ -106,6 +113,16 @@ Tagentpnl::~Tagentpnl() = default;
 
 const Doors& Tagentpnl::doors() const {
     return doors_;
+}
+
+Notifier& Tagentpnl::notifier() const {
+    return *tray_;
+}
+
+void Tagentpnl::bring_to_front() {
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void Tagentpnl::connect_sidebar() {
@@ -183,19 +200,12 @@ QWidget* Tagentpnl::build_panel_area() {
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = nullptr;
         if (Panel(i) == Panel::None) {
-            auto* empty = new QWidget;
-            empty->setObjectName(QStringLiteral("no_panel"));
-            auto* ev = new QVBoxLayout(empty);
-            ev->addStretch(2);
-            auto* b = label(QStringLiteral("Orvane Assist"), nullptr, "empty_brand");
-            b->setAlignment(Qt::AlignCenter);
-            ev->addWidget(b);
-            auto* hint = label(QStringLiteral("Choose a panel from the menu on the left."), nullptr,
-                               "empty_hint");
-            hint->setAlignment(Qt::AlignCenter);
-            ev->addWidget(hint);
-            ev->addStretch(3);
-            page = empty;
+            start_page_ = new StartPage(doors_.window);
+            // The steps are the navigation's own buttons: the same rules hold for them.
+            connect(start_page_, &StartPage::panel_requested, this, [this](Panel p) {
+                if (!wizard_visible_) open_panel(p);
+            });
+            page = start_page_;
         } else {
             PanelFrame* p = make_panel(Panel(i));
             connect(p, &PanelFrame::saved, this, &Tagentpnl::refresh_assistant);
@@ -260,6 +270,7 @@ void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
     sys_pnltitle_->setToolTip(sys_pnltitle_->text());
     // With no panel open the empty page speaks for itself; an empty title bar would not.
     panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
+    if (page == start_page_) start_page_->refresh();
 }
 
 void Tagentpnl::slide_in(QWidget* page) {
@@ -316,7 +327,9 @@ void Tagentpnl::open_debug_panel() {
 
 void Tagentpnl::show_displays() {
     const Displays& d = doors_.window.displays();
-    sidebar_->status_area()->show_displays(d, doors_.window.dialup_mode());
+    StatusArea* status = sidebar_->status_area();
+    status->show_displays(d, doors_.window.dialup_mode());
+    tray_->show_state(status->state(), d.pass.failure.isEmpty() ? d.status_line : d.pass.failure);
     set_working(d.working);
 }
 
@@ -362,7 +375,9 @@ void Tagentpnl::set_status_note(const QString& text) {
 }
 
 void Tagentpnl::show_mail_activity(MailIcon icon) {
-    sidebar_->status_area()->show_mail_activity(icon);
+    StatusArea* status = sidebar_->status_area();
+    status->show_mail_activity(icon);
+    tray_->show_state(status->state(), doors_.window.displays().status_line);
 }
 
 void Tagentpnl::show_error_icon(const QString& hint) {

@@ -24,8 +24,11 @@ namespace orv::ui {
 class CommLogsPanel;
 class DebugPanel;
 class LogPanel;
+class Notifier;
 class Sidebar;
+class StartPage;
 class StatusArea;
+class Tray;
 
 class Tagentpnl : public QMainWindow {
     Q_OBJECT
@@ -55,6 +58,10 @@ public:
     QWidget* current_panel() const;
     PanelFrame* panel(Panel which) const;
     SupportPanel* support_panel() const { return support_; }
+    // Where boxes go while no window of the program is in front: the tray's notifications.
+    Notifier& notifier() const;
+    // Shown, restored and in front.
+    void bring_to_front();
 
     // The support panel with or without its user-options page ("OutMsg" and "Runtime").
     void open_support(bool user_options);
@@ -122,6 +129,8 @@ private:
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
     QTimer log_timer_;
+    Tray* tray_ = nullptr;
+    StartPage* start_page_ = nullptr;
 
     Panel open_tab_ = Panel::None;
     bool docked_ = false;

@@ -3,6 +3,7 @@
 #include "assist/doors/doors.h"
 #include "ui/main_window.h"
 #include "ui/splash.h"
+#include "ui/tray.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +18,7 @@ const QString kTitle = QStringLiteral("Orvane Assist");
 void QtUiPort::attach(Tagentpnl* window, Tsplashscreen* splash) {
     window_ = window;
     splash_ = splash;
+    notifier_ = window ? &window->notifier() : nullptr;
     dialogs_.set_fallback_parent(window);
 }
 
@@ -52,6 +54,11 @@ QWidget* QtUiPort::box_parent() const {
 }
 
 void QtUiPort::show_message(Box kind, const QString& text) {
+    // Nobody in front to click a box away, and a modal box would hold the pass until someone
+    // does: the desktop's notification tells the owner instead.
+    if (window_ && window_->isVisible() && !QApplication::activeWindow() && notifier_ &&
+        notifier_->notify(kind, text))
+        return;
     QWidget* parent = box_parent();
     switch (kind) {
     case Box::Info:
@@ -112,10 +119,7 @@ void QtUiPort::progress_step() {
 }
 
 void QtUiPort::raise_window() {
-    if (!window_) return;
-    window_->showNormal();
-    window_->raise();
-    window_->activateWindow();
+    if (window_) window_->bring_to_front();
 }
 
 void QtUiPort::open_panel(Panel panel) {

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "ui/qt_ui_port.h"
 #include "ui/splash.h"
+#include "ui/tray.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -144,6 +145,42 @@ TEST_F(PortWithWindow, EveryQuestionDefaultsToNo) {
         EXPECT_FALSE(port.ask_yes_no(QLatin1String(question))) << question;
         EXPECT_EQ(default_text.remove(u'&'), QStringLiteral("No")) << question;
     }
+}
+
+// A box while nobody is in front would hold the mail pass until someone came: it goes to the
+// desktop's notifications then, and is a box again once the window is in front.
+TEST_F(PortWithWindow, BoxesBecomeNotificationsWhileNoWindowIsInFront) {
+    struct Recording : Notifier {
+        bool notify(UiPort::Box, const QString& text) override {
+            told << text;
+            return true;
+        }
+        QStringList told;
+    } notifier;
+    QtUiPort port;
+    port.attach(&window, nullptr);
+    port.use_notifier(&notifier);
+    window.show();
+    QApplication::setActiveWindow(nullptr);
+    port.show_message(UiPort::Box::Warning, QStringLiteral("Failed POP connection"));
+    EXPECT_EQ(notifier.told, QStringList{QStringLiteral("Failed POP connection")});
+
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bool boxed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        boxed = true;
+        box->accept();
+    });
+    poll.start();
+    port.show_message(UiPort::Box::Warning, QStringLiteral("Checking: Sally"));
+    EXPECT_TRUE(boxed);
+    EXPECT_EQ(notifier.told.size(), 1);
 }
 
 } // namespace
