@@ -52,7 +52,8 @@ LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_p
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
         col->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"));
-        col->addWidget(label(QStringLiteral("0"), name, "stat_value"));
+        counts_.push_back(label(QStringLiteral("0"), name, "stat_value"));
+        col->addWidget(counts_.back());
         sh->addLayout(col, 1);
     }
     v->addWidget(stats);
@@ -140,6 +141,9 @@ void LogPanel::show_log_tab(int index) {
 
 void LogPanel::refresh() {
     LogViewsPanel::refresh();
+    const QStringList counts = door_.message_counts();
+    for (std::size_t i = 0; i < counts_.size() && i < std::size_t(counts.size()); ++i)
+        counts_[i]->setText(counts[qsizetype(i)]);
     const int tab = logtab_->currentIndex();
     if (tab > 0 && door_.log(LogKind::Master).revision() != active_log_revision_) show_log_tab(tab);
 }

@@ -1,10 +1,13 @@
 #include "ui/screenshot.h"
 
+#include "assist/doors/doors.h"
 #include "ui/main_window.h"
+#include "ui/test_panel.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 namespace orv::ui {
@@ -48,6 +51,19 @@ bool save_window_pictures(Tagentpnl& window, const QString& dir) {
     for (const auto& p : panels) {
         window.open_panel(p.panel);
         ok &= save_screenshot(&window, out.filePath(QLatin1String(p.file)));
+    }
+    // The test panel once more, with a CmdMsg to the home's own Assistant tried.
+    if (auto* test = qobject_cast<TestPanel*>(window.panel(Panel::Test))) {
+        const Settings& s = window.doors().agent.settings();
+        window.open_panel(Panel::Test);
+        test->editor()->setPlainText(s.agent_name + u'\n' + s.agent_code +
+                                     QStringLiteral("\nemail Ann Smith <ann@example.com>\n"
+                                                    "about your quote\nreply\nmsg Thank you for "
+                                                    "calling, here is the information you asked "
+                                                    "for.\nend"));
+        test->test_testClick();
+        ok &= save_screenshot(&window, out.filePath(QStringLiteral("panel-test-reply.png")));
+        test->test_clearClick();
     }
     window.open_support(true);
     ok &= save_screenshot(&window, out.filePath(QStringLiteral("panel-outmsg.png")));
