@@ -21,7 +21,9 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
     main_address_ = label(QString(), "main_address");
     main_owner_ = label(QString(), "main_owner");
     for (QLabel* l : {main_name_, main_address_, main_owner_}) {
+        // A long name or address is cut at the sidebar's edge and shows whole in its hint.
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setProperty("elides", true);
         v->addWidget(l);
     }
     auto* remember =
@@ -61,7 +63,7 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
 
     v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
     loaded_ = label(QString(), "subagentname");
-    loaded_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    loaded_->setWordWrap(true);
     v->addWidget(loaded_);
     Agentlist_ = new QListWidget;
     Agentlist_->setObjectName(QStringLiteral("Agentlist"));
@@ -157,6 +159,8 @@ void AssistantPanel::refresh() {
                                                  : QStringLiteral("Assigned to: ") + s.me_name);
         main_address_->setVisible(!s.agent_monitoremail.isEmpty());
         main_owner_->setVisible(!s.me_name.isEmpty());
+        for (QLabel* l : {main_name_, main_address_, main_owner_})
+            l->setToolTip(l->text());
     }
     // Checking is switched for the main Assistant only.
     Ctrl_monitor_->setVisible(!st.sub_loaded);

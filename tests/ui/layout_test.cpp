@@ -84,6 +84,12 @@ protected:
         look(QStringLiteral("Debug"));
         window.open_panel(Panel::None);
         look(QStringLiteral("no panel"));
+        // The sidebar's other face: the Assistants and their services.
+        auto* overview = window.findChild<QAbstractButton*>(QStringLiteral("show_ctrl_panel"));
+        overview->click();
+        look(QStringLiteral("the Overview"));
+        overview->click();
+        window.findChild<QAbstractButton*>(QStringLiteral("show_matrix_pnl"))->click();
     }
 
     // `fits`: the panel needs no scrolling either.
