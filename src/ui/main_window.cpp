@@ -40,26 +40,6 @@ const std::array<const char*, Tagentpnl::kTabCount> kCaptions = {
     "Controls", "Test",  "Settings", "",          "Watch", "Company",
 };
 
-// Panels not yet filled: object name and the line under the panel name.
-struct PanelDef {
-    const char* name;
-    const char* title;
-};
-const std::array<PanelDef, Tagentpnl::kTabCount> kPanels = {{
-    {"me", "Personal data"},
-    {"Agent", "The Assistant"},
-    {"server", "Mail servers and connection"},
-    {"commands", "Command labels and variable names"},
-    {"task", "Tasks and HTML templates"},
-    {"item", "Item catalogue"},
-    {"Control", "Mail processing options"},
-    {"test", "Try a CmdMsg without mail"},
-    {"support", "Program options"},
-    {"", ""},
-    {"watch", "Watch mailbox"},
-    {"company", "Company details"},
-}};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -252,8 +232,8 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
     case Panel::None:
         break;
     }
-    return new PanelFrame(QLatin1String(kPanels[int(which)].name),
-                          QLatin1String(kPanels[int(which)].title));
+    // The empty panel area is the start page, made apart.
+    return nullptr;
 }
 
 void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
