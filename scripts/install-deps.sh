@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dovecot-pop3d python3-aiosmtpd openssl fetchmail
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

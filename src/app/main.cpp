@@ -1,6 +1,9 @@
+#include "app/display_guard.h"
 #include "app/guarded_app.h"
+#include "app/installation.h"
 #include "app/modes.h"
 #include "app/options.h"
+#include "app/setup_modes.h"
 #include "app/single_instance.h"
 #include "assist/engine.h"
 #include "ui/main_window.h"
@@ -10,16 +13,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace orv;
 
 namespace {
 
 int run_window(const Options& o, int argc, char** argv) {
+    DisplayGuard display;
     GuardedApp<QApplication> app(argc, argv);
+    display.release();
     QString home;
     if (!open_home(o, home)) return 2;
 
@@ -39,14 +46,18 @@ int run_window(const Options& o, int argc, char** argv) {
     splash.show();
     QCoreApplication::processEvents();
 
-    // 3. The application title.
+    // 3. The application title, and the icon and launcher the desktop shows it by.
     QApplication::setApplicationName(QStringLiteral("Orvane Assist"));
     // No display name: the desktop would add it to every caption ("Orvane [working...] -
     // Orvane Assist").
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.orvane.Assist.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Assist"));
 
     // 4. The main form.
     ui::QtUiPort port;
     Engine engine{DataHome(home), port};
+    // Pictures for the docs, and a build tree's program, leave the start at logon alone.
+    engine.apply_system_changes = o.screenshots.isEmpty() && running_installed_program();
     ui::Tagentpnl window(engine);
     port.attach(&window, &splash);
     QObject::connect(&guard, &SingleInstance::raise_requested, &window,
@@ -72,6 +83,9 @@ int run_window(const Options& o, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every folder and file the program makes is the owner's alone: the data home holds mail,
+    // addresses and passwords.
+    ::umask(077);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -92,6 +106,13 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout), err(stderr);
         return run_try(o, out, err);
+    }
+    if (!o.set.isEmpty() || !o.get.isEmpty() || o.check_servers) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        if (!o.set.isEmpty()) return run_set(o, out, err);
+        if (!o.get.isEmpty()) return run_get(o, out, err);
+        return run_check_servers(o, out, err);
     }
     if (o.headless) return run_headless(o, argc, argv);
     return run_window(o, argc, argv);

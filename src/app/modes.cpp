@@ -2,6 +2,7 @@
 
 #include "app/guarded_app.h"
 #include "app/single_instance.h"
+#include "app/switch_notes.h"
 #include "assist/engine.h"
 #include "core/clock.h"
 #include "core/text.h"
@@ -37,6 +38,24 @@ QString try_output(const QStringList& reply, const QString& status, const QStrin
     return out;
 }
 
+namespace {
+
+// Nonzero when this run may not use the home: another copy runs on it (kExitAnotherCopy) or its
+// guard cannot be set up (2); `why` is then the line for standard error.
+int claim_home(SingleInstance& guard, const QString& home, QString& why) {
+    if (!guard.CheckPrevious(SingleInstance::Raise::No)) return 0;
+    if (!guard.error().isEmpty()) {
+        why = guard.error();
+        return 2;
+    }
+    const qint64 pid = guard.holder_pid();
+    why = QStringLiteral("another copy is running on %1").arg(home) +
+          (pid > 0 ? QStringLiteral(" (process %1)").arg(pid) : QString());
+    return kExitAnotherCopy;
+}
+
+} // namespace
+
 int run_try(const Options& o, QTextStream& out, QTextStream& err) {
     QByteArray bytes;
     if (o.try_file == QLatin1String("-")) {
@@ -56,6 +75,14 @@ int run_try(const Options& o, QTextStream& out, QTextStream& err) {
     }
     QString home;
     if (!open_home(o, home)) return 2;
+    // A system command tried here changes the home (msgsend, fwd_on ...): never behind the back
+    // of the copy that runs on it.
+    SingleInstance guard(home);
+    QString why;
+    if (const int refused = claim_home(guard, home, why)) {
+        err << "orvane: " << why << "\n";
+        return refused;
+    }
     RecordingUi ui;
     Engine engine{DataHome(home), ui};
     engine.apply_system_changes = false;
@@ -100,6 +127,17 @@ private:
     const Displays& d_;
     QString last_;
 };
+// A run that will read or answer nothing says why, instead of ending or waiting in silence.
+void tell_idle_switches(const Engine& engine, const Options& o) {
+    for (const QString& line : idle_switch_notes(engine.doors().controls.settings(), o)) {
+        if (o.once) {
+            std::fprintf(stderr, "orvane: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        } else {
+            say(line);
+        }
+    }
+}
 } // namespace
 
 // One mail pass, then the end of the run. Nothing may leave silently: what is still in the
@@ -152,15 +190,10 @@ int run_headless(const Options& o, int argc, char** argv) {
     if (!open_home(o, home)) return 2;
 
     SingleInstance guard(home);
-    if (guard.CheckPrevious(SingleInstance::Raise::No)) {
-        if (!guard.error().isEmpty()) {
-            std::fprintf(stderr, "orvane: %s\n", qPrintable(guard.error()));
-            return 2;
-        }
-        const qint64 pid = guard.holder_pid();
-        std::fprintf(stderr, "orvane: another copy is running on %s%s\n", qPrintable(home),
-                     pid > 0 ? qPrintable(QStringLiteral(" (process %1)").arg(pid)) : "");
-        return kExitAnotherCopy;
+    QString why;
+    if (const int refused = claim_home(guard, home, why)) {
+        std::fprintf(stderr, "orvane: %s\n", qPrintable(why));
+        return refused;
     }
 
     RecordingUi ui;
@@ -222,6 +255,7 @@ int run_headless(const Options& o, int argc, char** argv) {
     engine.FormCreate();
     app.handler = &run.error_handler();
     run.error_handler().installed = true;
+    tell_idle_switches(engine, o);
 
     if (o.once) return run_once(engine);
 

@@ -7,7 +7,7 @@
 
 namespace orv {
 
-// Exit status of a headless run that found another copy on its data home.
+// Exit status of a headless or --try run that found another copy on its data home.
 inline constexpr int kExitAnotherCopy = 3;
 
 // Opens (creating when needed) the data home; prints a one-line error and returns false when it

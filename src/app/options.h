@@ -12,6 +12,9 @@ struct Options {
     bool once = false;     // --once with --headless: one mail pass, then end
     bool try_mode = false; // --try FILE|-
     QString try_file;
+    QStringList set; // --set SECTION.KEY=VALUE, in the order given
+    QStringList get; // --get SECTION.KEY, in the order given
+    bool check_servers = false;
     bool version = false;
     bool help = false;
     QString screenshots; // --screenshots DIR: save pictures of the window and end
@@ -19,6 +22,7 @@ struct Options {
 };
 
 Options parse_options(const QStringList& args);
+// What --help prints: every option, the exit statuses, the data home and the environment.
 QString usage_text();
 
 } // namespace orv

@@ -11,11 +11,15 @@ namespace orv {
 
 namespace {
 
-// Keys whose value is a secret: the three passwords and the Assistant's security code.
+// Keys whose value is a secret: the three passwords, the Assistant's security code and the PINs
+// the SMS and fax gateways are given.
 bool is_secret(const QString& section, const QString& key) {
-    if (section.compare(QLatin1String("SYS"), Qt::CaseInsensitive) == 0 &&
-        key.compare(QLatin1String("agentcode"), Qt::CaseInsensitive) == 0)
-        return true;
+    static const std::pair<const char*, const char*> kSecrets[] = {
+        {"SYS", "agentcode"}, {"SP", "SMSpin"}, {"SP", "FAXpin"}};
+    for (const auto& [sec, k] : kSecrets)
+        if (section.compare(QLatin1String(sec), Qt::CaseInsensitive) == 0 &&
+            key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
     for (const SettingsKey& k : SettingsKey::table())
         if (k.special == SettingsKey::Special::Password &&
             section.compare(QLatin1String(k.section), Qt::CaseInsensitive) == 0 &&
@@ -36,9 +40,9 @@ QString Administration::settings_file_text() {
     if (!read_lines(core_.home.file(resolve_in_home(core_.home, s.adf_file)), lines)) return {};
     QString section;
     for (QString& line : lines) {
-        const QString t = line.trimmed();
-        if (t.startsWith(u'[') && t.endsWith(u']')) {
-            section = t.mid(1, t.size() - 2).trimmed();
+        // Sections as the reader takes them, or a key it reads could go unmasked.
+        if (const auto name = IniFile::section_of(line)) {
+            section = *name;
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');

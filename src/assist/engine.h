@@ -11,6 +11,7 @@
 #include "assist/displays.h"
 #include "assist/doors/doors.h"
 #include "assist/doors/run_door.h"
+#include "assist/doors/setup_door.h"
 #include "assist/engine_wires.h"
 #include "assist/first_run.h"
 #include "assist/mail_cycle.h"
@@ -64,8 +65,9 @@ class Engine : public QObject {
 public:
     Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
 
-    // Off for runs that must not change the desktop (--try): no autostart entry is written.
-    bool apply_system_changes = true;
+    // On only for the window of an installed program: every other run (a test, a build-tree run,
+    // --screenshots, --try, --headless) leaves the desktop's start at logon alone.
+    bool apply_system_changes = false;
 
     // The start-up sequence (traced SU): every step, each followed by the splash's progress step.
     void FormCreate();
@@ -86,6 +88,7 @@ public:
     // What the window's panels go through.
     const Doors& doors() const { return doors_; }
     RunDoor& run() { return run_door_; }
+    SetupDoor& setup() { return setup_door_; }
 
     static QString installation_id(const DataHome& home);
     // The passphrase of protected files: the owner's file in the per-user settings folder, else
@@ -170,6 +173,7 @@ private:
     EngineWindowDoor window_door_{door_common_, displays, reactions, schedule, cycle, connectivity};
     EngineRunDoor run_door_{core,  error_handler, displays, task_timer, schedule,
                             cycle, data_file,     outbox,   mail};
+    EngineSetupDoor setup_door_{core, reactions, connectivity.entries, mail.socket_streams()};
     Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_, tasks_door_,
                  templates_door_, items_door_,  controls_door_, test_door_,     support_door_,
                  gateways_door_,  watch_door_,  company_door_,  roster_door_,   logs_door_,

@@ -62,12 +62,37 @@ void TaskFilesWire::save_task_files() {
 void StartAtLogonWire::set_start_at_logon(bool on) {
     if (!engine_.apply_system_changes) return;
     Core& core = engine_.core;
-    QString why;
-    if (!apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path(), &why)) {
-        const QString line =
-            QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]").arg(why);
+    const AutostartResult r =
+        apply_autostart(on, QCoreApplication::applicationFilePath(), core.home.path());
+    switch (r.change) {
+    case AutostartChange::Written:
+        core.trace(QStringLiteral("start at logon: ") + autostart_file());
+        return;
+    case AutostartChange::Removed:
+        core.trace(QStringLiteral("start at logon removed: ") + autostart_file());
+        return;
+    case AutostartChange::Unchanged:
+        return;
+    case AutostartChange::OtherHome: {
+        // Every read applies the switch; the owner hears of it once a run.
+        if (!on || told_other_home_ == r.detail) return;
+        told_other_home_ = r.detail;
+        const QString line = QStringLiteral("Note: The program already starts at logon with the "
+                                            "data home %1; turn \"Enable Autorun at Windows "
+                                            "Startup\" off there to start with this one [AUTO2]")
+                                 .arg(r.detail);
         core.warn(line);
         core.trace(line);
+        return;
+    }
+    case AutostartChange::Failed: {
+        const QString line =
+            QStringLiteral("Warning: Could not change the start at logon: %1 [AUTO1]")
+                .arg(r.detail);
+        core.warn(line);
+        core.trace(line);
+        return;
+    }
     }
 }
 

@@ -86,6 +86,7 @@ public:
 
 private:
     Engine& engine_;
+    QString told_other_home_;
 };
 
 // The phone book as the connectivity last read it.

@@ -140,9 +140,9 @@ bool Roster::IVA(const QString& name, const QString& code) {
     bool accepted = at >= 0 && code == st_.Agentcodes_list.value(at);
     if (accepted && !st_.main_mode) accepted = name == s.agent_name;
     if (!accepted) {
-        const QString line = QStringLiteral("Warning: Invalid sub-assistant [") + name +
-                             QStringLiteral("] or code[ ") + QString(code.size(), u'*') +
-                             QStringLiteral("] [IVA2]");
+        const QString line = QStringLiteral("Warning: Invalid sub-assistant [") +
+                             cut_foreign(name) + QStringLiteral("] or code[ ") +
+                             cut_foreign(QString(code.size(), u'*')) + QStringLiteral("] [IVA2]");
         core_.trace(line);
         core_.logs.error_log.add(line);
         return false;
@@ -169,9 +169,9 @@ bool Roster::IVA(const QString& name, const QString& code) {
     if (!is_clone) {
         if (s.support_popupmsgs)
             core_.ui->show_message(UiPort::Box::Warning, QStringLiteral("Warning - sub-agent: ") +
-                                                             name +
+                                                             cut_foreign(name) +
                                                              QStringLiteral(" was not found"));
-        const QString line = QStringLiteral("Warning: sub-assistant [") + name +
+        const QString line = QStringLiteral("Warning: sub-assistant [") + cut_foreign(name) +
                              QStringLiteral("] was not found [IVA1]");
         core_.trace(line);
         core_.logs.error_log.add(line);

@@ -23,6 +23,17 @@ bool is_number(const QString& v) {
     return ok;
 }
 
+Key T(const char* s, const char* k, Enc e, QString Settings::*m, const char* missing = "") {
+    return Key{s, k, e, m, nullptr, nullptr, Special::None, missing};
+}
+Key B(const char* s, const char* k, bool Settings::*m, React r = nullptr) {
+    return Key{s, k, Enc::Switch, nullptr, m, r, Special::None, ""};
+}
+Key X(const char* s, const char* k, Special sp, QString Settings::*m = nullptr) {
+    return Key{s, k, Enc::Text, m, nullptr, nullptr, sp, ""};
+}
+} // namespace
+
 // A list as one comma text: entries with blanks, commas or quotes are quoted.
 QString comma_text(const QStringList& l) {
     QStringList out;
@@ -64,17 +75,6 @@ QStringList from_comma_text(const QString& text) {
     if (any) out << cur.trimmed();
     return out;
 }
-
-Key T(const char* s, const char* k, Enc e, QString Settings::*m, const char* missing = "") {
-    return Key{s, k, e, m, nullptr, nullptr, Special::None, missing};
-}
-Key B(const char* s, const char* k, bool Settings::*m, React r = nullptr) {
-    return Key{s, k, Enc::Switch, nullptr, m, r, Special::None, ""};
-}
-Key X(const char* s, const char* k, Special sp, QString Settings::*m = nullptr) {
-    return Key{s, k, Enc::Text, m, nullptr, nullptr, sp, ""};
-}
-} // namespace
 
 // Every key in the order a save writes it.
 const std::vector<SettingsKey>& SettingsKey::table() {

@@ -16,6 +16,11 @@ namespace orv {
 // one-pixel picture that needs no server.
 extern const QString kBuiltinBlankURL;
 
+// The attachment folders as the data file holds them: one comma text, with double quotes around
+// entries that hold blanks, commas or quotes.
+QString comma_text(const QStringList& list);
+QStringList from_comma_text(const QString& text);
+
 // The computer's dial-up entries, which the connection choice of a data file counts in.
 class DialupEntries {
 public:

@@ -1,6 +1,7 @@
 #include "core/error_handler.h"
 
 #include "core/clock.h"
+#include "core/text.h"
 
 namespace orv {
 
@@ -34,8 +35,8 @@ void GlobalErrorHandler::handle(const QString& message) {
     for (const QString& l : logs.testmemo.lines())
         logs.error_log.add(l);
     logs.error_log.add(QStringLiteral("[END]"));
-    logs.error_log.add(QStringLiteral("last message: ") + core_.last_message.from + u' ' +
-                       core_.last_message.body);
+    logs.error_log.add(QStringLiteral("last message: ") + cut_foreign(core_.last_message.from) +
+                       u' ' + cut_foreign(core_.last_message.body));
 
     write_or_note(QStringLiteral("log_errors.txt"), logs.error_log.lines());
     write_or_note(QStringLiteral("log_Err_comm.txt"), logs.comm_memo.lines());

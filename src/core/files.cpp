@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,8 +167,18 @@ bool read_uncached(const QString& path, QStringList& out) {
 bool read_text_file(const QString& path, QString& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
+    // A file an editor saved with a byte order mark: UTF-16 or UTF-32 as it says, and the mark
+    // of UTF-8 is no part of the first line.
+    const std::optional<QStringConverter::Encoding> marked =
+        QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder wide(*marked);
+        out = wide.decode(bytes);
+        if (!wide.hasError()) return true;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     // Older files may be in an 8-bit code page; take what is not valid UTF-8 as Latin-1.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     out = utf8.decode(bytes);
@@ -227,23 +238,49 @@ QString DataHome::resolve(const QString& from_command_line) {
     return xdg + QStringLiteral("/orvane-assist");
 }
 
+namespace {
+
+// Mode 0700 for the folder and every folder below it. Links are not followed: a shared folder
+// that the owner linked in keeps the modes its owner gave it.
+void make_folders_private(const QString& top, bool below = true) {
+    const mode_t wanted = S_IRWXU;
+    QStringList pending{top};
+    while (!pending.isEmpty()) {
+        const QString dir = pending.takeLast();
+        const QByteArray name = QFile::encodeName(dir);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if ((st.st_mode & 07777) != wanted && st.st_uid == ::geteuid())
+            ::chmod(name.constData(), wanted);
+        if (!below) continue;
+        const QFileInfoList subs =
+            QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& sub : subs)
+            if (!sub.isSymLink()) pending << sub.filePath();
+    }
+}
+
+} // namespace
+
 bool DataHome::ensure(QString* error) const {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    QDir dir(path_);
-    if (!dir.exists()) {
-        if (!QDir().mkpath(path_))
-            return fail(QStringLiteral("cannot create the data home %1").arg(path_));
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
-    }
+    if (!QDir(path_).exists() && !QDir().mkpath(path_))
+        return fail(QStringLiteral("cannot create the data home %1").arg(path_));
     for (const char* sub : {"tasks", "attach", "create", "data"}) {
         const QString p = path_ + QLatin1String(sub);
         if (!QFileInfo(p).isDir() && !QDir().mkpath(p))
             return fail(QStringLiteral("cannot create the folder %1 in the data home").arg(p));
     }
+    // The home holds mail, addresses and passwords: no one else may list or enter any folder of
+    // it, also of a home that an older version or a copy made with other modes.
+    // Only the program's own folders are walked: a home chosen in a folder that holds other
+    // things leaves those alone.
+    make_folders_private(path_, false);
+    for (const char* sub : {"tasks", "attach", "create", "data", "outbox"})
+        make_folders_private(path_ + QLatin1String(sub));
     // Creating folders can succeed on a home that refuses files (a full or read-only disk).
     QFile probe(path_ + QStringLiteral(".write-check"));
     if (!probe.open(QIODevice::WriteOnly))

@@ -69,7 +69,8 @@ public:
     const QString& path() const { return path_; }
     QString file(const QString& relative) const { return path_ + relative; }
 
-    // Creates the home (mode 0700) and its fixed subfolders and checks that it can be written.
+    // Creates the home and its fixed subfolders, makes the home and every folder of the program
+    // in it mode 0700 (also in a home made with other modes), and checks that it can be written.
     // On failure returns false with a one-line reason.
     bool ensure(QString* error) const;
 

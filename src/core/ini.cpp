@@ -24,6 +24,11 @@ QStringView key_of(QStringView line) {
 
 } // namespace
 
+std::optional<QString> IniFile::section_of(const QString& line) {
+    const auto name = section_name(line);
+    return name ? std::optional<QString>(name->toString()) : std::nullopt;
+}
+
 bool IniFile::load(const QString& path) {
     lines_.clear();
     index_.clear();
@@ -94,6 +99,10 @@ void IniFile::set(const QString& section, const QString& key, const QString& val
     // A line break in a value would start a new line of the file: keep values on one line.
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
+    // Reading drops blanks and one pair of quotes around a value: a value that has either keeps
+    // them inside one more pair, which reading takes off again.
+    if (v != v.trimmed() || (v.size() >= 2 && v.front() == u'"' && v.back() == u'"'))
+        v = u'"' + v + u'"';
     const QString line = key + u'=' + v;
     qsizetype h = find_section(section);
     if (h < 0) {

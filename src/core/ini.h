@@ -30,8 +30,11 @@ public:
     static QString key_id(const QString& section, const QString& key) {
         return section.toLower() + QChar(0x1f) + key.toLower();
     }
+    // Writes the value so that get() gives it back as it is.
     void set(const QString& section, const QString& key, const QString& value);
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
+    // The section a "[name]" line opens, as the reader takes it; nullopt for any other line.
+    static std::optional<QString> section_of(const QString& line);
 
     const QStringList& lines() const { return lines_; }
     void set_lines(QStringList lines) {

@@ -7,6 +7,18 @@
 
 namespace orv {
 
+namespace {
+
+bool to_owner(const Settings& s, const QString& to) {
+    const QString t = to.trimmed();
+    if (t.isEmpty()) return false;
+    for (const QString* a : {&s.me_mobile, &s.me_email, &s.me_fwd, &s.me_sms})
+        if (!a->isEmpty() && t.compare(a->trimmed(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
 int Outbox::GNID() {
     bool ok = false;
     const int current = core_.settings.file_val.trimmed().toInt(&ok);
@@ -47,10 +59,13 @@ void Outbox::QMAIL(OutStatus status) {
     m.subj = ws.subj;
     m.body = list_text(ws.test_reply);
     m.cmd_text = ws.cmd_text;
+    m.text_kind = ws.text_kind;
     m.attach = ws.attach_text();
     m.errors = ws.errors;
     m.assistant = core_.settings.agent_name;
     m.source = source_;
+    // A system command's answer to the owner is the program's own mail, not the owner's.
+    m.automatic = ws.system_msg && to_owner(core_.settings, ws.msgto);
     entries_.append(m);
     keep(entries_.last(), "QM2");
 
@@ -113,7 +128,7 @@ void Outbox::DRW(int index) {
     }
     m.status = OutStatus::None;
     for (QString* f : {&m.sendwhen, &m.msgto, &m.msgfrom, &m.cc, &m.bcc, &m.fwd, &m.subj, &m.attach,
-                       &m.body, &m.statusmsg, &m.errors, &m.cmd_text})
+                       &m.body, &m.statusmsg, &m.errors, &m.cmd_text, &m.undelivered})
         f->clear();
     if (index != entries_.size() - 1) return;
     entries_.removeLast();

@@ -51,6 +51,10 @@ const Field kFields[] = {
     {"assistant", &OutMsg::assistant},
     {"source", &OutMsg::source},
 };
+// Fields added later: an entry written before them reads as without them.
+const Field kLaterFields[] = {
+    {"undelivered", &OutMsg::undelivered},
+};
 
 QString errno_text() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -139,6 +143,10 @@ QByteArray OutboxJournal::encode(const OutMsg& m) {
         put(f.key, m.*f.member);
     put("print_flag", QString::number(m.print_flag));
     put("msgID", QString::number(m.msgID));
+    put("text_kind", text_kind_word(m.text_kind));
+    for (const Field& f : kLaterFields)
+        put(f.key, m.*f.member);
+    put("automatic", m.automatic ? QStringLiteral("1") : QStringLiteral("0"));
     return out;
 }
 
@@ -183,6 +191,9 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
         }
         out.*f.member = *it;
     }
+    for (const Field& f : kLaterFields)
+        out.*f.member = values.value(QByteArray(f.key));
+    out.automatic = values.value(QByteArrayLiteral("automatic")) == QLatin1String("1");
     for (const auto& [key, member] :
          {std::pair{"print_flag", &OutMsg::print_flag}, std::pair{"msgID", &OutMsg::msgID}}) {
         bool ok = false;
@@ -192,6 +203,8 @@ bool OutboxJournal::decode(const QByteArray& bytes, OutMsg& m, QString& why) {
             return false;
         }
     }
+    // Entries written before the field existed have none; they simply do not say.
+    out.text_kind = text_kind_from_word(values.value(QByteArrayLiteral("text_kind")));
     if (status->isEmpty()) {
         why = QStringLiteral("it has no status");
         return false;
@@ -342,13 +355,16 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
 
     QMap<quint64, OutMsg> entries;
     qint64 pos = 0;
-    if (!bytes.startsWith(kHeader)) {
+    if (bytes.startsWith(kHeader)) {
+        pos = kHeader.size();
+    } else if (file.error() == QFileDevice::NoError && kHeader.startsWith(bytes)) {
+        // A journal killed while its header was written holds nothing to set aside.
+        pos = bytes.size();
+    } else {
         set_aside(0, bytes.size(),
                   file.error() != QFileDevice::NoError ? file.errorString()
                                                        : QStringLiteral("not an outbox journal"));
         pos = bytes.size();
-    } else {
-        pos = kHeader.size();
     }
     while (pos < bytes.size()) {
         const qint64 eol = bytes.indexOf('\n', pos);
@@ -368,8 +384,9 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
             continue;
         }
         const qint64 body = eol + 1;
+        // The length is compared with what is left, so that no length can overflow the sum.
         if (eol >= 0 && head.size() == 3 && head[0] == "P" && ok_n && ok_len && len >= 0 &&
-            body + len < bytes.size() && bytes.at(body + len) == '\n') {
+            len < bytes.size() - body && bytes.at(body + len) == '\n') {
             const QByteArray state = bytes.mid(body, len);
             OutMsg m;
             QString why;
@@ -395,7 +412,7 @@ QVector<OutMsg> OutboxJournal::load(QList<Damaged>& damaged) {
         const qint64 end = next < 0 ? bytes.size() : next + 1;
         const bool cut_off =
             next < 0 &&
-            (eol < 0 || (head.size() == 3 && head[0] == "P" && body + len >= bytes.size()));
+            (eol < 0 || (head.size() == 3 && head[0] == "P" && len >= bytes.size() - body));
         set_aside(pos, end,
                   cut_off ? QStringLiteral("a record cut off at the end")
                           : QStringLiteral("not a record"));

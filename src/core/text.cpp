@@ -58,6 +58,12 @@ QString one_line(QString text) {
     return text;
 }
 
+QString plain_blanks(QString text) {
+    for (QChar& c : text)
+        if (c == u'\t' || (c != u' ' && c.category() == QChar::Separator_Space)) c = u' ';
+    return text;
+}
+
 QString list_text(const QStringList& lines) {
     QString out;
     qsizetype total = 0;
@@ -69,6 +75,15 @@ QString list_text(const QStringList& lines) {
         out += QStringLiteral("\r\n");
     }
     return out;
+}
+
+QString cut_foreign(const QString& text, qsizetype limit) {
+    if (text.size() <= limit) return text;
+    qsizetype keep = limit;
+    // Never half a character: a surrogate pair stays whole or goes whole.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+    return text.left(keep) +
+           QStringLiteral(" [... %1 more characters cut]").arg(text.size() - keep);
 }
 
 } // namespace orv

@@ -25,7 +25,18 @@ QStringList split_lines(const QString& text);
 // cannot shift the lines that follow.
 QString one_line(QString text);
 
+// The text with every tab and Unicode space character (no-break space, en space, ideographic
+// space ...) as the plain blank it stands for. HTML editors put no-break spaces where a person
+// typed a blank.
+QString plain_blanks(QString text);
+
 // The text of a line list as a file or a body holds it: every line followed by CR LF.
 QString list_text(const QStringList& lines);
+
+// How much of a foreign text (mail, a server's reply) a notice or a log line quotes.
+inline constexpr qsizetype kForeignQuote = 4096;
+// The text when it is at most `limit` characters, else its first `limit` characters and a note
+// of how many more were cut: hostile mail must not make a notice or a log line as large as itself.
+QString cut_foreign(const QString& text, qsizetype limit = kForeignQuote);
 
 } // namespace orv

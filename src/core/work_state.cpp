@@ -22,9 +22,34 @@ constexpr StatusWord kStatusWords[] = {
     {OutStatus::HoldPreview, "hold_preview"},
     {OutStatus::Status, "status"},
     {OutStatus::OwnerNotice, "owner_notice"},
+    {OutStatus::Undelivered, "undelivered"},
+};
+
+struct KindWord {
+    TextKind kind;
+    const char* word;
+};
+
+constexpr KindWord kKindWords[] = {
+    {TextKind::Unknown, ""},
+    {TextKind::PlainText, "plain"},
+    {TextKind::Html, "html"},
+    {TextKind::PlainPart, "plain_part"},
 };
 
 } // namespace
+
+QString text_kind_word(TextKind kind) {
+    for (const KindWord& k : kKindWords)
+        if (k.kind == kind) return QString::fromLatin1(k.word);
+    return {};
+}
+
+TextKind text_kind_from_word(const QString& word) {
+    for (const KindWord& k : kKindWords)
+        if (word == QLatin1String(k.word)) return k.kind;
+    return TextKind::Unknown;
+}
 
 QString out_status_word(OutStatus status) {
     for (const StatusWord& s : kStatusWords)

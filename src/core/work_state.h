@@ -8,6 +8,20 @@
 
 namespace orv {
 
+// What kind of mail a CmdMsg's text was read from, so that a warning can tell the owner why it
+// read as it did. Kept in the outbox journal as its word.
+enum class TextKind {
+    Unknown,   // "": not known (an entry kept by an older version)
+    PlainText, // "plain"
+    Html,      // "html": HTML or rich-text formatting
+    PlainPart, // "plain_part": the plain-text copy of HTML mail
+};
+
+// The kind's word ("plain", "html" ...; empty for Unknown).
+QString text_kind_word(TextKind kind);
+// The kind a word names (untrusted: it may come from a file); Unknown for any other word.
+TextKind text_kind_from_word(const QString& word);
+
 struct WorkState {
     QString msgto;
     QString cc;
@@ -34,6 +48,7 @@ struct WorkState {
     QString errors;
     QString reject_addr;
     QString cmd_text;
+    TextKind text_kind = TextKind::Unknown;
     int msg_id = 0;
     QString use_item, item_price, item_url, item_descript, item_delivery, item_qty;
     bool test_mode = false;
@@ -67,6 +82,8 @@ enum class OutStatus {
     HoldPreview,  // "hold_preview": the owner is asked to approve it
     Status,       // "status": a reply that goes to the owner as a status message
     OwnerNotice,  // "owner_notice": the program's own notice to the owner, sent as written
+    Undelivered,  // "undelivered": a reply that can never go as it is; it waits until the owner
+                  // has been told why (the reason is in `undelivered`)
 };
 
 // The status's word ("send", "hold" ...; empty for None).
@@ -95,6 +112,7 @@ struct OutMsg {
     QString statusmsg;
     QString errors;
     QString cmd_text;
+    TextKind text_kind = TextKind::Unknown;
     int msgID = 0;
     QString assistant;
 
@@ -103,6 +121,11 @@ struct OutMsg {
     QString source;
     // The entry's file in the outbox on disk; empty while it is not (yet) kept there.
     QString journal_file;
+    // Written by the program on its own (a reply to the owner's system command): it goes out
+    // marked Auto-Submitted, so no auto-responder answers it.
+    bool automatic = false;
+    // Why an Undelivered reply can never go, in the form delivery keeps it; empty otherwise.
+    QString undelivered;
 };
 
 } // namespace orv

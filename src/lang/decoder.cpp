@@ -25,7 +25,13 @@ QString trimmed_light(const QString& s) {
 OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
     WorkState& ws = core_.ws;
     const bool plain_part = core_.settings.Ctrl_readplaintext && message.has_plain_alternative;
-    const QStringList& lines = plain_part ? message.plain_alternative : message_lines;
+    const QStringList& read = plain_part ? message.plain_alternative : message_lines;
+    // Tabs and no-break spaces are the blanks the owner typed: a code, a command word or "end"
+    // followed by one is still that code, word or end.
+    QStringList lines;
+    lines.reserve(read.size());
+    for (const QString& line : read)
+        lines.append(plain_blanks(line));
     core_.trace(QStringLiteral("DMC [begin]"));
     ws.ResetWorkState();
     ws.test_reply.clear();
@@ -39,8 +45,9 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     OutStatus status = OutStatus::Hold;
 
     emit core_.window.status_text_changed(QStringLiteral("processing data"));
-    ws.cmd_text = lines.join(QStringLiteral("\r\n"));
+    ws.cmd_text = read.join(QStringLiteral("\r\n"));
     ws.reject_addr.clear();
+    ws.text_kind = plain_part ? TextKind::PlainPart : TextKind::PlainText;
 
     QStringList types;
     if (!plain_part) {
@@ -51,6 +58,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         if (t.contains(QLatin1String("text/html")) || t.contains(QLatin1String("text/enriched")) ||
             t.contains(QLatin1String("text/richtext"))) {
             ws.reject_addr = message.sender;
+            ws.text_kind = TextKind::Html;
             report_problem(ws.errors, QStringLiteral("Warning"),
                            QStringLiteral("Message ignored as it contains HTML formatting"));
             status = OutStatus::Ignored;
@@ -91,8 +99,9 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
             status = OutStatus::Ignored;
             break;
         }
-        if (!line.isEmpty()) {
-            core_.trace(QStringLiteral("DMC --> CFA [") + line + u']');
+        // A line of blanks is as empty as it looks (HTML editors leave them between paragraphs).
+        if (line.count(u' ') != line.size()) {
+            core_.trace(QStringLiteral("DMC --> CFA [") + cut_foreign(line) + u']');
             if (!skipping) CFA(line);
             core_.trace(QStringLiteral("DMC <-- CFA []"));
         }

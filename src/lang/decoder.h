@@ -19,7 +19,8 @@ struct MessageInfo {
     QString sender;
     QString content_type;
     QStringList part_types;
-    // A top-level multipart/alternative with a text/plain part: that part's lines.
+    // A message with a multipart/alternative that has a text/plain copy, wherever it sits: its
+    // text read from those copies.
     bool has_plain_alternative = false;
     QStringList plain_alternative;
 };

@@ -150,9 +150,37 @@ QString CleanValue(const QString& text) {
     return StripTail(StripLead(text, true), true);
 }
 
+namespace {
+
+// Outlook writes a linked address as its text followed by the link: "ann@x.com<mailto:ann@x.com>",
+// inside angle brackets too. Link text that is an address is what the owner typed, and the link
+// goes; other link text ("Ann<mailto:ann@x.com>") names the link's address.
+QString without_link_text(QString text) {
+    static const QString mailto = QStringLiteral("<mailto:");
+    qsizetype at = text.indexOf(mailto, 0, Qt::CaseInsensitive);
+    while (at >= 0) {
+        qsizetype start = at;
+        while (start > 0 && text[start - 1] != u' ' && text[start - 1] != u'<')
+            --start;
+        const qsizetype close = text.indexOf(u'>', at);
+        if (start == at || close < 0) {
+            at = text.indexOf(mailto, at + mailto.size(), Qt::CaseInsensitive);
+            continue;
+        }
+        if (QStringView(text).mid(start, at - start).contains(u'@'))
+            text.remove(at, close + 1 - at);
+        else
+            text.replace(at, mailto.size(), QStringLiteral(" <"));
+        at = text.indexOf(mailto, at, Qt::CaseInsensitive);
+    }
+    return text;
+}
+
+} // namespace
+
 bool ParseAddress(Core& core, QString& address) {
     if (!address.contains(u'@')) return false;
-    const QString text = StripLead(StripTail(address));
+    const QString text = without_link_text(StripLead(StripTail(address)));
     QString bare, display;
     const qsizetype lt = text.indexOf(u'<');
     if (lt >= 0) {

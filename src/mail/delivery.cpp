@@ -2,9 +2,11 @@
 
 #include "core/clock.h"
 #include "core/mail_account.h"
+#include "core/text.h"
 #include "mail/mail_server.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orv {
 
@@ -30,14 +32,79 @@ MailResult Delivery::smtp_connect() {
     return r;
 }
 
-void Delivery::compose(const QString& subject, const QString& from, const QString& to) {
-    ctx_.msg.Clear();
-    ctx_.msg.set_subject(subject);
+namespace {
+
+// An address text split at the commas between its addresses, not those in quotes or brackets.
+QStringList address_pieces(const QString& text) {
+    QStringList pieces;
+    QString piece;
+    bool quoted = false;
+    int angle = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && quoted && i + 1 < text.size()) {
+            piece += c;
+            piece += text.at(++i);
+            continue;
+        }
+        if (c == u'"') quoted = !quoted;
+        if (!quoted && c == u'<') ++angle;
+        if (!quoted && c == u'>' && angle > 0) --angle;
+        if (c == u',' && !quoted && angle == 0) {
+            pieces << piece;
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    pieces << piece;
+    return pieces;
+}
+
+QString unreadable_because(const QString& piece) {
+    if (piece.count(u'<') != piece.count(u'>'))
+        return QStringLiteral("not an e-mail address: its \"<\" and \">\" do not pair up");
+    return QStringLiteral("not an e-mail address");
+}
+
+// A server reply on one line, for a log line or a sentence.
+QString one_line_reply(const QString& reply) {
+    return cut_foreign(QString(reply).replace(u'\n', u' ').simplified(), 1024);
+}
+
+} // namespace
+
+QList<MailAddress> Delivery::addresses(const QString& text) {
+    const QList<MailAddress> got = MailMessage::parse_addresses(text);
+    for (const QString& piece : address_pieces(text)) {
+        if (piece.trimmed().isEmpty() || !MailMessage::parse_addresses(piece).isEmpty()) continue;
+        const QString shown = piece.simplified();
+        if (std::none_of(unusable_.begin(), unusable_.end(),
+                         [&](const RefusedRecipient& x) { return x.address == shown; }))
+            unusable_.append({shown, 0, unreadable_because(piece)});
+    }
+    return got;
+}
+
+void Delivery::compose(MailMessage& msg, const QString& subject, const QString& from,
+                       const QString& to) {
+    msg.Clear();
+    msg.set_subject(subject);
     const QList<MailAddress> sender = MailMessage::parse_addresses(from);
-    if (!sender.isEmpty()) ctx_.msg.set_from(sender.first());
-    ctx_.msg.set_to(MailMessage::parse_addresses(to));
-    ctx_.msg.set_priority(Priority(qBound(0, ctx_.core.settings.Ctrl_Priority, 4)));
-    ctx_.msg.set_receipt_recipient({}); // no receipt is ever asked for
+    if (!sender.isEmpty()) msg.set_from(sender.first());
+    msg.set_to(addresses(to));
+    msg.set_priority(Priority(qBound(0, ctx_.core.settings.Ctrl_Priority, 4)));
+    msg.set_receipt_recipient({}); // no receipt is ever asked for
+}
+
+void Delivery::compose(const QString& subject, const QString& from, const QString& to) {
+    unusable_.clear();
+    compose(ctx_.msg, subject, from, to);
+}
+
+void Delivery::set_copies(const QString& cc, const QString& bcc) {
+    ctx_.msg.set_cc(addresses(cc));
+    ctx_.msg.set_bcc(addresses(bcc));
 }
 
 MailResult Delivery::send_built() {
@@ -49,32 +116,31 @@ MailResult Delivery::send_built() {
     return ctx_.connections.smtp().send(env, ctx_.msg.serialize());
 }
 
-namespace {
-
-// A server reply on one line, for a log line or a sentence.
-QString one_line(const QString& reply) {
-    return QString(reply).replace(u'\n', u' ').simplified();
-}
-
-} // namespace
-
-QString Delivery::sender_refused_text(const MailResult& r) const {
-    const Settings& s = ctx_.core.settings;
+void Delivery::report_sender_refused(const MailResult& r, const QString& from_address) {
+    Core& c = ctx_.core;
+    const Settings& s = c.settings;
     const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty()
                              ? s.SMTP_userID
                              : QStringLiteral("a client that has not logged in");
-    const QString from =
-        ctx_.msg.from().address.isEmpty() ? QStringLiteral("<>") : ctx_.msg.from().address;
+    const QString from = from_address.isEmpty() ? QStringLiteral("<>") : from_address;
     // A 4xx is the server's "not now", not a rule about who may send as whom.
-    if (!r.reply.startsWith(u'5'))
-        return QStringLiteral("the SMTP server does not take mail from %1 for now: %2")
-            .arg(from, one_line(r.reply));
-    return QStringLiteral("the SMTP server does not let %1 send as %2: %3")
-        .arg(user, from, one_line(r.reply));
+    const QString why =
+        r.reply.startsWith(u'5')
+            ? QStringLiteral("the SMTP server does not let %1 send as %2: %3")
+                  .arg(user, from, one_line_reply(r.reply))
+            : QStringLiteral("the SMTP server does not take mail from %1 for now: %2")
+                  .arg(from, one_line_reply(r.reply));
+    c.logs.dial_text.add(why);
+    emit c.window.status_text_changed(why);
+    ctx_.fail(QStringLiteral("SS4"),
+              u'T' + why.mid(1) +
+                  QStringLiteral(". The SMTP account on the server panel must be allowed to "
+                                 "send as the reply address."),
+              QStringLiteral("Warning: ") + why + QStringLiteral(" [SS4]"),
+              QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
 }
 
-void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
-                              bool nobody_got_it) {
+void Delivery::notice_not_all(int index, const QList<RefusedRecipient>& refused) {
     Core& c = ctx_.core;
     const Settings& s = c.settings;
     const OutMsg& sent = ctx_.outbox.entries()[index];
@@ -83,13 +149,12 @@ void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
     for (const RefusedRecipient& x : refused)
         owner_refused = owner_refused || x.address.compare(owner, Qt::CaseInsensitive) == 0;
     if (owner.isEmpty() || owner_refused) {
-        // The notice would be refused as well (or go nowhere); the warning log keeps the record.
+        // The notice would be refused as well (or go nowhere): the reply reached the others,
+        // and the warning log keeps the record.
         c.logs.dial_text.add(QStringLiteral(
             "Note: the owner is not told: the notice address is empty or refused too"));
         return;
     }
-    const QString subject = ctx_.msg.subject();
-    const QString id = sent.msgID > 0 ? QStringLiteral(" (ID# %1)").arg(sent.msgID) : QString();
     OutMsg m;
     m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
@@ -97,30 +162,28 @@ void Delivery::notice_refused(int index, const QList<RefusedRecipient>& refused,
         clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
     m.msgto = owner;
     m.msgfrom = s.me_email;
-    m.subj = u'<' + s.agent_name +
-             (nobody_got_it ? QStringLiteral("> Reply not delivered: ")
-                            : QStringLiteral("> Reply not delivered to all: ")) +
-             subject;
+    m.subj = not_all_subject(s.agent_name, sent);
     m.attach = QString(8, u',');
-    QStringList body = {QStringLiteral("Hello,"),
-                        QStringLiteral("The SMTP server refused %1 of my reply \"%2\"%3 for good:")
-                            .arg(refused.size() == 1 ? QStringLiteral("one recipient")
-                                                     : QStringLiteral("these recipients"),
-                                 subject, id)};
-    for (const RefusedRecipient& x : refused)
-        body << x.address + QStringLiteral(": ") + one_line(x.reply);
-    body << (nobody_got_it ? QStringLiteral("Nobody got it, and I will not try to send it again.")
-                           : QStringLiteral("It was sent to the other recipients; I will not try "
-                                            "the refused ones again."))
-         << QStringLiteral("Please check the address; to send the reply to a corrected one, send "
-                           "me your message again.")
-         << QStringLiteral("Regards,") << s.agent_name;
-    m.body = body.join(QStringLiteral("\r\n"));
+    m.body = not_all_body(s.agent_name, sent, refused).join(QStringLiteral("\r\n"));
     m.assistant = sent.assistant.isEmpty() ? s.agent_name : sent.assistant;
     ctx_.outbox.append(m);
 }
 
-Delivery::Sent Delivery::deliver_smtp(int index) {
+void Delivery::hold(int index, const QString& why) {
+    OutMsg& m = ctx_.outbox.entries()[index];
+    m.status = OutStatus::Hold;
+    ctx_.outbox.save_entry(index);
+    const QString id = m.msgID > 0 ? QStringLiteral(" ID# %1").arg(m.msgID) : QString();
+    const QString line = QStringLiteral("Warning: message%1 to %2 is held in the outbox: %3 [SS6]")
+                             .arg(id, cut_foreign(m.msgto, 1024), why);
+    ctx_.core.logs.dial_text.add(line);
+    ctx_.fail(QStringLiteral("SS6"),
+              QStringLiteral("A message could not be delivered, and I could not tell you by mail "
+                             "- it is held in the outbox; see the warning log."),
+              line, QStringLiteral("SS--> SMTP error6 (undeliverable, held)[Exit] [SS6]"), line);
+}
+
+Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
     Core& c = ctx_.core;
     c.trace(QStringLiteral("send_smtp --> set_smtp"));
     c.trace(QStringLiteral("set_smtp --> send_smtp"));
@@ -137,24 +200,38 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
     emit c.window.mail_icon_shown(MailIcon::Send);
     emit c.window.status_note_changed(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
-    const MailResult r = send_built();
-    const QList<RefusedRecipient> refused = ctx_.connections.smtp().refused();
+    const bool anyone = !ctx_.msg.envelope_recipients().isEmpty();
+    if (!anyone && unusable_.isEmpty()) {
+        // Not even an address that could be read: it can never go either.
+        const QString to = ctx_.outbox.entries()[index].msgto.simplified();
+        unusable_.append({to.isEmpty() ? QStringLiteral("(no address)") : to, 0,
+                          QStringLiteral("no e-mail address given")});
+    }
+    const MailResult r = anyone ? send_built()
+                                : MailResult{MailStatus::RecipientRefused,
+                                             {},
+                                             QStringLiteral("no recipient address can be used")};
+    QList<RefusedRecipient> refused = unusable_;
+    if (anyone) refused += ctx_.connections.smtp().refused();
     const bool for_good =
         !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
                                           [](const RefusedRecipient& x) { return x.permanent(); });
     if (r.status == MailStatus::SenderRefused) {
-        const QString why = sender_refused_text(r);
-        c.logs.dial_text.add(why);
-        emit c.window.status_text_changed(why);
-        ctx_.fail(QStringLiteral("SS4"),
-                  u'T' + why.mid(1) +
-                      QStringLiteral(". The SMTP account on the server panel must be allowed to "
-                                     "send as the reply address."),
-                  QStringLiteral("Warning: ") + why + QStringLiteral(" [SS4]"),
-                  QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
+        report_sender_refused(r, ctx_.msg.from().address);
         return Sent::No;
     }
-    if (!r.ok() && !(r.status == MailStatus::RecipientRefused && for_good)) {
+    std::optional<Undeliverable> never;
+    if (r.status == MailStatus::RecipientRefused && for_good) {
+        never = Undeliverable{Undeliverable::Kind::Recipients, refused, {}, 0, 0};
+    } else if (r.status == MailStatus::MessageRefused) {
+        never = Undeliverable{Undeliverable::Kind::Message, {}, r.reply, 0, 0};
+    } else if (r.status == MailStatus::TooLarge) {
+        never = Undeliverable{Undeliverable::Kind::Size,
+                              {},
+                              {},
+                              ctx_.connections.smtp().last_message_bytes(),
+                              ctx_.connections.smtp().size_limit()};
+    } else if (!r.ok()) {
         c.logs.dial_text.add(r.error);
         ctx_.fail(QStringLiteral("SS2"),
                   QStringLiteral("An attempt to send a message to SMTP server has failed - please "
@@ -163,27 +240,154 @@ Delivery::Sent Delivery::deliver_smtp(int index) {
                   QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"), r.error);
         return Sent::No;
     }
-    const QString to = MailMessage::addresses_text(ctx_.msg.to());
-    if (r.ok()) {
-        master_log(ctx_.outbox.entries()[index].assistant, QStringLiteral(" reply sent to: "), to,
-                   ctx_.msg.subject());
-        c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
-        c.logs.dial_text.add(QStringLiteral("To: ") + to);
+
+    if (never) {
+        // Trying again would be refused again: the owner hears of it instead.
+        OutMsg& m = ctx_.outbox.entries()[index];
+        if (!r.error.isEmpty()) c.logs.dial_text.add(r.error);
+        for (const QString& line : never->warnings(m)) {
+            c.warn(line);
+            c.trace(line);
+        }
+        c.logs.dial_text.add(
+            QStringLiteral("SMTP msg#: %1 can never go: %2").arg(index).arg(never->summary()));
+        c.logs.save_debug_trace();
+        if (audience == Audience::Owner) {
+            hold(index, QStringLiteral("it can never go as it is (%1), and it is the owner's own "
+                                       "mail, so nobody can be told by mail")
+                            .arg(never->summary()));
+            return Sent::Held;
+        }
+        m.status = OutStatus::Undelivered;
+        m.undelivered = never->encode();
+        ctx_.outbox.save_entry(index);
+        tell_owner(index);
+        // Refused as the notice was: the sender's fault, and the reply goes again.
+        return ctx_.outbox.entries()[index].status == OutStatus::Send ? Sent::No : Sent::Final;
     }
+
+    const QString to = MailMessage::addresses_text(ctx_.msg.to());
+    master_log(ctx_.outbox.entries()[index].assistant, QStringLiteral(" reply sent to: "), to,
+               ctx_.msg.subject());
+    c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
+    c.logs.dial_text.add(QStringLiteral("To: ") + to);
     if (refused.isEmpty()) return Sent::Yes;
     // Refused for good: trying again would be refused again, so the owner hears of it instead.
     for (const RefusedRecipient& x : refused) {
-        const QString line =
-            QStringLiteral("Warning: SMTP recipient refused for good: %1 [SS5]").arg(x.address);
+        const QString line = QStringLiteral("Warning: SMTP recipient refused for good: %1 [SS5]")
+                                 .arg(cut_foreign(x.address, 1024));
         c.logs.dial_text.add(QStringLiteral("SMTP msg#: %1 refused for good: %2 (%3)")
                                  .arg(index)
-                                 .arg(x.address, one_line(x.reply)));
+                                 .arg(cut_foreign(x.address, 1024), one_line_reply(x.reply)));
         c.warn(line);
         c.trace(line);
     }
     c.logs.save_debug_trace();
-    notice_refused(index, refused, !r.ok());
-    return r.ok() ? Sent::Yes : Sent::Refused;
+    notice_not_all(index, refused);
+    return Sent::Yes;
+}
+
+void Delivery::tell_owner(int index) {
+    Core& c = ctx_.core;
+    const Settings& s = c.settings;
+    const OutMsg reply = ctx_.outbox.entries()[index];
+    const std::optional<Undeliverable> why = Undeliverable::decode(reply.undelivered);
+    if (!why) {
+        hold(index, QStringLiteral("it was kept as undeliverable, but why cannot be read"));
+        return;
+    }
+    const QString owner = ctx_.notice_address();
+    if (owner.isEmpty()) {
+        hold(index, QStringLiteral("it can never go as it is (%1), and there is no address to tell "
+                                   "the owner at (the Forward or the Mobile address)")
+                        .arg(why->summary()));
+        return;
+    }
+    const auto is_owner = [&owner](const RefusedRecipient& x) {
+        return x.address.compare(owner, Qt::CaseInsensitive) == 0;
+    };
+    if (why->kind == Undeliverable::Kind::Recipients &&
+        std::any_of(why->recipients.begin(), why->recipients.end(), is_owner)) {
+        hold(index, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
+                                   "was among them")
+                        .arg(why->summary()));
+        return;
+    }
+
+    MailMessage notice;
+    compose(notice, undelivered_subject(s.agent_name, reply), s.me_email, owner);
+    if (notice.envelope_recipients().isEmpty()) {
+        hold(index, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
+                                   "\"%2\" is not an e-mail address")
+                        .arg(why->summary(), cut_foreign(owner, 1024)));
+        return;
+    }
+    notice.set_body(undelivered_body(s.agent_name, reply, *why));
+    notice.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    if (const MailResult cr = smtp_connect(); !cr.ok()) {
+        ctx_.fail(QStringLiteral("SS1"),
+                  QStringLiteral("An attempt to connect to SMTP server has failed - please check "
+                                 "your server settings."),
+                  QStringLiteral("Warning: Failed SMTP connection [SS1]"),
+                  QStringLiteral("SS--> SMTP error1 (connect)[Exit] [SS1]"), cr.error);
+        ctx_.connections.smtp().close();
+        return;
+    }
+    SmtpEnvelope env;
+    env.from = notice.from().address;
+    env.to = notice.envelope_recipients();
+    const MailResult r = ctx_.connections.smtp().send(env, notice.serialize());
+    OutMsg& m = ctx_.outbox.entries()[index];
+    if (r.ok()) {
+        master_log(reply.assistant.isEmpty() ? s.agent_name : reply.assistant,
+                   QStringLiteral(" notice sent to: "), owner, notice.subject());
+        c.logs.dial_text.add(
+            QStringLiteral("SMTP msg#: %1 the owner is told it never went").arg(index));
+        c.logs.dial_text.add(QStringLiteral("To: ") + owner);
+        m.status = OutStatus::Delete;
+        ctx_.outbox.save_entry(index);
+        return;
+    }
+    const QList<RefusedRecipient> refused = ctx_.connections.smtp().refused();
+    const bool refused_for_good =
+        r.status == MailStatus::RecipientRefused && !refused.isEmpty() &&
+        std::all_of(refused.begin(), refused.end(),
+                    [](const RefusedRecipient& x) { return x.permanent(); });
+    // Refused just as every recipient of the reply was: the server will take nothing from this
+    // sender, whoever it goes to.
+    const auto same_refusal = [&] {
+        if (why->kind != Undeliverable::Kind::Recipients || !refused_for_good) return false;
+        const QString gist = refusal_gist(refused.first().reply, owner);
+        return std::all_of(why->recipients.begin(), why->recipients.end(),
+                           [&gist](const RefusedRecipient& x) {
+                               return x.code != 0 && refusal_gist(x.reply, x.address) == gist;
+                           });
+    };
+    if (r.status == MailStatus::SenderRefused || same_refusal()) {
+        report_sender_refused(r.status == MailStatus::SenderRefused
+                                  ? r
+                                  : MailResult{r.status, refused.first().reply, {}},
+                              env.from);
+        m.status = OutStatus::Send;
+        m.undelivered.clear();
+        ctx_.outbox.save_entry(index);
+        return;
+    }
+    if (refused_for_good || r.status == MailStatus::MessageRefused ||
+        r.status == MailStatus::TooLarge) {
+        hold(index,
+             QStringLiteral("it can never go as it is (%1), and the owner's notice was "
+                            "refused too: %2")
+                 .arg(why->summary(), one_line_reply(r.reply.isEmpty() ? r.error : r.reply)));
+        return;
+    }
+    // Not now: the reply waits as it is, and the notice is tried at the next pass.
+    c.logs.dial_text.add(r.error);
+    ctx_.fail(QStringLiteral("SS2"),
+              QStringLiteral("An attempt to send a message to SMTP server has failed - please "
+                             "check your server settings."),
+              QStringLiteral("Warning: Failed SMTP send [SS2]"),
+              QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"), r.error);
 }
 
 void Delivery::deliver_fax(int index) {
@@ -228,7 +432,7 @@ void Delivery::send_status_message(int index) {
     const OutMsg& m = ctx_.outbox.entries()[index];
     const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : ctx_.notice_address();
     compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to);
-    ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-generated"));
+    ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
     if (!smtp_connect().ok()) {
         ctx_.fail(QStringLiteral("SStat1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "

@@ -5,6 +5,7 @@
 
 #include "mail/mail_context.h"
 #include "mail/mail_events.h"
+#include "mail/refusal_notices.h"
 #include "mail/smtp.h"
 
 #include <QList>
@@ -29,21 +30,42 @@ public:
 
     GatewayState gateways;
 
+    // Whom the e-mail the send step built is for: a customer (a reply), or the owner (the
+    // program's own notices and answers). Mail for the owner that can never go cannot be noticed
+    // to the owner either.
+    enum class Audience { Customer, Owner };
+
     // What became of the e-mail the send step built.
     enum class Sent {
-        Yes,     // the server took it, for every recipient or for all it did not refuse for good
-        Refused, // every recipient refused for good: sent to nobody, and nothing to try again
-        No,      // not sent now (no connection, a refusal for now ...): the OutMsg goes again later
+        Yes,   // the server took it, for every recipient or for all it did not refuse for good
+        Final, // a reply that can never go as it is: the entry is now Undelivered, or already
+               // done with (the owner's notice went), or held; nothing to try again
+        Held,  // mail for the owner that can never go: reported [SS6], to be held
+        No,    // not sent now (no connection, a refusal for now, the sender refused): the
+               // OutMsg goes again later
     };
 
     // Empties the message object and starts a new mail: subject, sender, recipients (untrusted
-    // address texts; what does not parse is left out), priority.
+    // address texts; what gives no address is kept aside and counts as refused for good by
+    // deliver_smtp), priority.
     void compose(const QString& subject, const QString& from, const QString& to);
+    // The CC and BCC of the mail begun by compose(), from address texts as compose() reads them.
+    void set_copies(const QString& cc, const QString& bcc);
     // SMTP send (traced SS).
     // Sends the message object for outbox entry `index`. Failures are reported (SS1, SS2, SS4)
     // and give No; recipients refused for good are logged [SS5] and named to the owner in a
-    // notice queued in the outbox. A port that is not a number throws std::invalid_argument.
-    Sent deliver_smtp(int index);
+    // notice queued in the outbox. A reply that can never go (every recipient refused for good or
+    // not an address, the message refused for good, larger than the server takes) is logged
+    // [SS5, SS7] and becomes Undelivered, and the owner is told at once: see tell_owner(). A
+    // port that is not a number throws std::invalid_argument.
+    Sent deliver_smtp(int index, Audience audience);
+    // For an Undelivered entry: the owner's notice of why it never went, over the open
+    // connection or a new one. Once the server takes it the entry is marked Delete; when the
+    // owner cannot be told (no notice address, or it is refused for good too) it is held
+    // [SS6]; when the notice is refused as every recipient of the reply was, the fault is the
+    // sender's: it is reported [SS4] and the entry goes again as Send. Otherwise (no connection,
+    // a refusal for now) it stays Undelivered for the next pass.
+    void tell_owner(int index);
     // Fax gateway delivery (traced SF).
     // Sends the message object once more, to the fax gateway, over the open connection. A failed
     // send is reported [SF1]; a gateway format that cannot be filled sends nothing.
@@ -65,18 +87,25 @@ public:
 private:
     // SMTP setup and connect; a failure leaves the connection closed and is in the server log.
     MailResult smtp_connect();
+    void compose(MailMessage& msg, const QString& subject, const QString& from, const QString& to);
+    // The addresses of an address text; the pieces that give none go to unusable_.
+    QList<MailAddress> addresses(const QString& text);
     // Sends the message object to its own recipients over the open SMTP connection.
     MailResult send_built();
-    // A MAIL FROM the server refused, in words the owner can act on.
-    QString sender_refused_text(const MailResult& r) const;
-    // The owner's notice naming the recipients of entry index that the server refused for good.
-    void notice_refused(int index, const QList<RefusedRecipient>& refused, bool nobody_got_it);
+    // A refusal of the sender, in words the owner can act on, reported [SS4].
+    void report_sender_refused(const MailResult& r, const QString& from);
+    // The owner's notice naming the recipients of entry index that were refused for good.
+    void notice_not_all(int index, const QList<RefusedRecipient>& refused);
+    // Entry index can never go and nobody can be told: held, reported [SS6].
+    void hold(int index, const QString& why);
     void master_log(const QString& label, const QString& phrase, const QString& to,
                     const QString& subject);
     static void bump(QString& counter);
 
     MailContext& ctx_;
     MailEvents& events_;
+    // The recipients of the mail being built that are not addresses at all.
+    QList<RefusedRecipient> unusable_;
 };
 
 } // namespace orv

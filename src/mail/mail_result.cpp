@@ -28,6 +28,8 @@ QString mail_status_name(MailStatus status) {
         return QStringLiteral("SenderRefused");
     case MailStatus::RecipientRefused:
         return QStringLiteral("RecipientRefused");
+    case MailStatus::MessageRefused:
+        return QStringLiteral("MessageRefused");
     case MailStatus::Unsupported:
         return QStringLiteral("Unsupported");
     case MailStatus::TooLarge:

@@ -20,6 +20,7 @@ enum class MailStatus {
     AuthUnsupported,  // no authentication method both sides know
     SenderRefused,    // the server refused the envelope sender (MAIL FROM)
     RecipientRefused, // the message went to nobody: see SmtpClient::refused()
+    MessageRefused,   // the server refused the message itself for good (its size, its content)
     Unsupported,      // the server lacks an optional command (POP3 UIDL)
     TooLarge,         // a message beyond the size the caller accepts; nothing of it was kept
     BadArgument, // our own input was unusable (CR or LF in it, no recipient ...); nothing was sent

@@ -1,9 +1,11 @@
 #include "mail/message.h"
 
 #include "core/text.h"
+#include "mail/flowed.h"
 #include "mail/gmime_extra.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <array>
@@ -57,9 +59,48 @@ QString decode_unlabelled(QByteArray bytes, GMimeParserOptions* options) {
     return from_utf8(text.get());
 }
 
+// The labels that mail readers and browsers read as Windows-1252. Senders label Windows-1252 text
+// iso-8859-1 or us-ascii; read strictly, its quotes, dashes and euro signs become C1 controls.
+bool windows_1252_label(const char* charset) {
+    static const char* const labels[] = {
+        "ansi_x3.4-1968",  "ascii",      "cp1252",    "cp819",        "csisolatin1", "ibm819",
+        "iso-8859-1",      "iso-ir-100", "iso8859-1", "iso88591",     "iso_8859-1",  "l1",
+        "iso_8859-1:1987", "latin1",     "us-ascii",  "windows-1252", "x-cp1252"};
+    for (const char* label : labels)
+        if (same(charset, label)) return true;
+    return false;
+}
+
+bool is_ascii_label(const char* charset) {
+    return same(charset, "us-ascii") || same(charset, "ascii") || same(charset, "ansi_x3.4-1968");
+}
+
+// Every byte is a character here, so no text is lost; the five bytes Windows-1252 leaves
+// undefined keep their Latin-1 meaning, as browsers read them.
+QString from_windows_1252(const QByteArray& bytes) {
+    static const char16_t c1[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b == 0) continue;
+        out += QChar(b >= 0x80 && b < 0xA0 ? c1[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
 QString decode_text(const QByteArray& bytes, const char* charset, GMimeParserOptions* options) {
-    const bool utf8ish = !charset || !*charset || same(charset, "utf-8") || same(charset, "utf8") ||
-                         same(charset, "us-ascii") || same(charset, "ascii");
+    if (charset && windows_1252_label(charset)) {
+        // Text labelled ASCII that is valid UTF-8 was written in UTF-8.
+        if (is_ascii_label(charset) &&
+            g_utf8_validate_len(bytes.constData(), gsize(bytes.size()), nullptr))
+            return QString::fromUtf8(bytes).remove(QChar(0));
+        return from_windows_1252(bytes);
+    }
+    const bool utf8ish = !charset || !*charset || same(charset, "utf-8") || same(charset, "utf8");
     if (!utf8ish) {
         // NULL when iconv knows no such charset.
         auto filter = gmime::adopt(g_mime_filter_charset_new(charset, "UTF-8"));
@@ -162,11 +203,18 @@ MailPart leaf_part(GMimePart* part, qsizetype index, GMimeParserOptions* options
     const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
     const char* name = g_mime_part_get_filename(part);
     const bool named = name && *name;
-    if (GMIME_IS_TEXT_PART(object) && !named &&
-        !same(g_mime_object_get_disposition(object), "attachment"))
-        return text_part(type, from_utf8(charset).toLower(),
-                         decode_text(content_bytes(part), charset, options));
-    return attachment_part(type, from_utf8(name), index, content_bytes(part));
+    if (!GMIME_IS_TEXT_PART(object) || named ||
+        same(g_mime_object_get_disposition(object), "attachment"))
+        return attachment_part(type, from_utf8(name), index, content_bytes(part));
+    MailPart p = text_part(type, from_utf8(charset).toLower(),
+                           decode_text(content_bytes(part), charset, options));
+    // Thunderbird, K-9 and FairEmail wrap plain text as flowed; read line by line, each wrapped
+    // piece would be a command line of its own.
+    if (type == u"text/plain" &&
+        same(g_mime_object_get_content_type_parameter(object, "format"), "flowed"))
+        p.lines =
+            unflow(p.lines, same(g_mime_object_get_content_type_parameter(object, "delsp"), "yes"));
+    return p;
 }
 
 // The embedded message stays one piece: its text is someone else's mail, not this one's.
@@ -182,6 +230,91 @@ MailPart embedded_part(GMimeMessagePart* part, qsizetype index) {
     }
     return attachment_part(mime_type_of(object), from_utf8(name), index, std::move(data), ".eml");
 }
+
+// Reads a MIME tree into its parts, and gives its text as a mail program shows it: an
+// alternative by its last copy that has text (the richest), any other multipart by the text of
+// its parts one after the other. Choosing first and gathering after copies each line once,
+// however deep the tree. Recursive: GMime's parser bounds the nesting depth (1024 in GMime 3.2).
+class TextReader {
+public:
+    TextReader(QList<MailPart>& parts, GMimeParserOptions* options)
+        : parts_(parts), options_(options) {}
+
+    // Appends the subtree's parts to the list in document order; true when it holds text.
+    bool read(GMimeObject* object) {
+        Node node;
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            const int n = g_mime_multipart_get_count(multipart);
+            const bool alternative = mime_type_of(object) == u"multipart/alternative";
+            if (n == 0) {
+                // A multipart without its boundary keeps the whole body as its prologue.
+                const char* prologue = g_mime_multipart_get_prologue(multipart);
+                if (prologue && *prologue) {
+                    node.part = parts_.size();
+                    parts_.append(text_part(QStringLiteral("text/plain"), {},
+                                            decode_unlabelled(prologue, options_)));
+                    node.has_text = true;
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                GMimeObject* child = g_mime_multipart_get_part(multipart, i);
+                const qsizetype first = parts_.size();
+                if (!read(child)) continue;
+                node.has_text = true;
+                if (!alternative) continue;
+                node.shown = child;
+                if (!node.plain && GMIME_IS_PART(child) &&
+                    parts_.value(first).content_type == u"text/plain")
+                    node.plain = child;
+            }
+        } else if (GMIME_IS_MESSAGE_PART(object)) {
+            parts_.append(embedded_part(GMIME_MESSAGE_PART(object), parts_.size()));
+        } else if (GMIME_IS_PART(object)) {
+            node.part = parts_.size();
+            parts_.append(leaf_part(GMIME_PART(object), parts_.size(), options_));
+            node.has_text = parts_.last().is_text();
+        }
+        if (node.has_text) nodes_.insert(object, node);
+        return node.has_text;
+    }
+
+    // Appends the text under `object`; with `plain`, each alternative that has a text/plain copy
+    // is read from it. True when such a copy was read.
+    bool gather(GMimeObject* object, bool plain, QStringList& out) const {
+        const auto it = nodes_.constFind(object);
+        if (it == nodes_.constEnd()) return false;
+        const Node& node = *it;
+        if (node.part >= 0) {
+            out += parts_[node.part].lines;
+            return false;
+        }
+        if (node.shown) {
+            if (plain && node.plain) {
+                gather(node.plain, plain, out);
+                return true;
+            }
+            return gather(node.shown, plain, out);
+        }
+        bool copy = false;
+        GMimeMultipart* multipart = GMIME_MULTIPART(object);
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i)
+            copy = gather(g_mime_multipart_get_part(multipart, i), plain, out) || copy;
+        return copy;
+    }
+
+private:
+    struct Node {
+        bool has_text = false;
+        qsizetype part = -1;          // a text part of its own
+        GMimeObject* shown = nullptr; // an alternative: the copy shown
+        GMimeObject* plain = nullptr; // an alternative: its text/plain copy
+    };
+
+    QList<MailPart>& parts_;
+    GMimeParserOptions* options_;
+    QHash<GMimeObject*, Node> nodes_;
+};
 
 void append_addresses(InternetAddressList* list, QList<MailAddress>& out, int depth = 0) {
     if (!list || depth > 2) return;
@@ -402,43 +535,11 @@ bool MailMessage::parse(const QByteArray& raw) {
         return true;
     }
     content_type_ = mime_type_of(top);
-    if (content_type_ == u"multipart/alternative" && GMIME_IS_MULTIPART(top)) {
-        // Phones send typed text as plain text with an HTML copy: keep the plain one apart.
-        GMimeMultipart* alternative = GMIME_MULTIPART(top);
-        for (int i = 0; i < g_mime_multipart_get_count(alternative); ++i) {
-            GMimeObject* child = g_mime_multipart_get_part(alternative, i);
-            if (!GMIME_IS_PART(child)) continue;
-            MailPart p = leaf_part(GMIME_PART(child), i, options.get());
-            if (!p.is_text() || p.content_type != u"text/plain") continue;
-            plain_alternative_ = std::move(p.lines);
-            has_plain_alternative_ = true;
-            break;
-        }
-    }
-
-    // Depth first in document order; GMime's parser already bounds the nesting depth.
-    std::vector<GMimeObject*> pending{top};
-    while (!pending.empty()) {
-        GMimeObject* object = pending.back();
-        pending.pop_back();
-        if (GMIME_IS_MULTIPART(object)) {
-            GMimeMultipart* multipart = GMIME_MULTIPART(object);
-            const int n = g_mime_multipart_get_count(multipart);
-            if (n == 0) {
-                // A multipart without its boundary keeps the whole body as its prologue.
-                const char* prologue = g_mime_multipart_get_prologue(multipart);
-                if (prologue && *prologue)
-                    parts_.append(text_part(QStringLiteral("text/plain"), {},
-                                            decode_unlabelled(prologue, options.get())));
-            }
-            for (int i = n - 1; i >= 0; --i)
-                pending.push_back(g_mime_multipart_get_part(multipart, i));
-        } else if (GMIME_IS_MESSAGE_PART(object)) {
-            parts_.append(embedded_part(GMIME_MESSAGE_PART(object), parts_.size()));
-        } else if (GMIME_IS_PART(object)) {
-            parts_.append(leaf_part(GMIME_PART(object), parts_.size(), options.get()));
-        }
-    }
+    TextReader reader(parts_, options.get());
+    reader.read(top);
+    reader.gather(top, false, text_);
+    has_plain_alternative_ = reader.gather(top, true, plain_alternative_);
+    if (!has_plain_alternative_) plain_alternative_.clear();
     return true;
 }
 

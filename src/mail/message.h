@@ -91,8 +91,13 @@ public:
     // programs cannot answer each other for ever.
     bool is_automatic() const;
 
-    // What the command decoder reads of a fetched message, with the plain text of a top-level
-    // multipart/alternative that has one.
+    // The text as the owner's mail program shows it: the inline text parts one after the other,
+    // each multipart/alternative by its last copy with text (for plain text beside HTML, the
+    // HTML). Empty when the message has no text part.
+    const QStringList& text() const { return text_; }
+
+    // What the command decoder reads of a fetched message, with the text read from the
+    // text/plain copies of its alternatives, wherever in the message they sit.
     MessageInfo message_info() const;
 
     // --- Outgoing mail. ---
@@ -165,7 +170,8 @@ private:
     QList<std::pair<QByteArray, QString>> headers_;       // as parsed
     QList<std::pair<QByteArray, QString>> extra_headers_; // set_header's, written by serialize
     QList<MailPart> parts_;
-    // The text/plain part of a top-level multipart/alternative.
+    QStringList text_;
+    // text_ with each alternative's text/plain copy in place of its richer one.
     bool has_plain_alternative_ = false;
     QStringList plain_alternative_;
 };

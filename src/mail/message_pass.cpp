@@ -1,5 +1,7 @@
 #include "mail/message_pass.h"
 
+#include "core/text.h"
+
 namespace orv {
 
 QString MessagePass::parse_message() {
@@ -8,12 +10,10 @@ QString MessagePass::parse_message() {
     QStringList body;
     int index = 0;
     try {
-        // The last text part wins: plain text plus HTML is read as HTML, which the decoder
-        // then rejects.
-        for (const MailPart& part : ctx_.msg.parts()) {
-            if (part.is_text()) body = part.lines;
-            ++index;
-        }
+        // Plain text beside HTML is read as the HTML, which the decoder then rejects; text parts
+        // split by an attachment are read one after the other.
+        body = ctx_.msg.text();
+        index = int(ctx_.msg.parts().size());
     } catch (const std::exception&) {
         c.trace(QStringLiteral("PM (exception) [handle message parts]"));
         const QString line = QStringLiteral("Warning: Failed Msg process [%1] [PM_e1]").arg(index);
@@ -30,7 +30,8 @@ QString MessagePass::parse_message() {
         // Mail a machine wrote (a bounce, an auto-reply) is never answered: two programs would
         // answer each other for ever.
         c.logs.dial_text.add(QStringLiteral("Note: automatic mail not answered: ") +
-                             ctx_.msg.from().text() + QStringLiteral(" : ") + ctx_.msg.subject());
+                             cut_foreign(ctx_.msg.from().text()) + QStringLiteral(" : ") +
+                             cut_foreign(ctx_.msg.subject()));
         c.trace(QStringLiteral("PM [exit] (automatic mail)"));
         return QStringLiteral("ignore");
     }

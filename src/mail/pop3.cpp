@@ -50,6 +50,16 @@ MailResult Pop3Client::fail_closed(MailResult result) {
     return result;
 }
 
+MailResult Pop3Client::end_session(MailResult result) {
+    if (stream_.is_open()) {
+        // The refusal is what the caller must see, not the farewell.
+        const QString reply = last_reply_;
+        command("QUIT", QStringLiteral("QUIT"));
+        last_reply_ = reply;
+    }
+    return fail_closed(result);
+}
+
 MailResult Pop3Client::read_status(const QString& during) {
     const std::optional<QByteArray> line = stream_.read_line();
     if (!line) return fail_closed(stream_failure(stream_, during));
@@ -123,7 +133,10 @@ MailResult Pop3Client::connect(const MailServer& server) {
     // The stream's own text names the server and the step.
     if (!stream_.connect(server.host, server.port, server.security))
         return fail_closed(stream_failure(stream_, {}));
+    greeting_.clear();
     MailResult r = read_status(QStringLiteral("greeting"));
+    greeting_ = r.reply;
+    if (r.status == MailStatus::Rejected) return end_session(r);
     if (!r.ok()) return fail_closed(r);
 
     if (server.security == Security::StartTls) {
@@ -132,7 +145,7 @@ MailResult Pop3Client::connect(const MailServer& server) {
         QList<QByteArray> caps;
         if (r.ok()) r = read_body(QStringLiteral("CAPA"), nullptr, &caps);
         if (r.status == MailStatus::Rejected)
-            return fail_closed({MailStatus::StartTlsMissing, r.reply,
+            return end_session({MailStatus::StartTlsMissing, r.reply,
                                 QStringLiteral("STARTTLS chosen, but the server lists no "
                                                "capabilities: ") +
                                     r.reply});
@@ -141,13 +154,13 @@ MailResult Pop3Client::connect(const MailServer& server) {
             return c.simplified().split(' ').value(0).toUpper() == "STLS";
         });
         if (!offered)
-            return fail_closed({MailStatus::StartTlsMissing,
+            return end_session({MailStatus::StartTlsMissing,
                                 {},
                                 QStringLiteral("STARTTLS chosen, but the server does not offer "
                                                "STLS")});
         r = command("STLS", QStringLiteral("STLS"));
         if (r.status == MailStatus::Rejected)
-            return fail_closed(
+            return end_session(
                 {MailStatus::StartTlsMissing, r.reply,
                  QStringLiteral("STARTTLS chosen, but the server refused STLS: ") + r.reply});
         if (!r.ok()) return fail_closed(r);
@@ -161,7 +174,7 @@ MailResult Pop3Client::connect(const MailServer& server) {
         r = command("PASS " + server.password.toUtf8(),
                     QStringLiteral("PASS ") + QLatin1String(kMask));
     if (r.status == MailStatus::Rejected)
-        return fail_closed(
+        return end_session(
             {MailStatus::AuthFailed, r.reply, QStringLiteral("login refused: ") + r.reply});
     if (!r.ok()) return fail_closed(r);
     connected_ = true;

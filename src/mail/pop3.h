@@ -31,7 +31,8 @@ public:
     explicit Pop3Client(ByteStream& stream) : stream_(stream) {}
 
     // Connects, reads the greeting, under STARTTLS upgrades with CAPA and STLS, then logs in with
-    // USER and PASS. Does nothing when already connected. On failure the connection is closed and
+    // USER and PASS. Does nothing when already connected. On failure the connection is closed
+    // (with QUIT first where the server still answers) and
     // the status is ConnectFailed, TlsFailed, StartTlsMissing (no STLS in CAPA: the password is
     // never sent in the clear), Rejected (greeting), AuthFailed, TimedOut, ConnectionLost or
     // BadArgument (CR or LF in the user or password; nothing is sent).
@@ -64,6 +65,8 @@ public:
     // Closes without QUIT: deletions of this session are not committed.
     void close();
 
+    // The server's greeting at the last connect, empty before one came.
+    const QString& greeting() const { return greeting_; }
     // The text of the server's last reply line (the status line of a multi-line reply).
     const QString& last_reply() const { return last_reply_; }
     // Every command line sent, oldest first; the PASS argument shows as asterisks.
@@ -84,10 +87,13 @@ private:
     // A multi-line reply that may hold long lines: the stream's line limit raised meanwhile.
     MailResult fetch(const QString& cmd, QByteArray& out, qint64 max_bytes);
     MailResult fail_closed(MailResult result);
+    // For a refusal while the server still answers: QUIT, then close.
+    MailResult end_session(MailResult result);
 
     ByteStream& stream_;
     bool connected_ = false;
     QString last_reply_;
+    QString greeting_;
     QStringList sent_;
 };
 

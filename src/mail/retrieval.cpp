@@ -1,6 +1,7 @@
 #include "mail/retrieval.h"
 
 #include "core/clock.h"
+#include "core/text.h"
 
 #include <QSet>
 
@@ -366,9 +367,9 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         }
         if (processed || broken)
             logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) +
-                               ctx_.msg.sender().text() + QStringLiteral(" : ") +
-                               ctx_.msg.subject() + QStringLiteral(" : ") +
-                               (broken ? QStringLiteral("broken") : state));
+                               cut_foreign(ctx_.msg.sender().text()) + QStringLiteral(" : ") +
+                               cut_foreign(ctx_.msg.subject()) + QStringLiteral(" : ") +
+                               (broken ? QStringLiteral("broken") : cut_foreign(state)));
     }
     return Visit::Outcome::Done;
 }
@@ -442,9 +443,10 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
     // What can be read of it tells the owner which message it was.
     if (!header.isEmpty()) ctx_.msg.parse(header);
     const QString size_text = size >= 0 ? QStringLiteral(" (%1 bytes)").arg(size) : QString();
-    c.logs.dial_text.add(QStringLiteral("broken msg#%1%2 : %3 : %4")
-                             .arg(n)
-                             .arg(size_text, ctx_.msg.from().text(), ctx_.msg.subject()));
+    c.logs.dial_text.add(
+        QStringLiteral("broken msg#%1%2 : %3 : %4")
+            .arg(n)
+            .arg(size_text, cut_foreign(ctx_.msg.from().text()), cut_foreign(ctx_.msg.subject())));
     if (!notify) return;
     OutMsg m;
     m.status = OutStatus::OwnerNotice;
@@ -458,8 +460,10 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
     QStringList body = {QStringLiteral("Hello,"),
                         QStringLiteral("I could not read a message in my mailbox%1: %2.")
                             .arg(size_text, why.error)};
-    if (!ctx_.msg.from().empty()) body << QStringLiteral("From: ") + ctx_.msg.from().text();
-    if (!ctx_.msg.subject().isEmpty()) body << QStringLiteral("Subject: ") + ctx_.msg.subject();
+    if (!ctx_.msg.from().empty())
+        body << QStringLiteral("From: ") + cut_foreign(ctx_.msg.from().text());
+    if (!ctx_.msg.subject().isEmpty())
+        body << QStringLiteral("Subject: ") + cut_foreign(ctx_.msg.subject());
     body << (s.ctrl_leaveonserver
                  ? QStringLiteral(
                        "The message has been left on the server; I will not try it again.")

@@ -25,6 +25,26 @@ QString bare_lower(QString t) {
     return t.toLower();
 }
 
+// The sentence of the security warning that says what kind of mail the CmdMsg was.
+QString kind_sentence(TextKind kind) {
+    const char* what = nullptr;
+    switch (kind) {
+    case TextKind::Unknown:
+        return {};
+    case TextKind::PlainText:
+        what = "a plain-text message";
+        break;
+    case TextKind::Html:
+        what = "an HTML message";
+        break;
+    case TextKind::PlainPart:
+        what = "a message whose text came from its plain-text part";
+        break;
+    }
+    return QStringLiteral("This was ") + QLatin1String(what) +
+           QStringLiteral("; what I read of it is quoted below.");
+}
+
 } // namespace
 
 QString SendRules::sms_route(const QString& address) const {
@@ -64,14 +84,17 @@ void SendRules::notice_no_recipient(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
+    built_notice_ = true;
+    // It quotes the CmdMsg, security code and all: for the owner's eyes only.
+    m.cc.clear();
     if (!m.sms_to.isEmpty()) {
         m.msgto = s.me_email;
         if (s.sms_gateway.isEmpty() || s.sms_pin.isEmpty() || s.sms_format.isEmpty()) {
             m.msgto = sms_route(m.msgto);
             m.subj = u'<' + a + QStringLiteral("> Sorry - cannot send SMS message!");
             body_ = {QStringLiteral("Cause: Critical SMS gateway data missing!"),
-                     QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
-                     QStringLiteral("Regards,"), a};
+                     QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
+                     kNoteDeleted, QStringLiteral("Regards,"), a};
         } else {
             m.subj = u'<' + a + QStringLiteral("> SMS message sent!");
             body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to +
@@ -81,8 +104,8 @@ void SendRules::notice_no_recipient(OutMsg& m) {
         m.msgto = sms_route(ctx_.notice_address());
         m.subj =
             u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
-        body_ = {QStringLiteral("Orignal message to me: \n\r") + m.cmd_text, kNoteDeleted,
-                 QStringLiteral("Regards,"), a};
+        body_ = {QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
+                 kNoteDeleted, QStringLiteral("Regards,"), a};
     }
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
@@ -92,9 +115,13 @@ void SendRules::notice_ignored(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
+    built_notice_ = true;
+    m.cc.clear(); // as for the notice of no recipient
     m.msgto = ctx_.notice_address();
     m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
     if (!m.reject_addr.isEmpty()) {
+        // To the stranger who wrote it, not to the owner.
+        for_owner_ = false;
         m.msgto = m.reject_addr;
         m.msgfrom = s.me_email;
         m.subj = QStringLiteral("Sorry - Could not read your last message");
@@ -127,7 +154,7 @@ void SendRules::notice_ignored(OutMsg& m) {
     } else {
         body_ = {QStringLiteral("Original message to me:"),
                  QStringLiteral("<Quote>"),
-                 m.cmd_text,
+                 cut_foreign(m.cmd_text),
                  QStringLiteral("<End Quote>"),
                  QStringLiteral("Regards,"),
                  a};
@@ -147,6 +174,8 @@ void SendRules::notice_security(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
+    built_notice_ = true;
+    m.cc.clear(); // as for the notice of no recipient
     m.msgto = sms_route(s.me_mobile);
     m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
     m.msgfrom = s.me_email;
@@ -164,10 +193,12 @@ void SendRules::notice_security(OutMsg& m) {
                  QStringLiteral(" deleted from the server.\n\r"),
              QStringLiteral("Original message to me:"),
              QStringLiteral("<Quote>"),
-             m.cmd_text,
+             cut_foreign(m.cmd_text),
              QStringLiteral("<End Quote>"),
              QStringLiteral("Regards,"),
              a};
+    // What was read, and from which part, is often the reason: HTML where plain text was meant.
+    if (const QString kind = kind_sentence(m.text_kind); !kind.isEmpty()) body_.insert(1, kind);
     after_send_ = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
@@ -184,6 +215,7 @@ void SendRules::notice_problems(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
+    built_notice_ = true;
     const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
@@ -197,7 +229,7 @@ void SendRules::notice_problems(OutMsg& m) {
              m.errors,
              kDashes39,
              QStringLiteral("Here`s your original message to me:")};
-    body_.append(m.cmd_text);
+    body_.append(cut_foreign(m.cmd_text));
     body_ += {kDashes39,
               QStringLiteral("Here`s what I could process: \n\r"),
               QStringLiteral("To:  ") + saved_msgto_ + kNl,
@@ -230,6 +262,7 @@ void SendRules::notice_approval(OutMsg& m) {
     const Settings& s = ctx_.core.settings;
     const QString& a = s.agent_name;
     automatic_ = true;
+    built_notice_ = true;
     const OutStatus status = m.status;
     save_header(m);
     m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
@@ -266,6 +299,7 @@ void SendRules::notice_approval(OutMsg& m) {
 
 void SendRules::notice_status(OutMsg& m) {
     automatic_ = true;
+    built_notice_ = true;
     m.msgto = ctx_.notice_address();
     m.body = m.statusmsg;
     after_send_ = OutStatus::Delete;
@@ -273,7 +307,9 @@ void SendRules::notice_status(OutMsg& m) {
 }
 
 void SendRules::attach_files(OutMsg& m) {
-    if (m.status != OutStatus::Send) return;
+    // A notice kept as written carries what it carried when it was built.
+    if (m.status != OutStatus::Send && m.status != OutStatus::OwnerNotice) return;
+    attached_ = true;
     m.statusmsg += QStringLiteral("Attachments:");
     const QStringList slot_list = m.attach.split(u',');
     for (int i = 0; i < slot_list.size() && i < 9; ++i) {
@@ -302,6 +338,37 @@ void SendRules::cleanup(int index) {
         f.clear();
 }
 
+void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {
+    if (!built_notice_) {
+        // A reply, or a notice already kept as written.
+        m.status = held ? OutStatus::Hold : retry;
+        return;
+    }
+    // The notice as it would have gone now, so that it goes the same at a later pass, a
+    // restart included; the transcript is printed already.
+    OutMsg notice = m;
+    notice.body = body_.join(QStringLiteral("\r\n"));
+    if (!attached_) notice.attach = QString(8, u',');
+    notice.print_flag = 0;
+    notice.status = held ? OutStatus::Hold : OutStatus::OwnerNotice;
+    if (!header_saved_) {
+        m = notice;
+        return;
+    }
+    // The message the notice is about takes its own header back and is held or done with,
+    // as if the notice had gone; the notice waits beside it.
+    header_saved_ = false;
+    m.subj = saved_subj_;
+    m.cc = saved_cc_;
+    m.msgfrom = saved_msgfrom_;
+    m.msgto = saved_msgto_;
+    m.status = held ? OutStatus::Hold : after_send_;
+    if (held) return; // nobody can be told: the message itself waits, held
+    notice.journal_file.clear();
+    notice.msgID = 0;
+    ctx_.outbox.append(notice);
+}
+
 void SendRules::send_rules(int index) {
     Core& c = ctx_.core;
     const Settings& s = c.settings;
@@ -318,13 +385,17 @@ void SendRules::send_rules(int index) {
     after_send_ = OutStatus::None;
     status_differs_ = false;
     automatic_ = false;
+    built_notice_ = false;
+    for_owner_ = true;
+    attached_ = false;
 
     c.trace(QStringLiteral("sendmail --> do_rules"));
     {
         OutMsg& m = ctx_.outbox.entries()[index];
-        // The program's own notices to the owner go out as written, whatever the rules say.
+        // The program's own notices to the owner go out as written, whatever the rules say, and
+        // a reply that can never go only waits for the owner to be told.
         if (m.status != OutStatus::Hold && m.status != OutStatus::Delete &&
-            m.status != OutStatus::OwnerNotice)
+            m.status != OutStatus::OwnerNotice && m.status != OutStatus::Undelivered)
             apply_rules(m);
     }
     c.trace(QStringLiteral("do-rules --> sendmail"));
@@ -345,12 +416,31 @@ void SendRules::send_rules(int index) {
         c.trace(QStringLiteral("--> exit (msg status is delete)"));
         return;
     }
+    if (first_status == OutStatus::Undelivered) {
+        c.trace(QStringLiteral("sendmail --> tell_owner (") + QString::number(index) + u')');
+        try {
+            delivery_.tell_owner(index);
+        } catch (...) {
+            ctx_.connections.smtp().quit();
+            throw;
+        }
+        ctx_.connections.smtp().quit();
+        ctx_.connections.smtp().close();
+        c.trace(QStringLiteral("tell_owner --> sendmail"));
+        c.trace(QStringLiteral("sendmail --> do_replycleanup"));
+        cleanup(index);
+        c.trace(QStringLiteral("do_replycleanup --> sendmail"));
+        c.last_module = QStringLiteral("Send mail [end]");
+        c.trace(QStringLiteral("<-- sendmail"));
+        return;
+    }
 
     OutMsg& m = ctx_.outbox.entries()[index];
     const QString idx = QString::number(index);
     const OutStatus retry_status =
         first_status == OutStatus::OwnerNotice ? first_status : OutStatus::Send;
-    if (first_status == OutStatus::OwnerNotice) automatic_ = true;
+    // A notice kept as written, or a system command's answer: the program's own mail.
+    if (first_status == OutStatus::OwnerNotice || m.automatic) automatic_ = true;
     c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
     if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
     c.trace(QStringLiteral("check_content --> sendmail"));
@@ -381,10 +471,11 @@ void SendRules::send_rules(int index) {
     }
     c.trace(QStringLiteral("sendmail --> end: email conditions"));
     if (body_.isEmpty()) body_ = QStringList{m.body};
+    // A notice that replaced the message carries its own text from here on, kept with it.
+    if (built_notice_ && !header_saved_) m.body = body_.join(QStringLiteral("\r\n"));
 
     delivery_.compose(m.subj + spam, m.msgfrom, m.msgto);
-    ctx_.msg.set_cc(MailMessage::parse_addresses(m.cc));
-    ctx_.msg.set_bcc(MailMessage::parse_addresses(m.bcc));
+    delivery_.set_copies(m.cc, m.bcc);
     ctx_.msg.set_body(body_);
     if (automatic_) ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
 
@@ -395,11 +486,16 @@ void SendRules::send_rules(int index) {
     m.status = after_send_;
 
     c.trace(QStringLiteral("sendmail --> send_smtp"));
+    const Delivery::Audience audience =
+        automatic_ && for_owner_ ? Delivery::Audience::Owner : Delivery::Audience::Customer;
     Delivery::Sent sent = Delivery::Sent::No;
     try {
-        sent = delivery_.deliver_smtp(index);
-        // Refused for good, the OutMsg is done as if sent: the owner has been told instead.
-        if (sent == Delivery::Sent::No) ctx_.outbox.entries()[index].status = retry_status;
+        sent = delivery_.deliver_smtp(index, audience);
+        // A reply that can never go is settled by delivery: done, waiting to be told, or held.
+        if (sent == Delivery::Sent::No || sent == Delivery::Sent::Held)
+            keep_unsent_notice(ctx_.outbox.entries()[index], sent == Delivery::Sent::Held,
+                               retry_status);
+        // Only now: delivery and the kept notice may have added to the outbox.
         OutMsg& e = ctx_.outbox.entries()[index];
         if (header_saved_) {
             header_saved_ = false;
@@ -413,7 +509,7 @@ void SendRules::send_rules(int index) {
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.
-            if (sent != Delivery::Sent::No) {
+            if (sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) {
                 delivery_.deliver_fax(index);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
@@ -440,8 +536,8 @@ void SendRules::send_rules(int index) {
     if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_)
         delivery_.send_status_message(index);
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
-    if (sent != Delivery::Sent::No && !ctx_.outbox.entries()[index].sms_to.isEmpty() &&
-        !s.sms_gateway.isEmpty())
+    if ((sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) &&
+        !ctx_.outbox.entries()[index].sms_to.isEmpty() && !s.sms_gateway.isEmpty())
         delivery_.deliver_sms(index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));

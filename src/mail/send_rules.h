@@ -39,6 +39,11 @@ private:
     // [SS3] and left out.
     void attach_files(OutMsg& m);
     void cleanup(int index);
+    // After a send that did not go (or can never go, `held`): what the entry becomes so that
+    // nothing of it is lost and what goes later is what would have gone now. A notice built in
+    // this step is kept as written (beside the message it is about, when it has one); anything
+    // else goes again as `retry`.
+    void keep_unsent_notice(OutMsg& m, bool held, OutStatus retry);
     QString sms_route(const QString& address) const;
     QString owner_first_name() const;
 
@@ -55,8 +60,15 @@ private:
     bool header_saved_ = false;
     QString saved_msgto_, saved_cc_, saved_msgfrom_, saved_subj_;
     bool status_differs_ = false;
-    // The step turned the OutMsg into a notice: the mail is the program's own.
+    // The mail is the program's own (a notice, a system command's answer): Auto-Submitted.
     bool automatic_ = false;
+    // One of the notices was built in this step.
+    bool built_notice_ = false;
+    // The program's own mail goes to the owner (all but the note to a stranger whose mail
+    // could not be read).
+    bool for_owner_ = true;
+    // The attachment step attached the entry's files.
+    bool attached_ = false;
 };
 
 } // namespace orv

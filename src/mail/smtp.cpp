@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace orv {
@@ -34,15 +35,29 @@ bool fully_qualified(const QString& name) {
            !lower.endsWith(QLatin1String(".localdomain"));
 }
 
-// The address inside "Name <address>", or the text itself; nullopt when it could smuggle a
-// second command or parameter into the envelope line.
-std::optional<QString> bare_address(const QString& entry) {
+// The address inside "Name <address>", or the text itself; nullopt, with `why` set, when it
+// could smuggle a second command or parameter into the envelope line.
+std::optional<QString> bare_address(const QString& entry, QString* why = nullptr) {
     QString a = entry.trimmed();
     const qsizetype open = a.lastIndexOf('<');
     if (open >= 0 && a.endsWith('>')) a = a.mid(open + 1, a.size() - open - 2).trimmed();
-    for (QChar c : a)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7f || c == '<' || c == '>') return std::nullopt;
+    const auto refuse = [why](const char* because) {
+        if (why) *why = QLatin1String(because);
+        return std::nullopt;
+    };
+    if (a.isEmpty()) return refuse("not an e-mail address: it is empty");
+    for (QChar c : a) {
+        if (c == '\r' || c == '\n' || c.unicode() == 0)
+            return refuse("not an e-mail address: it holds a line break");
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7f)
+            return refuse("not an e-mail address: it holds a blank or a control character");
+        if (c == '<' || c == '>') return refuse("not an e-mail address: it holds \"<\" or \">\"");
+    }
     return a;
+}
+
+QString flat(const QString& reply) {
+    return QString(reply).replace(u'\n', u' ');
 }
 
 // The message's lines, split at CR LF, a lone LF or a lone CR; a final line end adds no line.
@@ -233,7 +248,9 @@ MailResult SmtpClient::connect(const MailServer& server, SmtpAuth auth) {
     if (!stream_.connect(server.host, server.port, server.security))
         return fail_closed(stream_failure(stream_, {}));
     Reply reply;
+    greeting_.clear();
     MailResult r = read_reply(QStringLiteral("greeting"), reply);
+    greeting_ = reply.text;
     if (!r.ok()) return r;
     if (reply.code != 220)
         return end_session(refusal(MailStatus::Rejected, "greeting", reply.text));
@@ -274,74 +291,151 @@ MailResult SmtpClient::reset() {
     return r;
 }
 
+qint64 SmtpClient::size_limit() const {
+    const auto it = extensions_.constFind(QStringLiteral("SIZE"));
+    if (it == extensions_.constEnd() || it->isEmpty()) return 0;
+    bool ok = false;
+    const qint64 n = it->first().toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& message) {
     refused_.clear();
+    last_bytes_ = 0;
     const std::optional<QString> from = bare_address(envelope.from);
-    if (!from)
+    if (!from && !envelope.from.trimmed().isEmpty())
         return {
             MailStatus::BadArgument,
             {},
             QStringLiteral("sender address not usable: \"%1\"").arg(envelope.from.simplified())};
+    const QString sender = from.value_or(QString());
     QStringList recipients;
     for (const QStringList* list : {&envelope.to, &envelope.cc, &envelope.bcc}) {
         for (const QString& entry : *list) {
             if (entry.trimmed().isEmpty()) continue;
-            const std::optional<QString> a = bare_address(entry);
-            if (!a || a->isEmpty())
-                return {
-                    MailStatus::BadArgument,
-                    {},
-                    QStringLiteral("recipient address not usable: \"%1\"").arg(entry.simplified())};
+            QString why;
+            const std::optional<QString> a = bare_address(entry, &why);
+            if (!a) {
+                // Never given to the server: it is refused here, for good, and the others go on.
+                const QString shown = entry.simplified();
+                if (std::none_of(refused_.begin(), refused_.end(),
+                                 [&](const RefusedRecipient& x) { return x.address == shown; }))
+                    refused_.append({shown, 0, why});
+                continue;
+            }
             // One RCPT per address, or some servers deliver twice.
             if (!recipients.contains(*a, Qt::CaseInsensitive)) recipients.append(*a);
         }
     }
-    if (recipients.isEmpty()) return {MailStatus::BadArgument, {}, QStringLiteral("no recipient")};
+    const auto listing = [this](bool for_good) {
+        QStringList what;
+        for (const RefusedRecipient& x : refused_)
+            if (x.permanent() == for_good) what.append(x.address + " (" + flat(x.reply) + ")");
+        return what.join(QStringLiteral("; "));
+    };
+    if (recipients.isEmpty()) {
+        if (refused_.isEmpty())
+            return {MailStatus::BadArgument, {}, QStringLiteral("no recipient")};
+        return {MailStatus::RecipientRefused,
+                {},
+                QStringLiteral("every recipient refused: ") + listing(true)};
+    }
     if (!connected()) return {MailStatus::NotConnected, {}, QStringLiteral("MAIL: not connected")};
 
+    const QList<QByteArray> lines = message_lines(message);
+    // RFC 1870: CR LF pairs count, the dots added for transparency do not.
+    qint64 bytes = 0;
+    for (const QByteArray& line : lines)
+        bytes += line.size() + 2;
+    last_bytes_ = bytes;
+    const qint64 limit = size_limit();
+    if (limit > 0 && bytes > limit)
+        return {MailStatus::TooLarge,
+                {},
+                QStringLiteral("the message has %1 bytes, more than the %2 the SMTP server takes")
+                    .arg(bytes)
+                    .arg(limit)};
+
     Reply reply;
-    const QString mail = QStringLiteral("MAIL FROM:<%1>").arg(*from);
+    const QString mail =
+        QStringLiteral("MAIL FROM:<%1>").arg(sender) + (extensions_.contains(QStringLiteral("SIZE"))
+                                                            ? QStringLiteral(" SIZE=%1").arg(bytes)
+                                                            : QString());
     MailResult r = exchange(mail.toUtf8(), mail, reply);
     if (!r.ok()) return r;
-    if (reply.code != 250)
-        return {MailStatus::SenderRefused, reply.text,
-                QStringLiteral("sender <%1> refused: %2").arg(*from, reply.text)};
+    const auto refused_message = [](const Reply& rp, Refusal meaning, const char* what) {
+        return MailResult{meaning == Refusal::Message ? MailStatus::MessageRefused
+                                                      : MailStatus::Rejected,
+                          rp.text, QLatin1String(what) + QStringLiteral(": ") + flat(rp.text)};
+    };
+    const auto refused_sender = [&sender](const QString& text) {
+        return MailResult{MailStatus::SenderRefused, text,
+                          QStringLiteral("sender <%1> refused: %2").arg(sender, flat(text))};
+    };
+    if (reply.code != 250) {
+        const Refusal meaning = refusal_meaning(SmtpStep::MailFrom, reply.text);
+        if (meaning == Refusal::Sender) return refused_sender(reply.text);
+        return refused_message(reply, meaning, "message refused");
+    }
 
     int accepted = 0;
-    bool for_now = false;
     for (const QString& a : recipients) {
         const QString rcpt = QStringLiteral("RCPT TO:<%1>").arg(a);
         r = exchange(rcpt.toUtf8(), rcpt, reply);
         if (!r.ok()) return r;
-        if (reply.code == 250 || reply.code == 251) {
+        if (reply.code == 250 || reply.code == 251)
             ++accepted;
-        } else {
+        else
             refused_.append({a, reply.code, reply.text});
-            for_now = for_now || !refused_.back().permanent();
-        }
     }
-    // A recipient refused for now sends nothing: the whole message goes at a later try, and
-    // those who took it now would get it twice.
-    if (for_now || accepted == 0) {
-        QStringList what;
+    const auto first_with = [this](auto pred) -> const RefusedRecipient* {
         for (const RefusedRecipient& x : refused_)
-            what.append(x.address + " (" + x.reply + ")");
+            if (pred(x)) return &x;
+        return nullptr;
+    };
+    const RefusedRecipient* of_sender =
+        first_with([](const RefusedRecipient& x) { return x.meaning() == Refusal::Sender; });
+    const RefusedRecipient* of_message = first_with([](const RefusedRecipient& x) {
+        return x.meaning() == Refusal::Message || x.meaning() == Refusal::MessageForNow;
+    });
+    const RefusedRecipient* for_now = first_with(
+        [](const RefusedRecipient& x) { return x.meaning() == Refusal::RecipientForNow; });
+    // A recipient refused for now sends nothing: the whole message goes at a later try, and
+    // those who took it now would get it twice. A refusal of the sender or of the message holds
+    // for every recipient, whatever the others said.
+    if (of_sender || of_message || for_now || accepted == 0) {
+        const RefusedRecipient* told = first_with([](const RefusedRecipient& x) { return x.code; });
+        MailResult out;
+        if (of_sender)
+            out = refused_sender(of_sender->reply);
+        else if (of_message)
+            out = refused_message({of_message->code, of_message->reply}, of_message->meaning(),
+                                  "message refused");
+        else if (for_now)
+            out = {MailStatus::RecipientRefused, for_now->reply,
+                   QStringLiteral("recipient refused for now: ") + listing(false) +
+                       (first_with([](const RefusedRecipient& x) { return x.permanent(); })
+                            ? QStringLiteral("; refused for good: ") + listing(true)
+                            : QString())};
+        else
+            out = {MailStatus::RecipientRefused, told ? told->reply : QString(),
+                   QStringLiteral("every recipient refused: ") + listing(true)};
         const MailResult rs = reset();
         if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
-        return {MailStatus::RecipientRefused, refused_.first().reply,
-                (for_now ? QStringLiteral("recipient refused for now: ")
-                         : QStringLiteral("every recipient refused: ")) +
-                    what.join(QStringLiteral("; "))};
+        return out;
     }
 
     r = exchange("DATA", QStringLiteral("DATA"), reply);
     if (!r.ok()) return r;
     if (reply.code != 354) {
-        const MailResult refused = refusal(MailStatus::Rejected, "DATA refused", reply.text);
+        const Refusal meaning = refusal_meaning(SmtpStep::Data, reply.text);
+        const MailResult refused = meaning == Refusal::Sender
+                                       ? refused_sender(reply.text)
+                                       : refused_message(reply, meaning, "DATA refused");
         const MailResult rs = reset();
         return rs.status == MailStatus::Ok || rs.status == MailStatus::Rejected ? refused : rs;
     }
-    for (const QByteArray& line : message_lines(message)) {
+    for (const QByteArray& line : lines) {
         // RFC 5321 4.5.2: a leading dot is doubled so no line can end the data early.
         const bool ok =
             line.startsWith('.') ? stream_.write_line('.' + line) : stream_.write_line(line);
@@ -351,8 +445,52 @@ MailResult SmtpClient::send(const SmtpEnvelope& envelope, const QByteArray& mess
         return fail_closed(stream_failure(stream_, QStringLiteral("DATA")));
     r = read_reply(QStringLiteral("end of data"), reply);
     if (!r.ok()) return r;
-    if (reply.code != 250) return refusal(MailStatus::Rejected, "message refused", reply.text);
+    if (reply.code != 250) {
+        const Refusal meaning = refusal_meaning(SmtpStep::EndOfData, reply.text);
+        if (meaning == Refusal::Sender) return refused_sender(reply.text);
+        return refused_message(reply, meaning, "message refused");
+    }
     return r;
+}
+
+MailResult SmtpClient::try_sender(const QString& from, const QString& to) {
+    refused_.clear();
+    const std::optional<QString> sender = bare_address(from);
+    const std::optional<QString> recipient = bare_address(to);
+    if (!sender || sender->isEmpty())
+        return {MailStatus::BadArgument,
+                {},
+                QStringLiteral("sender address not usable: \"%1\"").arg(from.simplified())};
+    if (!recipient || recipient->isEmpty())
+        return {MailStatus::BadArgument,
+                {},
+                QStringLiteral("recipient address not usable: \"%1\"").arg(to.simplified())};
+    if (!connected()) return {MailStatus::NotConnected, {}, QStringLiteral("MAIL: not connected")};
+
+    Reply reply;
+    const QString mail = QStringLiteral("MAIL FROM:<%1>").arg(*sender);
+    MailResult r = exchange(mail.toUtf8(), mail, reply);
+    if (!r.ok()) return r;
+    MailResult found = MailResult::success(reply.text);
+    if (reply.code != 250) {
+        found = {MailStatus::SenderRefused, reply.text,
+                 QStringLiteral("sender <%1> refused: %2").arg(*sender, reply.text)};
+    } else {
+        const QString rcpt = QStringLiteral("RCPT TO:<%1>").arg(*recipient);
+        r = exchange(rcpt.toUtf8(), rcpt, reply);
+        if (!r.ok()) return r;
+        if (reply.code != 250 && reply.code != 251) {
+            refused_.append({*recipient, reply.code, reply.text});
+            found = {MailStatus::RecipientRefused, reply.text,
+                     QStringLiteral("RCPT TO:<%1> refused after MAIL FROM:<%2>: %3")
+                         .arg(*recipient, *sender, reply.text)};
+        } else {
+            found = MailResult::success(reply.text);
+        }
+    }
+    const MailResult rs = reset();
+    if (rs.status != MailStatus::Ok && rs.status != MailStatus::Rejected) return rs;
+    return found;
 }
 
 MailResult SmtpClient::quit() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mail/mail_server.h"
+#include "mail/smtp_refusal.h"
 #include "mail/stream.h"
 
 #include <QByteArray>
@@ -32,13 +33,17 @@ struct SmtpEnvelope {
     QStringList bcc;
 };
 
-// A recipient the server did not take, with its reply. A 5xx is a refusal for good (a mistyped
-// or unknown address); anything else may pass at a later try.
+// A recipient that did not take the message, with the server's reply; code 0 for an address that
+// was never given to the server because no server could use it (the reply then says why).
 struct RefusedRecipient {
     QString address;
     int code = 0;
     QString reply;
-    bool permanent() const { return code >= 500 && code < 600; }
+    Refusal meaning() const {
+        return code == 0 ? Refusal::RecipientForGood : refusal_meaning(SmtpStep::Rcpt, reply);
+    }
+    // A mistyped or unknown address: a retry would be refused again.
+    bool permanent() const { return meaning() == Refusal::RecipientForGood; }
     bool operator==(const RefusedRecipient&) const = default;
 };
 
@@ -71,29 +76,45 @@ public:
     MailResult connect(const MailServer& server, SmtpAuth auth);
     bool connected() const { return connected_ && stream_.is_open(); }
 
-    // Sends one message: MAIL FROM, RCPT TO for every To, CC and BCC address, DATA with the
-    // message dot-stuffed and its lines ended in CR LF whatever ends they had. refused() lists
-    // the recipients the server did not take:
-    //  - all of them refused for good (5xx): Ok, the message went to the others only; a retry
-    //    would be refused again, so whoever sent it must tell someone;
-    //  - any refused for now (4xx), or every recipient refused: RecipientRefused with the first
+    // Sends one message: MAIL FROM (with SIZE=n where the server announces SIZE, RFC 1870), RCPT
+    // TO for every To, CC and BCC address, DATA with the message dot-stuffed and its lines ended
+    // in CR LF whatever ends they had. Every refusal is read with refusal_meaning(). refused()
+    // lists the recipients that did not take it, among them addresses with blanks, angle
+    // brackets or line breaks, which are never sent (code 0):
+    //  - all of them refused for good: Ok, the message went to the others only; a retry would be
+    //    refused again, so whoever sent it must tell someone;
+    //  - any refused for now, or every recipient refused: RecipientRefused with the first
     //    refusal's reply, and the message went to nobody, so a later retry of the whole message
     //    cannot deliver twice.
-    // Also SenderRefused (MAIL FROM refused: the account may not send as that address), Rejected
-    // (DATA or the end of data refused), BadArgument (no recipient, or an address with blanks,
-    // angle brackets or line breaks; nothing is sent), NotConnected, TimedOut, ConnectionLost.
-    // After a refusal the connection stays usable.
+    // Also SenderRefused (at any step, a refusal of the sender: the account may not send as that
+    // address), MessageRefused (the message itself refused for good, before or after its data:
+    // a retry would be refused again), TooLarge (larger than the SIZE the server announced;
+    // nothing is sent), Rejected (DATA or the end of data refused for now), BadArgument (no
+    // recipient, or a sender address that cannot be used; nothing is sent), NotConnected,
+    // TimedOut, ConnectionLost. After a refusal the connection stays usable.
     MailResult send(const SmtpEnvelope& envelope, const QByteArray& message);
     const QList<RefusedRecipient>& refused() const { return refused_; }
+
+    // Asks whether the server would take mail from `from` to `to` without sending any: MAIL FROM,
+    // RCPT TO, then RSET. SenderRefused when MAIL FROM is refused; RecipientRefused (with the
+    // reply in refused()) when RCPT TO is, which a server that checks the sender does at that
+    // step too; BadArgument for an address that is not usable; the connection's failures.
+    MailResult try_sender(const QString& from, const QString& to);
 
     // QUIT, then close. NotConnected when there is no connection.
     MailResult quit();
     void close();
 
+    // The server's greeting at the last connect, its lines joined with "\n".
+    const QString& greeting() const { return greeting_; }
     // The server's last reply, its lines joined with "\n".
     const QString& last_reply() const { return last_reply_; }
     // The EHLO keywords in upper case with their parameters; empty after HELO.
     const QHash<QString, QStringList>& extensions() const { return extensions_; }
+    // The largest message the server takes, as its SIZE announces; 0 when it names no limit.
+    qint64 size_limit() const;
+    // The size of the last message given to send(), as SIZE counts it.
+    qint64 last_message_bytes() const { return last_bytes_; }
     // Every command line sent, oldest first; AUTH secrets show as asterisks, message lines are
     // not recorded.
     const QStringList& sent_lines() const { return sent_; }
@@ -122,8 +143,10 @@ private:
     QString helo_used_;
     bool connected_ = false;
     QString last_reply_;
+    QString greeting_;
     QHash<QString, QStringList> extensions_;
     QList<RefusedRecipient> refused_;
+    qint64 last_bytes_ = 0;
     QStringList sent_;
 };
 

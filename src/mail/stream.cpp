@@ -113,6 +113,7 @@ bool SocketStream::connect(const QString& host, quint16 port, Security security)
     fault_ = StreamFault::None;
     error_.clear();
     ssl_errors_.clear();
+    peer_.clear();
     host_ = host;
 
     socket_ = std::make_unique<QSslSocket>();
@@ -137,10 +138,14 @@ bool SocketStream::connect(const QString& host, quint16 port, Security security)
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         wake();
     });
-    QObject::connect(s, &QSslSocket::encrypted, s, wake_up);
+    QObject::connect(s, &QSslSocket::encrypted, s, [this] {
+        peer_ = socket_->peerCertificate();
+        wake();
+    });
     QObject::connect(s, &QAbstractSocket::disconnected, s, wake_up);
     QObject::connect(s, &QAbstractSocket::errorOccurred, s, wake_up);
     QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
+        peer_ = socket_->peerCertificate();
         for (const QSslError& e : errors)
             if (!ssl_errors_.contains(e.errorString()))
                 ssl_errors_ += (ssl_errors_.isEmpty() ? "" : "; ") + e.errorString();

@@ -66,6 +66,9 @@ public:
     // This end's address of the open connection (the SMTP client names itself by it when the
     // machine has no domain name); null while not connected.
     virtual QHostAddress local_address() const = 0;
+    // The certificate the server showed at the last TLS handshake, also one that failed its
+    // check (the server check names it); null for a stream that never spoke TLS.
+    virtual QSslCertificate peer_certificate() const { return QSslCertificate(); }
 
     virtual StreamFault fault() const = 0;
     // One line for the logs, empty while nothing failed.
@@ -101,6 +104,7 @@ public:
     bool is_open() const override;
     bool is_encrypted() const override;
     QHostAddress local_address() const override;
+    QSslCertificate peer_certificate() const override { return peer_; }
     StreamFault fault() const override { return fault_; }
     QString error() const override { return error_; }
 
@@ -127,6 +131,7 @@ private:
     qsizetype scan_ = 0; // no line end before this
     QString host_;
     QString ssl_errors_;
+    QSslCertificate peer_;
     StreamFault fault_ = StreamFault::None;
     QString error_;
 };

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -80,13 +81,16 @@ protected:
     }
 
     // The home's servers as the owner would set them on the server panel; what the runs left
-    // there (the outbox, the message memory, the counters) stays.
-    void point_at(quint16 smtp_port, const QString& max_mb = {}) {
-        if (!QFile::exists(home() + "0A5.adf") &&
-            !copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home_dir.path()))
+    // there (the outbox, the message memory, the counters) stays. `more` sets what a test needs
+    // beyond them.
+    void point_at(quint16 smtp_port, const QString& max_mb = {},
+                  const std::function<void(Settings&)>& more = {}, QString where = {}) {
+        if (where.isEmpty()) where = home();
+        if (!QFile::exists(where + "0A5.adf") &&
+            !copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), where))
             ADD_FAILURE() << "cannot copy the sample home";
         RecordingUi ui;
-        orv::test::TestEngine e(DataHome(home()), ui);
+        orv::test::TestEngine e(DataHome(where), ui);
         e.apply_system_changes = false;
         e.FormCreate();
         e.task_timer.stop();
@@ -109,6 +113,7 @@ protected:
         s.SMTP_password = smtp.password();
         s.SMTP_AuthType = 1;
         if (!max_mb.isEmpty()) s.POP_maxsize = max_mb;
+        if (more) more(s);
         e.data_file.SCFG();
     }
 
@@ -227,6 +232,81 @@ TEST_F(DurabilityTest, SmtpServerDownForAPassThenUp) {
     expect_each_answered(3, 0, "after the server came back");
 }
 
+// What the program writes on its own, from the mail that the owner and strangers send: security
+// warnings (a plain mail, an unsigned CmdMsg, a wrong code), the notices of no recipient and of
+// problems, an approval request, the answer to a system command.
+QList<QByteArray> mail_that_gets_notices() {
+    return {
+        cmdmsg_mail("plain", "Hello Sally,\nplease send ann@one.example the brochure.\nJane\n"),
+        cmdmsg_mail("unsigned", "Sally\n1234\nemail ann@one.example\nmsg Hello\nend\n"),
+        cmdmsg_mail("wrong code", "Sally\n9999\nemail ann@one.example\nmsg Hi from Jane\nend\n"),
+        cmdmsg_mail("no recipient", "Sally\n1234\nmsg Hello from Jane\nend\n"),
+        cmdmsg_mail("problems", "Sally\n1234\nemail ann@one.example\nattach nosuch.pdf\nmsg "
+                                "Hello from Jane\nend\n"),
+        cmdmsg_mail("approval", "Sally\n1234\nemail bob@two.example\nmsg Hello from Jane\nend\n"),
+        cmdmsg_mail("ping", "Sally\n1234\nov! ping\nend\n"),
+    };
+}
+
+void notice_settings(Settings& s) {
+    s.Ctrl_rules = true;
+    s.Ctrl_fcmode = true;
+    s.Ctrl_holderrormsgs = false;
+    s.Ctrl_fwdignored = true;
+}
+
+// A mail as it went, but for what differs from one moment to the next: its Date and Message-Id,
+// and the time the answer to "ov! ping" gives.
+QByteArray as_sent(const SmtpMessage& m) {
+    QByteArray out = m.recipients.join(u',').toUtf8() + "\r\n";
+    for (const QByteArray& line : m.bytes.split('\n'))
+        if (!line.startsWith("Date: ") && !line.startsWith("Message-Id: ")) out += line + '\n';
+    return QString::fromUtf8(out)
+        .replace(QRegularExpression(QStringLiteral("here\\.\\.\\. \\([^)]*\\)")),
+                 QStringLiteral("here... (time)"))
+        .toUtf8();
+}
+
+// The SMTP server down for a pass with every kind of notice queued: after a restart each goes
+// out as it would have gone at once, with its text and its Auto-Submitted.
+TEST_F(DurabilityTest, NoticesWaitingOutAnOutageGoOutAsTheyWouldHaveGone) {
+    QTemporaryDir at_once_dir;
+    const QString at_once = at_once_dir.path() + u'/';
+    point_at(smtp.port(), {}, notice_settings, at_once);
+    for (const QByteArray& m : mail_that_gets_notices())
+        ASSERT_TRUE(pop.deliver(kUser, m));
+    const PassRun reference = run_once(at_once);
+    QList<QByteArray> want;
+    for (const SmtpMessage& m : smtp.messages())
+        want << as_sent(m);
+    ASSERT_EQ(want.size(), 7) << reference.err.constData();
+    smtp.clear_messages();
+
+    point_at(free_loopback_port(), {}, notice_settings);
+    for (const QByteArray& m : mail_that_gets_notices())
+        ASSERT_TRUE(pop.deliver(kUser, m));
+    const PassRun down = run_once(home());
+    EXPECT_EQ(down.code, 1) << down.err.constData();
+    EXPECT_EQ(pop.mailbox_count(kUser), 0);
+    point_at(smtp.port(), {}, notice_settings);
+    const PassRun up = run_once(home());
+    EXPECT_EQ(up.code, 0) << up.err.constData();
+
+    QList<QByteArray> got;
+    for (const SmtpMessage& m : smtp.messages()) {
+        got << as_sent(m);
+        EXPECT_TRUE(m.bytes.contains("\r\nAuto-Submitted: auto-replied\r\n"))
+            << m.bytes.constData();
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    // The approval waits as it did: held, for the owner's word.
+    EXPECT_EQ(up.err.count("left in the outbox: "), 1) << up.err.constData();
+    EXPECT_TRUE(up.err.contains("status hold, to bob@two.example")) << up.err.constData();
+    EXPECT_EQ(journal(), 1);
+}
+
 // One recipient refused for now (4xx) for a pass: its reply waits, the others go; once accepted
 // it goes, once.
 TEST_F(DurabilityTest, OneRecipientRefusedThenAccepted) {
@@ -267,11 +347,15 @@ TEST_F(DurabilityTest, OneRecipientRefusedForGoodIsNamedToTheOwner) {
     EXPECT_EQ(smtp.messages().size(), 3) << "nothing is tried again";
 }
 
-// A server that will not let the login send as the owner's reply address: --once says so in
-// those words, and the replies wait.
-TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
+// A server that will not let the login send as the owner's reply address, at MAIL FROM or, as
+// Postfix with smtpd_delay_reject does, at every RCPT: --once says so in those words, and the
+// replies wait. Nothing reached anyone, so nothing is dropped.
+class RefusedSenderTest : public DurabilityTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedSenderTest, IsNamedOnStandardErrorAndTheReplyWaits) {
     deliver(1);
-    smtp.set_refused_senders({"jane@doe.example"});
+    smtp.set_refused_senders({QString::fromLatin1(GetParam())});
     const PassRun refused = run_once(home());
     EXPECT_EQ(refused.code, 1) << refused.err.constData();
     EXPECT_TRUE(refused.err.contains("orvane: the mail pass stopped: [SS4]"))
@@ -280,7 +364,10 @@ TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
                            " send as jane@doe.example: 553 5.7.1";
     EXPECT_TRUE(refused.err.contains("orvane: reason: " + why)) << refused.err.constData();
     EXPECT_EQ(refused.err.count("left in the outbox: "), 1) << refused.err.constData();
+    EXPECT_TRUE(refused.err.contains("status send, to " + customer(1).toUtf8()))
+        << refused.err.constData();
     EXPECT_TRUE(smtp.messages().isEmpty());
+    EXPECT_EQ(pop.mailbox_count(kUser), 0);
     EXPECT_EQ(journal(), 1);
 
     smtp.set_refused_senders({});
@@ -288,6 +375,14 @@ TEST_F(DurabilityTest, ARefusedSenderIsNamedOnStandardError) {
     EXPECT_EQ(accepted.code, 0) << accepted.err.constData();
     expect_each_answered(1, 0, "after the sender was allowed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefusedSenderTest,
+                         ::testing::Values("jane@doe.example", "rcpt jane@doe.example"),
+                         [](const auto& p) {
+                             return std::string(QByteArray(p.param).startsWith("rcpt")
+                                                    ? "AtEveryRcpt"
+                                                    : "AtMailFrom");
+                         });
 
 // A CmdMsg with a 2 MB line and one beyond the size limit among good ones: the good ones are
 // answered in one pass, the one that cannot be fetched is named to the owner, and nothing is left

@@ -38,6 +38,24 @@ TEST(OptionsTest, CommandLines) {
     }
 }
 
+TEST(OptionsTest, SetupWithoutADisplayAndOneThingPerRun) {
+    const Options set = parse_options({"orvane", "--home", "/d", "--set", "Pop3.ServerName=pop.x",
+                                       "--set=Pop3.ServerPort=995", "--set", "SYS.username=A B"});
+    EXPECT_TRUE(set.error.isEmpty()) << qPrintable(set.error);
+    EXPECT_EQ(set.set,
+              QStringList({"Pop3.ServerName=pop.x", "Pop3.ServerPort=995", "SYS.username=A B"}));
+    const Options get = parse_options({"orvane", "--get", "CT.Rt", "--get=CT.MMP"});
+    EXPECT_EQ(get.get, QStringList({"CT.Rt", "CT.MMP"}));
+    EXPECT_TRUE(parse_options({"orvane", "--check-servers"}).check_servers);
+
+    for (const QStringList& bad :
+         {QStringList{"--set"}, QStringList{"--get"}, QStringList{"--set", "a.b=1", "--get", "a.b"},
+          QStringList{"--check-servers", "--headless"}, QStringList{"--try", "-", "--set", "a.b=1"},
+          QStringList{"--screenshots", "d", "--headless"}, QStringList{"--home="}})
+        EXPECT_FALSE(parse_options(QStringList{"orvane"} + bad).error.isEmpty())
+            << qPrintable(bad.join(' '));
+}
+
 TEST(TryOutputTest, ReplyStatusAndErrorsSplitAtEveryBreak) {
     EXPECT_EQ(
         try_output({"Dear Ann,\r\nline two", "a\rb", "c\nd", ""}, "send",

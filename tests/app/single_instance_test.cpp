@@ -1,4 +1,6 @@
+#include "../test_engine.h"
 #include "app/single_instance.h"
+#include "servers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,4 +115,56 @@ TEST(SingleInstanceTest, AKilledCopyDoesNotBlockTheNextStart) {
     ::kill(next->processId(), SIGTERM);
     ASSERT_TRUE(next->waitForFinished(10000));
     EXPECT_EQ(next->exitCode(), 0);
+}
+
+// --try runs a CmdMsg as the test panel does, and its system commands change the home (msgsend
+// marks a held message released): beside a running copy it is refused as a second headless copy
+// is, and changes nothing; on a free home it acts.
+TEST(SingleInstanceTest, TryBesideARunningCopyIsRefusedAndChangesNothing) {
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    ASSERT_TRUE(orv::test::copy_tree(QStringLiteral(ORVANE_EXAMPLES "/home"), home));
+    {
+        RecordingUi ui;
+        orv::test::TestEngine e(DataHome(home + u'/'), ui);
+        e.apply_system_changes = false;
+        e.FormCreate();
+        e.task_timer.stop();
+        OutMsg m;
+        m.status = OutStatus::Hold;
+        m.sendwhen = QStringLiteral("now");
+        m.msgto = QStringLiteral("ann@one.example");
+        m.subj = QStringLiteral("held");
+        m.attach = QString(8, u',');
+        m.msgID = 4;
+        e.outbox.append(m);
+    }
+    const QString journal = home + QStringLiteral("/outbox/journal.txt");
+    const QByteArray before = read_all(journal);
+    ASSERT_TRUE(before.contains("status=hold"));
+    const auto try_release = [&home] {
+        QProcess t;
+        t.start(QStringLiteral(ORVANE_BIN), {"--home", home, "--try", "-"});
+        t.write("Sally\n1234\nmsgsend 4\nend\n");
+        t.closeWriteChannel();
+        EXPECT_TRUE(t.waitForFinished(20000));
+        return std::pair{t.exitCode(), t.readAllStandardOutput() + t.readAllStandardError()};
+    };
+
+    QObject owner;
+    QProcess* running = start(home, &owner);
+    ASSERT_TRUE(wait_for_file(home + "/.orvane.lock"));
+    QThread::msleep(300);
+    const auto [refused, said] = try_release();
+    EXPECT_EQ(refused, 3) << said.constData();
+    EXPECT_EQ(said.toStdString(), "orvane: another copy is running on " + home.toStdString() +
+                                      "/ (process " + std::to_string(running->processId()) + ")\n");
+    EXPECT_EQ(read_all(journal), before);
+
+    ::kill(running->processId(), SIGTERM);
+    ASSERT_TRUE(running->waitForFinished(10000));
+    const auto [code, out] = try_release();
+    EXPECT_EQ(code, 0) << out.constData();
+    EXPECT_TRUE(out.contains("Sent held message #4")) << out.constData();
+    EXPECT_TRUE(read_all(journal).contains("status=release"));
 }

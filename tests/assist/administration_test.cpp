@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,9 +34,11 @@ protected:
 
 } // namespace
 
-TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
+TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordTheCodeAndThePins) {
     Settings& s = engine.core.settings;
     s.agent_code = "Secret Code";
+    s.sms_pin = "4711";
+    s.fax_pin = "0815";
     s.pop_password = "pop-pass";
     s.SMTP_password = "smtp-pass";
     s.watch_pass.clear(); // an empty one stays empty: nothing to hide
@@ -49,10 +52,28 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordAndTheCode) {
     EXPECT_EQ(l.size(), file_lines("0A5.adf").size());
     for (const char* line :
          {"agentcode=********", "ServerPassword=********", "SMTPPassword=********",
-          "wad3=", "ServerUser=sally", "agentname=Assistant"})
+          "SMSpin=********", "FAXpin=********", "wad3=", "ServerUser=sally", "agentname=Assistant"})
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
-    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "enc1:", "kc1:"})
+    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "4711", "0815", "enc1:", "kc1:"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+}
+
+// A hand edit may put a note after a section's name; the reader still takes the section, and
+// so must the masking.
+TEST_F(AdministrationTest, TheConfigTextMasksSecretsUnderAnySectionLineTheReaderTakes) {
+    const QString file = tmp.path() + "/0A5.adf";
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                                "/../data/adf/section_header_with_note.adf",
+                            file));
+    engine.data_file.RCFG();
+    ASSERT_EQ(engine.core.settings.agent_code, "4321");
+    const QStringList l = engine.admin.settings_file_text().split("\r\n");
+    for (const char* line :
+         {"[SYS] the Assistant", "agentcode=********", "ServerPassword=********"})
+        EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
+    EXPECT_FALSE(l.join(u'|').contains("4321"));
+    EXPECT_FALSE(l.join(u'|').contains("clear pass"));
 }
 
 TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {

@@ -184,6 +184,35 @@ TEST_F(DataFileTest, EncodingsAsStored) {
     EXPECT_EQ(s.fax_value3, "f3");
 }
 
+// Reading drops blanks and one pair of quotes around a value; a save must not let it take them
+// from a value that has them, such as two attachment folders whose names hold blanks.
+TEST_F(DataFileTest, ValuesWithBlanksOrQuotesAroundThemSurviveASave) {
+    engine.first_run_files.AS();
+    s.attach_path = QStringList({"/home/a b/brochures", "/mnt/shared drive/offers"});
+    s.sms_format = " [pin] [to] ";
+    s.fax_format = "\"[to]\"";
+    const Settings before = s;
+    df.SCFG();
+    s = DataFile::start_values();
+    df.RCFG();
+    EXPECT_EQ(s.attach_path, before.attach_path);
+    EXPECT_EQ(s.sms_format, before.sms_format);
+    EXPECT_EQ(s.fax_format, before.fax_format);
+
+    // Files that broke the rule that a file read and saved reads back the same.
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/adf/";
+    for (const char* file : {"attach_folders_all_quoted.adf", "value_quoted_with_blanks.adf"}) {
+        QFile::remove(home.file("0A5.adf"));
+        ASSERT_TRUE(QFile::copy(data + file, home.file("0A5.adf")));
+        s = DataFile::start_values();
+        df.RCFG();
+        const Settings read = s;
+        df.SCFG();
+        EXPECT_TRUE(s == read) << file;
+        EXPECT_EQ(s.attach_path, read.attach_path) << file;
+    }
+}
+
 TEST_F(DataFileTest, ClearPasswordsOfOlderFilesAreReadThenProtected) {
     write_adf("[Pop3]\r\nServerName=pop.example.com\r\nServerPassword=old "
               "clear\r\n[WA]\r\nwad3=my_pass\r\n");
@@ -353,4 +382,63 @@ TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
     s.POP_security = "None";
     df.SCFG();
     EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "None");
+}
+
+// A saved file edited with the usual tools: converted to LF, lines added by hand with other
+// ends, the last line end missing, a byte order mark from a Windows editor. Every edit is read,
+// and the next save writes the file in its own form again.
+TEST_F(DataFileTest, AFileEditedWithTheUsualToolsReadsRight) {
+    engine.first_run_files.AS();
+    QFile saved(home.file("0A5.adf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray original = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(original.contains("\r\nRt=true\r\n"));
+    original.replace("Rt=true", "Rt=false");
+    original.replace("ServerName=", "ServerName=pop.example.org");
+    original.replace("SMTPPort=25", "SMTPPort=587");
+    ASSERT_TRUE(original.startsWith("[USER_VARS]\r\nmlag=\r\n"));
+    original.replace("mlag=\r\n", "mlag=7\r\n"); // a key of the first line's section
+
+    auto lf = [](QByteArray b) { return b.replace("\r\n", "\n"); };
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"LF", lf(original)},
+        {"mixed", lf(original).replace("[SP]\n", "[SP]\r\n").replace("[Smtp]\n", "[Smtp]\r")},
+        {"no last line end", lf(original).chopped(1)},
+        {"BOM and LF", "\xEF\xBB\xBF" + lf(original)},
+        {"BOM and CR LF", "\xEF\xBB\xBF" + original},
+        {"UTF-16 from Notepad",
+         QByteArray("\xFF\xFE") +
+             QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(original).utf16()),
+                        original.size() * 2)},
+        {"BOM and a Latin-1 letter",
+         "\xEF\xBB\xBF" + lf(original).replace("[Co]\n", "[Co]\nCity=K\xF6ln\n")},
+    };
+    for (const Row& r : rows) {
+        s = DataFile::start_values();
+        engine.core.logs.error_memo.clear();
+        QFile f(home.file("0A5.adf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(r.bytes);
+        f.close();
+        df.RCFG();
+        EXPECT_FALSE(s.ctrl_agentmonitor) << r.name;
+        EXPECT_EQ(s.POP_host, "pop.example.org") << r.name;
+        EXPECT_EQ(s.SMTP_port, "587") << r.name;
+        EXPECT_EQ(s.mlag, "7") << r.name;
+        EXPECT_TRUE(warnings().isEmpty()) << r.name << ": " << qPrintable(warnings().join('\n'));
+
+        df.SCFG();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        f.close();
+        EXPECT_TRUE(after.startsWith("[USER_VARS]\r\n")) << r.name;
+        EXPECT_EQ(after.count("\r\n"), after.count('\n')) << r.name;
+        EXPECT_EQ(after.count("[SYS]"), 1) << r.name;
+        EXPECT_TRUE(after.contains("\r\nRt=false\r\n")) << r.name;
+        EXPECT_TRUE(after.contains("\r\nServerName=pop.example.org\r\n")) << r.name;
+    }
 }

@@ -157,8 +157,17 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
     qputenv("XDG_CONFIG_HOME", cfg.path().toUtf8());
     const QString entry = cfg.path() + "/autostart/Orvanerev1_1.desktop";
     {
+        // A test, like every run but the installed window, leaves the desktop alone.
+        QTemporaryDir other;
+        RecordingUi quiet;
+        Engine untouched(DataHome(other.path()), quiet);
+        untouched.FormCreate();
+        EXPECT_FALSE(QFile::exists(entry));
+    }
+    {
         RecordingUi ui;
         orv::test::TestEngine e(DataHome(home.path()), ui);
+        e.apply_system_changes = true; // as the window of an installed program
         DataHome(home.path()).ensure(nullptr);
         e.FormCreate(); // a new installation starts at logon
         QFile f(entry);

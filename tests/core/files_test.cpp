@@ -2,6 +2,7 @@
 #include "core/logs.h"
 
 #include <QDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -98,6 +99,43 @@ TEST(WriteLinesKeepingPrevious, NeverDestroysTheOnlyCompleteVersion) {
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     EXPECT_EQ(now.readAll(), "4\r\n");
+}
+
+} // namespace
+
+namespace {
+
+int mode_of(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A home made by an older version, or copied with the usual modes, becomes private at the next
+// start; what the owner linked in or keeps beside the program's folders is left alone.
+TEST(DataHomeEnsure, EveryFolderOfTheProgramIsPrivateAlsoInAnExistingHome) {
+    QTemporaryDir dir, shared;
+    const QString h = dir.path() + "/home/";
+    for (const char* sub : {"tasks/sales_desk", "attach/brochures/2026", "outbox/damaged", "create",
+                            "data", "photos"})
+        ASSERT_TRUE(QDir().mkpath(h + sub));
+    for (const char* sub : {"", "tasks", "tasks/sales_desk", "attach/brochures/2026", "outbox",
+                            "outbox/damaged", "create", "data", "photos"})
+        ::chmod(QFile::encodeName(h + sub).constData(), 0755);
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    ASSERT_TRUE(QFile::link(shared.path(), h + "attach/shared"));
+
+    QString why;
+    ASSERT_TRUE(DataHome(h).ensure(&why)) << qPrintable(why);
+    for (const char* sub : {"", "tasks", "tasks/sales_desk", "attach", "attach/brochures",
+                            "attach/brochures/2026", "outbox", "outbox/damaged", "create", "data"})
+        EXPECT_EQ(mode_of(h + sub), 0700) << sub;
+    EXPECT_EQ(mode_of(shared.path()), 0755);
+    EXPECT_EQ(mode_of(h + "photos"), 0755);
+
+    const QString fresh = dir.path() + "/fresh/";
+    ASSERT_TRUE(DataHome(fresh).ensure(&why)) << qPrintable(why);
+    for (const char* sub : {"", "tasks", "attach", "create", "data"})
+        EXPECT_EQ(mode_of(fresh + sub), 0700) << sub;
 }
 
 } // namespace

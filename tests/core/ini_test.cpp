@@ -42,3 +42,18 @@ TEST_F(IniTest, ValuesStayOnOneLineAndMissingFilesAreEmpty) {
     EXPECT_EQ(ini.lines(), QStringList({"[A]", "k=one  [B]  x=2"}));
     EXPECT_FALSE(ini.has_section("B"));
 }
+
+// A value with blanks or quotes around it is written inside one more pair of quotes, so that
+// reading, which takes both off, gives back what was written.
+TEST_F(IniTest, EveryValueReadsBackAsItWasSet) {
+    const QString values[] = {
+        "plain", " blanks around ", "\"quoted\"", "\"a b\",\"c d\"", "\"\"", "\"",
+        "",      "\"half\" quoted", "tab\t",      "\"a\",b"};
+    IniFile ini;
+    for (const QString& v : values) {
+        ini.set("S", "k", v);
+        EXPECT_EQ(ini.get("S", "k"), v) << qPrintable(v);
+    }
+    ini.set("S", "k", "plain");
+    EXPECT_EQ(ini.lines(), QStringList({"[S]", "k=plain"})); // the usual value stays as it is
+}

@@ -40,6 +40,9 @@ OutMsg tricky() {
     m.msgID = 42;
     m.assistant = "Sally";
     m.source = "0123456789abcdef/uid-7";
+    m.text_kind = TextKind::PlainPart;
+    m.automatic = true;
+    m.undelivered = "recipients\n550\tann@example.com\t550 5.1.1 user unknown";
     return m;
 }
 
@@ -66,6 +69,9 @@ void expect_same(const OutMsg& a, const OutMsg& b) {
     EXPECT_EQ(a.msgID, b.msgID);
     EXPECT_EQ(a.assistant, b.assistant);
     EXPECT_EQ(a.source, b.source);
+    EXPECT_EQ(a.text_kind, b.text_kind);
+    EXPECT_EQ(a.automatic, b.automatic);
+    EXPECT_EQ(a.undelivered, b.undelivered);
 }
 
 } // namespace
@@ -94,6 +100,7 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
         {OutStatus::HoldPreview, "hold_preview"},
         {OutStatus::Status, "status"},
         {OutStatus::OwnerNotice, "owner_notice"},
+        {OutStatus::Undelivered, "undelivered"},
     };
     for (const auto& [status, word] : words) {
         OutMsg m = tricky();
@@ -112,6 +119,45 @@ TEST(OutboxJournalFormat, EveryStatusIsKeptAsItsWord) {
     QString why;
     EXPECT_FALSE(OutboxJournal::decode(OutboxJournal::encode(removed), back, why));
     EXPECT_EQ(why, "it has no status");
+}
+
+// What kind of mail an entry answers; an entry written before the field existed loads without.
+TEST(OutboxJournalFormat, TheTextKindIsKeptAsItsWordAndOlderEntriesHaveNone) {
+    const std::pair<TextKind, const char*> words[] = {
+        {TextKind::Unknown, ""},
+        {TextKind::PlainText, "plain"},
+        {TextKind::Html, "html"},
+        {TextKind::PlainPart, "plain_part"},
+    };
+    for (const auto& [kind, word] : words) {
+        OutMsg m = tricky();
+        m.text_kind = kind;
+        const QByteArray bytes = OutboxJournal::encode(m);
+        EXPECT_TRUE(bytes.contains("\ntext_kind=" + QByteArray(word) + "\n")) << word;
+        OutMsg back;
+        QString why;
+        ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << word << ": " << why.toStdString();
+        EXPECT_EQ(back.text_kind, kind) << word;
+    }
+    QByteArray older = OutboxJournal::encode(tricky());
+    older.replace("text_kind=plain_part\n", "");
+    OutMsg back;
+    QString why;
+    ASSERT_TRUE(OutboxJournal::decode(older, back, why)) << why.toStdString();
+    EXPECT_EQ(back.text_kind, TextKind::Unknown);
+    EXPECT_EQ(back.cmd_text, tricky().cmd_text);
+}
+
+// An entry written before a field was added reads as without it.
+TEST(OutboxJournalFormat, AnEntryFromBeforeTheLaterFieldsLoads) {
+    QByteArray bytes = OutboxJournal::encode(tricky());
+    bytes = bytes.left(bytes.indexOf("undelivered="));
+    OutMsg back;
+    QString why;
+    ASSERT_TRUE(OutboxJournal::decode(bytes, back, why)) << why.toStdString();
+    EXPECT_EQ(back.msgID, 42);
+    EXPECT_FALSE(back.automatic);
+    EXPECT_TRUE(back.undelivered.isEmpty());
 }
 
 // The order of the queue, the statuses the send steps gave, and what DRW took away.
@@ -234,4 +280,38 @@ TEST_F(OutboxJournalTest, AnInterruptedRewriteLeavesTheJournalAndNumbersAreNever
     const QVector<OutMsg> back = reloaded();
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].msgID, 2); // the queue order holds across runs
+}
+
+// Journals a fuzz run found faults with (tests/data/journal/): each starts the program with
+// what it holds, and what the start wrote anew takes the next entry.
+TEST_F(OutboxJournalTest, JournalsThatBrokeTheReaderLoadWhatTheyHold) {
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/journal/";
+    struct Case {
+        const char* file;
+        QList<int> kept;
+        int damaged;
+    } cases[] = {
+        // A kill while a new journal's header was written: nothing to set aside.
+        {"header_cut_off.txt", {}, 0},
+        // A length near the largest number overflowed the end it was checked against.
+        {"record_length_overflows.txt", {2, 4}, 1},
+    };
+    for (const Case& c : cases) {
+        QDir(home.file("outbox")).removeRecursively();
+        QDir().mkpath(home.file("outbox"));
+        QFile::copy(data + c.file, home.file("outbox/journal.txt"));
+        core.logs.error_memo.clear();
+
+        Outbox again(core);
+        again.load_journal();
+        QList<int> ids;
+        for (const OutMsg& m : again.entries())
+            ids << m.msgID;
+        EXPECT_EQ(ids, c.kept) << c.file;
+        EXPECT_EQ(core.logs.error_memo.size(), c.damaged) << c.file;
+        core.ws.msg_id = 9;
+        again.QMAIL({});
+        ASSERT_TRUE(again.saved(again.entries().size() - 1)) << c.file;
+        EXPECT_EQ(reloaded().size(), c.kept.size() + 1) << c.file;
+    }
 }

@@ -128,16 +128,19 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
     const QString html_warning =
         "\r\n\"Warning : Message ignored as it contains HTML formatting\",";
     core.ws.test_mode = true;
+    const MessageInfo plain{"jane@example.com", "text/plain", {"text/plain"}, false, {}};
     struct Row {
         bool setting;
         const MessageInfo* message;
         const char* status;
         bool warned;
+        TextKind kind; // what the security warning will say it was
     } rows[] = {
-        {false, &phone, "ignored_sec", true}, // as before: the HTML lines name no Assistant
-        {true, &phone, "send", false},
-        {true, &html_only, "ignored_sec", true},
-        {true, &mixed, "ignored_sec", true},
+        {false, &phone, "ignored_sec", true, TextKind::Html}, // the HTML lines name no Assistant
+        {true, &phone, "send", false, TextKind::PlainPart},
+        {true, &html_only, "ignored_sec", true, TextKind::Html},
+        {true, &mixed, "ignored_sec", true, TextKind::Html},
+        {true, &plain, "ignored_sec", false, TextKind::PlainText},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qPrintable(r.message->content_type + (r.setting ? " on" : " off")));
@@ -146,6 +149,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
         EXPECT_EQ(out_status_word(decoder.DMC(html_lines, *r.message)), QLatin1String(r.status));
         EXPECT_EQ(core.ws.errors.startsWith(html_warning), r.warned) << qPrintable(core.ws.errors);
         EXPECT_EQ(core.ws.reject_addr.isEmpty(), !r.warned);
+        EXPECT_EQ(core.ws.text_kind, r.kind);
     }
     core.settings.Ctrl_readplaintext = true;
     core.ws.errors.clear();
@@ -153,6 +157,53 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
     EXPECT_EQ(body(core.ws.test_reply), QStringList({"Jane here "}));
     EXPECT_EQ(core.ws.cmd_text, "Sally\r\n1234\r\nmsg Jane here");
     EXPECT_TRUE(core.ws.errors.isEmpty()) << qPrintable(core.ws.errors);
+}
+
+// Web and phone editors put no-break spaces after words and at line ends, and indent with tabs;
+// the owner typed blanks. What was sent is quoted to the owner as it came.
+TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
+    core.settings.support_autocaps = true;
+    struct Row {
+        const char* name;
+        QString text;
+        QStringList body;
+        const char* msgto;
+        const char* subj;
+    } rows[] = {
+        {"code", "Sally\u00a0\n1234\u00a0\nmsg Hello Jane\n", {"Hello Jane "}, "", ""},
+        {"command words",
+         "Sally\n1234\nemail\u00a0ann@example.com\u00a0\nabout\tyour order\t\n"
+         "msg\u2003Hello Jane\n",
+         {"Hello Jane "},
+         "ann@example.com",
+         "Your Order "},
+        {"end",
+         "Sally\n1234\nmsg Hello Jane\nend\u00a0\nFrom: Ann\nInternal note: our cost price is 40 "
+         "dollars.\n",
+         {"Hello Jane "},
+         "",
+         ""},
+        {"end among blanks",
+         "Sally\n1234\nmsg Hello Jane\n\u00a0\tend \u3000\nmsg after\n",
+         {"Hello Jane "},
+         "",
+         ""},
+        {"lines of blanks",
+         "Sally\n1234\n\u00a0\nmsg Hello Jane\n\u00a0\n \t \nmsg Regards\n",
+         {"Hello Jane ", "Regards "},
+         "",
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto out = run(r.text);
+        EXPECT_EQ(out.status, "send");
+        EXPECT_TRUE(out.errors.isEmpty()) << qPrintable(out.errors);
+        EXPECT_EQ(body(out.reply), r.body);
+        EXPECT_EQ(core.ws.msgto, QLatin1String(r.msgto));
+        EXPECT_EQ(core.ws.subj, QLatin1String(r.subj));
+        EXPECT_EQ(core.ws.cmd_text, split_lines(r.text).join("\r\n"));
+    }
 }
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {

@@ -84,6 +84,12 @@ TEST_F(NamesTest, ParseAddressAndCleanValue) {
         {"bare@example.com,", true, "bare@example.com", "Sir/ Madam"},
         {"Open <open@x.y", true, "open@x.y", "Open"},
         {"no address here", false, "no address here", "before"},
+        // Outlook's link after the address it shows, in brackets or bare; other link text
+        // names the link's address.
+        {"Customer Name <cust@example.com<mailto:cust@example.com>>", true, "cust@example.com",
+         "Customer Name"},
+        {"cust@example.com<MAILTO:cust@example.com>", true, "cust@example.com", "Sir/ Madam"},
+        {"Ann<mailto:ann@example.com>", true, "ann@example.com", "Ann"},
     };
     for (const Row& r : rows) {
         core.ws.name = "before";

@@ -639,12 +639,7 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 
 class RefusalTest : public MailFaultsTest, public ::testing::WithParamInterface<Refusal> {};
 
-// A refusal for good drops that recipient and tells the owner; the message is then done. A refusal
-// for now sends nothing, tells nobody, and the message goes whole at the next pass, once.
-TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
-    const Refusal& f = GetParam();
-    settings().Ctrl_rules = false;
-    settings().Ctrl_fcmode = false;
+OutMsg reply_to_three() {
     OutMsg m;
     m.status = OutStatus::Send;
     m.msgto = "ann@example.com, bob@example.com";
@@ -655,34 +650,58 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     m.attach = QString(8, u',');
     m.msgID = 41;
     m.assistant = "Sally";
-    home.engine->outbox.append(m);
+    return m;
+}
+
+const QStringList kSmtpHello = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test"};
+// One message from Jane to the owner's mobile address, taken.
+const QStringList kToOwner = {"C: MAIL FROM:<jane@doe.example>",
+                              "S: 250 ok",
+                              "C: RCPT TO:<jane.mobile@doe.example>",
+                              "S: 250 ok",
+                              "C: DATA",
+                              "S: 354 go on",
+                              "C: .",
+                              "S: 250 queued"};
+const QStringList kSmtpBye = {"C: QUIT", "S: 221 bye"};
+
+// A refusal for good drops that recipient and tells the owner; the message is then done. When
+// nobody took it, the owner is told at once, in the same session, and the reply is gone only once
+// that notice was taken. A refusal for now sends nothing, tells nobody, and the message goes whole
+// at the next pass, once.
+TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
+    const Refusal& f = GetParam();
+    settings().Ctrl_rules = false;
+    settings().Ctrl_fcmode = false;
+    home.engine->outbox.append(reply_to_three());
 
     const QStringList rcpt = {"ann@example.com", "bob@example.com", "carl@example.com"};
-    QStringList first = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                         "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
+    QStringList first = kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
     for (int i = 0; i < 3; ++i)
         first << "C: RCPT TO:<" + rcpt[i] + ">"
               << "S: " + f.replies[i];
+    const bool nobody = !f.sent && !f.noticed.isEmpty();
     first += f.sent ? QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"}
                     : QStringList{"C: RSET", "S: 250 reset"};
-    first += QStringList{"C: QUIT", "S: 221 bye"};
-    // The next session: the owner's notice, or the whole message again.
-    QStringList second = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
-                          "C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
-    if (!f.noticed.isEmpty())
-        second << "C: RCPT TO:<jane.mobile@doe.example>"
-               << "S: 250 ok";
-    else
+    if (nobody) first += kToOwner;
+    first += kSmtpBye;
+    // The next session: the owner's notice of a reply that went to some, or the whole message
+    // again.
+    QStringList second;
+    if (f.sent) {
+        second = kSmtpHello + kToOwner + kSmtpBye;
+    } else if (!nobody) {
+        second = kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok"};
         for (const QString& a : rcpt)
             second << "C: RCPT TO:<" + a + ">"
                    << "S: 250 ok";
-    second +=
-        QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT", "S: 221 bye"};
+        second += QStringList{"C: DATA", "S: 354 go on", "C: .", "S: 250 queued"} + kSmtpBye;
+    }
     script({}, first + second);
 
     home.mail().send_rules(0);
     home.engine->outbox.save_entry(0);
-    EXPECT_EQ(smtp->messages.size(), f.sent ? 1 : 0) << logs();
+    EXPECT_EQ(smtp->messages.size(), f.sent || nobody ? 1 : 0) << logs();
     if (f.noticed.isEmpty()) {
         EXPECT_EQ(home.mail().last_code, "SS2");
         EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
@@ -695,33 +714,38 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
         for (const QString& w : home.warnings())
             EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
-        ASSERT_EQ(outbox().size(), 2);
-        EXPECT_TRUE(outbox()[0].status == OutStatus::None)
-            << "done: " << qPrintable(out_status_word(outbox()[0].status));
-        const OutMsg& n = outbox()[1];
-        EXPECT_EQ(n.status, OutStatus::OwnerNotice);
-        EXPECT_TRUE(home.engine->outbox.saved(1));
-        EXPECT_EQ(n.msgto, "jane.mobile@doe.example");
-        EXPECT_EQ(n.subj, f.sent ? "<Sally> Reply not delivered to all: Your quote"
-                                 : "<Sally> Reply not delivered: Your quote");
-        const QStringList lines = n.body.split("\r\n");
-        EXPECT_TRUE(lines.value(1).contains("\"Your quote\" (ID# 41) for good:"))
-            << qPrintable(n.body);
-        EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(n.body);
-        EXPECT_TRUE(
-            n.body.contains(f.sent ? "It was sent to the other recipients" : "Nobody got it"))
-            << qPrintable(n.body);
+        // Done with; what waits is the notice of a reply that went to some.
+        if (f.sent) {
+            ASSERT_EQ(outbox().size(), 2);
+            EXPECT_EQ(outbox()[0].status, OutStatus::None);
+            EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
+            EXPECT_TRUE(home.engine->outbox.saved(1));
+        } else {
+            EXPECT_TRUE(outbox().isEmpty());
+        }
     }
 
     home.mail().process_outbox();
     EXPECT_SCRIPT_DONE(smtp->script);
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
-    const QByteArray& last = smtp->messages.last();
-    EXPECT_EQ(last.contains("Auto-Submitted: auto-replied"), !f.noticed.isEmpty())
-        << last.constData();
+    MailMessage last;
+    last.parse(smtp->messages.last());
+    EXPECT_EQ(last.auto_submitted(), f.noticed.isEmpty() ? "" : "auto-replied");
+    if (!f.noticed.isEmpty()) {
+        EXPECT_EQ(last.subject(), f.sent ? "<Sally> Reply not delivered to all: Your quote"
+                                         : "<Sally> Reply not delivered: Your quote");
+        const QStringList lines = last.body();
+        EXPECT_TRUE(lines.value(1).startsWith("My reply \"Your quote\" (ID# 41) could not go to "))
+            << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.value(1).endsWith(", for good:")) << qPrintable(lines.value(1));
+        EXPECT_EQ(lines.mid(2, f.noticed.size()), f.noticed) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.contains(f.sent ? "It was sent to the other recipients; I will not try "
+                                            "the refused ones again."
+                                          : "Nobody got it, and I will not try to send it again."))
+            << qPrintable(lines.join('\n'));
+    }
     EXPECT_TRUE(std::all_of(outbox().begin(), outbox().end(),
                             [](const OutMsg& e) { return e.status == OutStatus::None; }));
-    EXPECT_EQ(QDir(home.home() + "outbox").entryList({"*.msg"}, QDir::Files).size(), 0);
 }
 
 const char* const kBob550 = "550 5.1.1 <bob@example.com>: Recipient address rejected";
@@ -741,6 +765,166 @@ INSTANTIATE_TEST_SUITE_P(
                  "carl@example.com: 553 5.1.3 bad address syntax"}},
         Refusal{"OneOfThreeForNow", {"250 ok", "450 4.2.1 mailbox busy", "250 ok"}, false, {}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// ---- A reply that can never go, and its notice ----
+
+struct NeverGoes {
+    const char* name;
+    const char* ann;   // the reply to the only RCPT of the reply
+    const char* owner; // the reply to the notice's RCPT; empty: no notice is tried
+    OutStatus status;  // what the reply becomes
+    const char* code;  // the pass's failure, empty for none
+};
+
+void PrintTo(const NeverGoes& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NeverGoesTest : public MailFaultsTest, public ::testing::WithParamInterface<NeverGoes> {};
+
+// The reply leaves the outbox only once the owner's notice was taken; a notice refused as the
+// reply was puts the fault with the sender; a notice that can never go leaves the reply held with
+// a warning; a notice refused for now waits, and the reply is not tried again.
+TEST_P(NeverGoesTest, LeavesTheReplyOnlyOnceTheOwnerIsTold) {
+    const NeverGoes& f = GetParam();
+    settings().Ctrl_rules = false;
+    if (!*f.owner) settings().me_mobile.clear();
+    OutMsg m = reply_to_three();
+    m.msgto = "ann@example.com";
+    m.cc.clear();
+    home.engine->outbox.append(m);
+    QStringList first =
+        kSmtpHello +
+        QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<ann@example.com>",
+                    QStringLiteral("S: ") + f.ann,     "C: RSET",   "S: 250 reset"};
+    if (*f.owner)
+        first += QStringList{
+            "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>",
+            QStringLiteral("S: ") + f.owner,   "C: RSET",   "S: 250 reset"};
+    first += kSmtpBye;
+    // Waiting, only the notice goes at the next pass; sent again, the reply goes once the
+    // account may send as its address.
+    QStringList later;
+    if (f.status == OutStatus::Undelivered) later = kSmtpHello + kToOwner + kSmtpBye;
+    if (f.status == OutStatus::Send)
+        later = kSmtpHello +
+                QStringList{"C: MAIL FROM:<jane@doe.example>",
+                            "S: 250 ok",
+                            "C: RCPT TO:<ann@example.com>",
+                            "S: 250 ok",
+                            "C: DATA",
+                            "S: 354 go on",
+                            "C: .",
+                            "S: 250 queued"} +
+                kSmtpBye;
+    script({}, first + later);
+
+    home.mail().send_rules(0);
+    home.engine->outbox.save_entry(0);
+    EXPECT_TRUE(smtp->messages.isEmpty());
+    EXPECT_EQ(home.mail().last_code, f.code) << logs();
+    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(outbox()[0].status, f.status) << logs();
+    EXPECT_TRUE(home.engine->outbox.saved(0));
+    EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
+    EXPECT_EQ(outbox()[0].body, "Here it is.");
+    const QStringList w = home.warnings();
+    if (f.status == OutStatus::Hold) {
+        ASSERT_FALSE(w.isEmpty());
+        EXPECT_TRUE(w.last().startsWith("Warning: message ID# 41 to ann@example.com is held in the "
+                                        "outbox: it can never go as it is (every recipient "
+                                        "refused for good: ann@example.com ("))
+            << logs();
+        EXPECT_TRUE(w.last().endsWith("[SS6]")) << logs();
+    }
+
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(smtp->script);
+    if (f.status == OutStatus::Undelivered || f.status == OutStatus::Send) {
+        ASSERT_EQ(smtp->messages.size(), 1);
+        EXPECT_EQ(smtp->messages[0].contains("Subject: <Sally> Reply not delivered: Your quote"),
+                  f.status == OutStatus::Undelivered);
+        EXPECT_TRUE(outbox().isEmpty());
+    } else {
+        EXPECT_EQ(outbox().size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Smtp, NeverGoesTest,
+    ::testing::Values(
+        // No word of the sender in it, but the same refusal for everyone, the owner included.
+        NeverGoes{"NoticeRefusedTheSameWay", "554 5.7.1 <ann@example.com>: Relay access denied",
+                  "554 5.7.1 <jane.mobile@doe.example>: Relay access denied", OutStatus::Send,
+                  "SS4"},
+        NeverGoes{"NoticeRefusedOtherwise", "550 5.1.1 <ann@example.com>: User unknown",
+                  "550 5.2.1 <jane.mobile@doe.example>: Mailbox disabled", OutStatus::Hold, "SS6"},
+        NeverGoes{"NoticeRefusedForNow", "550 5.1.1 <ann@example.com>: User unknown",
+                  "451 4.3.0 try later", OutStatus::Undelivered, "SS2"},
+        NeverGoes{"NoOwnerAddress", "550 5.1.1 <ann@example.com>: User unknown", "",
+                  OutStatus::Hold, "SS6"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Mail for the owner that can never go cannot be told to the owner either: it is held, as it
+// would have gone, with a warning, and never dropped.
+TEST_F(MailFaultsTest, MailForTheOwnerThatCanNeverGoIsHeldAsWritten) {
+    settings().Ctrl_rules = false;
+    OutMsg notice;
+    notice.status = OutStatus::OwnerNotice;
+    notice.msgto = "jane.mobile@doe.example";
+    notice.msgfrom = "jane@doe.example";
+    notice.subj = "<Sally> Could not read a message";
+    notice.body = "Hello,";
+    notice.attach = QString(8, u',');
+    home.engine->outbox.append(notice);
+    OutMsg unsigned_msg = reply_to_three();
+    unsigned_msg.status = OutStatus::IgnoredSec;
+    unsigned_msg.body = "Text for the customer";
+    unsigned_msg.cmd_text = "Sally\n1234\nemail ann@example.com";
+    home.engine->outbox.append(unsigned_msg);
+    QStringList rows;
+    for (int i = 0; i < 2; ++i)
+        rows += kSmtpHello + QStringList{"C: MAIL FROM:<jane@doe.example>",
+                                         "S: 250 ok",
+                                         "C: RCPT TO:<jane.mobile@doe.example>",
+                                         "S: 550 5.2.1 mailbox disabled",
+                                         "C: RSET",
+                                         "S: 250 reset"} +
+                kSmtpBye;
+    script({}, rows);
+
+    home.mail().process_outbox();
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(outbox().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(outbox()[i].status, OutStatus::Hold) << i;
+        EXPECT_TRUE(home.engine->outbox.saved(i));
+        EXPECT_EQ(outbox()[i].msgto, "jane.mobile@doe.example");
+    }
+    EXPECT_EQ(outbox()[1].subj, "<Sally> Orvane Security Warning");
+    EXPECT_TRUE(outbox()[1].body.startsWith("Sorry - I cannot deliver the requested message."))
+        << qPrintable(outbox()[1].body);
+    EXPECT_EQ(home.warnings().filter("[SS6]").size(), 2) << logs();
+    EXPECT_EQ(home.mail().last_code, "SS6");
+}
+
+// A notice with no address to go to (the owner set neither a forward nor a mobile address) can
+// never go: it is held with a warning, not tried at every pass.
+TEST_F(MailFaultsTest, ANoticeWithNoAddressToGoToIsHeld) {
+    settings().Ctrl_rules = false;
+    settings().me_mobile.clear();
+    OutMsg m = reply_to_three();
+    m.msgto.clear();
+    home.engine->outbox.append(m);
+    script({}, kSmtpHello + kSmtpBye);
+
+    home.mail().send_rules(0);
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(outbox().size(), 1);
+    EXPECT_EQ(outbox()[0].status, OutStatus::Hold);
+    EXPECT_EQ(outbox()[0].subj, "<Sally> Sorry - cannot deliver, no recipient address provided! ");
+    EXPECT_EQ(home.mail().last_code, "SS6") << logs();
+}
 
 // ---- A server that stalls ----
 

@@ -7,7 +7,9 @@
 #include "mail/message.h"
 #include "mail/smtp.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 #include <ostream>
@@ -34,7 +36,7 @@ class MailServersTest : public ::testing::Test {
 protected:
     void start(Tls pop_tls = Tls::None, Tls smtp_tls = Tls::None) {
         pop = std::make_unique<Dovecot>(Dovecot::Options{pop_tls});
-        SmtpSink::Options so;
+        SmtpSink::Options so = smtp_options;
         so.tls = smtp_tls;
         smtp = std::make_unique<SmtpSink>(so);
         ASSERT_TRUE(pop->add_user(QStringLiteral("sally"), QStringLiteral("pop-pass-7")));
@@ -83,6 +85,29 @@ protected:
         return n;
     }
 
+    // A reply queued as the decoder queues one.
+    void queue_reply(const QString& to, const QString& subject, const QString& attach = {}) {
+        OutMsg m;
+        m.status = OutStatus::Send;
+        m.sendwhen = QStringLiteral("now");
+        m.msgto = to;
+        m.msgfrom = QStringLiteral("jane@doe.example");
+        m.subj = subject;
+        m.body = QStringLiteral("Here it is.\r\nJane Doe");
+        m.attach = attach + QString(8, u',');
+        m.msgID = 40 + int(home.engine->outbox.entries().size());
+        m.assistant = QStringLiteral("Sally");
+        home.engine->outbox.append(m);
+    }
+    // What the owner was told, in the order it went.
+    QList<MailMessage> owner_notices() {
+        QList<MailMessage> out;
+        for (const SmtpMessage& m : smtp->messages())
+            if (m.recipients == QStringList{home.mail().notice_address()}) out << parsed(m);
+        return out;
+    }
+
+    SmtpSink::Options smtp_options; // for start()
     MailHome home;
     std::unique_ptr<Dovecot> pop;
     std::unique_ptr<SmtpSink> smtp;
@@ -134,6 +159,15 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     EXPECT_EQ(accounted(), 1);
     for (const QString& l : home.server_log() + home.warnings() + home.trace())
         EXPECT_FALSE(l.contains("not-the-password")) << qPrintable(l);
+    // The session ends with QUIT, as a well-behaved client ends it, not by hanging up. Dovecot
+    // may write its line a moment after it answered.
+    QElapsedTimer waited;
+    waited.start();
+    while (!pop->log().contains("(auth failed") && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(pop->log().contains("Aborted login by logging out (auth failed"))
+        << qPrintable(pop->log());
+    EXPECT_FALSE(pop->log().contains("Connection closed (auth failed")) << qPrintable(pop->log());
 }
 
 // Mail a machine wrote is never answered or forwarded, with every rule that could answer it on;
@@ -359,11 +393,12 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         const char* subject;
         const char* line;
     };
+    // The reply that went nowhere is noticed at once; the other's notice waits its turn.
     const Want notices[] = {
-        {"<Sally> Reply not delivered to all: ",
-         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"},
         {"<Sally> Reply not delivered: ",
-         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"}};
+         "gone@nowhere.example: 550 5.1.1 <gone@nowhere.example>: Recipient address rejected"},
+        {"<Sally> Reply not delivered to all: ",
+         "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"}};
     for (int i = 0; i < 2; ++i) {
         const MailMessage mail = parsed(sent[i + 1]);
         EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
@@ -371,7 +406,8 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
         const QStringList body = mail.body();
         EXPECT_TRUE(body.contains(notices[i].line)) << qPrintable(body.join(u'\n'));
-        EXPECT_TRUE(body.value(1).contains(QRegularExpression("\\(ID# [0-9]+\\) for good:$")))
+        EXPECT_TRUE(body.value(1).contains(
+            QRegularExpression("\\(ID# [0-9]+\\) could not go to .+, for good:$")))
             << qPrintable(body.join(u'\n'));
     }
     EXPECT_EQ(pop->mailbox_count("sally"), 0);
@@ -394,6 +430,110 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     smtp->clear_messages();
     EXPECT_TRUE(pass());
     EXPECT_TRUE(smtp->messages().isEmpty()) << "each owner's notice went once";
+}
+
+// A reply the server refuses for good after its data (its size limit, a content check), and one
+// larger than the SIZE it announces: neither can ever go, so the owner is told once, with the
+// server's words or the sizes, and nothing is uploaded again at the next pass.
+TEST_F(MailServersTest, AMessageTheServerWillNeverTakeIsToldOnceAndNotSentAgain) {
+    smtp_options.size_limit = 20000;
+    start();
+    if (!started()) return;
+    ASSERT_TRUE(smtp->set_refused_data({"552 ann@one.example"}));
+    const QString big = home.home() + QStringLiteral("catalogue.pdf");
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(50000, 'x'));
+    f.close();
+    queue_reply(QStringLiteral("ann@one.example"), QStringLiteral("Your quote"));
+    queue_reply(QStringLiteral("bob@two.example"), QStringLiteral("The catalogue"), big);
+
+    EXPECT_TRUE(pass());
+
+    const QList<MailMessage> told = owner_notices();
+    ASSERT_EQ(told.size(), 2) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages().size(), 2) << "neither reply went";
+    EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
+    EXPECT_TRUE(told[0].body().contains("552 5.3.4 Error: message file too big"))
+        << qPrintable(told[0].body().join(u'\n'));
+    EXPECT_EQ(told[1].subject(), "<Sally> Reply not delivered: The catalogue");
+    const QString sizes = told[1].body().value(1);
+    EXPECT_TRUE(sizes.startsWith("My reply \"The catalogue\" (ID# 41) to bob@two.example has "))
+        << qPrintable(sizes);
+    EXPECT_TRUE(sizes.endsWith(" bytes, more than the 20000 bytes the SMTP server takes, so I did "
+                               "not send it."))
+        << qPrintable(sizes);
+    for (const MailMessage& m : told) {
+        EXPECT_EQ(m.auto_submitted(), "auto-replied");
+        EXPECT_EQ(m.parts().size(), 1) << "the notice carries no attachment";
+    }
+    EXPECT_EQ(home.warnings().filter("[SS7]").size(), 2) << qPrintable(logs());
+    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(live_outbox().isEmpty());
+
+    smtp->clear_messages();
+    home.engine->core.logs.dial_text.clear();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    EXPECT_EQ(server_log_count("SMTP msg#"), 0) << qPrintable(logs());
+}
+
+// Outlook's way of writing a named address, read as it is written, gives no address at all. The
+// reply cannot go; the owner is told which address could not be used and why, once.
+TEST_F(MailServersTest, AReplyWhoseOnlyRecipientIsUnusableIsToldToTheOwner) {
+    start();
+    if (!started()) return;
+    queue_reply(QStringLiteral("cust@example.com<mailto:cust@example.com"),
+                QStringLiteral("Your quote"));
+
+    EXPECT_TRUE(pass());
+
+    const QList<MailMessage> told = owner_notices();
+    ASSERT_EQ(told.size(), 1) << qPrintable(logs());
+    EXPECT_EQ(smtp->messages().size(), 1);
+    EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
+    const QStringList body = told[0].body();
+    EXPECT_TRUE(body.contains("cust@example.com<mailto:cust@example.com: not an e-mail address: "
+                              "its \"<\" and \">\" do not pair up"))
+        << qPrintable(body.join(u'\n'));
+    EXPECT_TRUE(body.contains("Nobody got it, and I will not try to send it again."));
+    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(live_outbox().isEmpty());
+
+    smtp->clear_messages();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(smtp->messages().isEmpty());
+}
+
+// Hostile mail is quoted a few KB at a time: a 2 MB one-line junk mail and one with a 1 MB
+// subject and sender make a warning of a few KB to the owner's phone, and no log line longer, and
+// each says that the rest was cut.
+TEST_F(MailServersTest, HostileMailIsQuotedAFewKilobytesAtATime) {
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_rules = home.settings().Ctrl_fwdignored = true;
+    home.engine->core.logs.sw.log_proc = true;
+    home.save();
+    deliver(QByteArray(2 * 1024 * 1024, 'j'));
+    deliver("Subject: " + QByteArray(1024 * 1024, 's') + "\r\nFrom: x" + QByteArray(500000, 'f') +
+            "@y.example\r\n\r\nSally\r\n" + QByteArray(1024 * 1024, 'b') + "\r\n");
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 2) << qPrintable(logs());
+    for (const SmtpMessage& m : sent) {
+        EXPECT_LT(m.bytes.size(), 16 * 1024);
+        QByteArray text = m.bytes;
+        text.replace("=\r\n", ""); // quoted-printable soft breaks
+        EXPECT_TRUE(text.contains("more characters cut]")) << m.bytes.left(3000).constData();
+    }
+    const Logs& l = home.engine->core.logs;
+    for (const LogList* log : {&l.testmemo, &l.error_memo, &l.dial_text, &l.comm_memo, &l.raw_memo,
+                               &l.Agent_log, &l.error_log})
+        for (const QString& line : log->lines())
+            EXPECT_LT(line.size(), 10 * 1024) << qPrintable(line.left(200));
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
 }
 
 // The owner releases one held message and deletes another by mail. The released one goes to its
@@ -463,6 +603,9 @@ TEST_F(MailServersTest, SystemCommandsByMailAnswerTheOwner) {
     EXPECT_EQ(parsed(sent[1]).subject(), "<Sally> System Message");
     EXPECT_TRUE(parsed(sent[1]).body().join(u'\n').startsWith("I`m here... ("))
         << qPrintable(parsed(sent[1]).body().join(u'\n'));
+    // The program's own answers: no auto-responder of the owner's answers them back.
+    for (const SmtpMessage& m : sent)
+        EXPECT_EQ(parsed(m).auto_submitted(), "auto-replied");
     QFile adf(home.home() + "0A5.adf");
     ASSERT_TRUE(adf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(adf.readAll().contains("fwdname=boss@doe.example\r\n"));
@@ -665,5 +808,194 @@ INSTANTIATE_TEST_SUITE_P(
                       StarttlsCase{"PopWithout", Tls::None, Tls::Starttls, "GM_e3", 0, 1, 0},
                       StarttlsCase{"SmtpWithout", Tls::Starttls, Tls::None, "SS1", 0, 0, 1}),
     [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+// CmdMsgs as the owners' mail programs write them (tests/data/clients/, one file per program and
+// form), each with the reply it must give. A warning to the owner is checked for the sentence
+// that says what kind of mail it was.
+struct ClientCase {
+    const char* name;
+    const char* file;
+    bool plain_text; // "Read the plain text of HTML mail"
+    QStringList to;  // the envelope recipients
+    QString subject;
+    QStringList body; // the reply's lines; for a warning, the sentence
+    QStringList attachments = {};
+};
+void PrintTo(const ClientCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+const QString kWarning = QStringLiteral("<Sally> Orvane Security Warning");
+
+class ClientMailTest : public MailServersTest, public ::testing::WithParamInterface<ClientCase> {};
+
+TEST_P(ClientMailTest, GetsItsReply) {
+    const ClientCase& c = GetParam();
+    QFile file(QStringLiteral(ORVANE_TEST_DATA "/clients/") + QLatin1String(c.file));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+    start();
+    if (!started()) return;
+    home.settings().Ctrl_readplaintext = c.plain_text;
+    home.save();
+    deliver(file.readAll());
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
+    const MailMessage mail = parsed(sent[0]);
+    EXPECT_EQ(sent[0].recipients, c.to);
+    EXPECT_EQ(mail.subject().trimmed(), c.subject);
+    QStringList attachments;
+    for (const MailPart& p : mail.parts())
+        if (p.is_attachment()) attachments.append(p.file_name);
+    EXPECT_EQ(attachments, c.attachments);
+    if (c.subject == kWarning) {
+        const QStringList body = mail.body();
+        const qsizetype at = body.indexOf(c.body.value(0));
+        ASSERT_GE(at, 0) << qPrintable(body.join(u'\n'));
+        EXPECT_EQ(body.value(at + 1), "Original message to me:");
+    } else {
+        EXPECT_EQ(mail.body(), c.body);
+    }
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+    EXPECT_TRUE(live_outbox().isEmpty());
+}
+
+// The lines each reply must carry end with the blank the decoder appends to a msg text, and the
+// body with its last line break.
+const std::vector<ClientCase>& client_cases() {
+    static const std::vector<ClientCase> cases = {
+        // Soft breaks before "€", a URL, "about it." and the owner's name.
+        ClientCase{"ThunderbirdFlowed",
+                   "thunderbird-flowed.eml",
+                   false,
+                   {"ann@one.example"},
+                   "The Oak Chairs",
+                   {"Thank you for asking about our oak dining chairs. They cost 85 € each, and "
+                    "you will find the whole range at "
+                    "https://www.doe-widgets.example/catalogue/oak-chairs?finish=natural&size=all "
+                    "so you can choose in peace. Let me know what you think about it. ",
+                    "Kind regards, Jane ", ""}},
+        // Not flowed: a line that ends in a blank stays a line.
+        ClientCase{"ThunderbirdFixed",
+                   "thunderbird-fixed.eml",
+                   false,
+                   {"ann@one.example"},
+                   "The Order",
+                   {"Your order is packed. ", "It leaves on Friday, Jane ", ""}},
+        ClientCase{"K9FlowedDelSp",
+                   "k9-flowed-delsp.eml",
+                   false,
+                   {"bob@two.example"},
+                   "Oak-chairs",
+                   {"Hello Bob, the set of six oak-chairs with the matching table is €490 this "
+                    "month. ",
+                    "Jane ", ""}},
+        ClientCase{"FairEmailFlowedStuffed",
+                   "fairemail-flowed-stuffed.eml",
+                   false,
+                   {"cy@three.example"},
+                   "Delivery",
+                   {"Hi Cy, your chairs leave our store this week. From Monday the driver will "
+                    "call you first. Orders of >100 chairs go on a pallet. ",
+                    "Jane ", ""}},
+        ClientCase{"IosSplitText",
+                   "ios-split-text.eml",
+                   false,
+                   {"dan@four.example"},
+                   "The Brochure",
+                   {"Here is the brochure we spoke about, Jane ", "", "",
+                    "For your reference please find brochure.pdf attached. ", ""},
+                   {"brochure.pdf"}},
+        ClientCase{"IosSplitBlank",
+                   "ios-split-blank.eml",
+                   false,
+                   {"dan@four.example"},
+                   "Your Photo",
+                   {"Thanks for the photo, Jane ", ""}},
+        ClientCase{"GmailAttachmentAlternative",
+                   "gmail-attachment-alternative.eml",
+                   true,
+                   {"eve@five.example"},
+                   "Your Drawing",
+                   {"Thank you for the drawing, we can make that table. ", "Jane ", ""}},
+        ClientCase{"GmailAttachmentAlternativeReadAsHtml",
+                   "gmail-attachment-alternative.eml",
+                   false,
+                   {"jane.mobile@doe.example"},
+                   kWarning,
+                   {"This was an HTML message; what I read of it is quoted below."}},
+        ClientCase{"GmailAppNbsp",
+                   "gmail-app-nbsp.eml",
+                   true,
+                   {"gus@seven.example"},
+                   "The Sideboard",
+                   {"Hello Gus, the sideboard is ready to collect. ", "Jane ", ""}},
+        ClientCase{"GmailAppWrongCode",
+                   "gmail-app-wrong-code.eml",
+                   true,
+                   {"jane.mobile@doe.example"},
+                   kWarning,
+                   {"This was a message whose text came from its plain-text part; what I read of "
+                    "it is quoted below."}},
+        // The history below "end" (and its cost price) stays with the owner.
+        ClientCase{"OutlookNbspEnd",
+                   "outlook-nbsp-end.eml",
+                   true,
+                   {"fay@six.example"},
+                   "Your Quote",
+                   {"Dear Fay, the price for the oak desk is 120 dollars. ", "Jane ", ""}},
+        ClientCase{"OutlookMailtoAddress",
+                   "outlook-mailto-address.eml",
+                   true,
+                   {"fay@six.example", "gus@seven.example"},
+                   "The Desks",
+                   {"Dear Fay, Gus and you will both get the desks on Tuesday; the driver calls "
+                    "an hour ahead. ",
+                    "Jane ", ""}},
+        ClientCase{"OutlookCp1252Latin1",
+                   "outlook-cp1252-latin1.eml",
+                   false,
+                   {"hal@eight.example"},
+                   "Hal’s Quote",
+                   {"Here’s the price you asked for: “oak chair” – 85 € each. ", "Jane ", ""}},
+        ClientCase{"AppleMailTabNbsp",
+                   "apple-mail-tab-nbsp.eml",
+                   true,
+                   {"ivy@nine.example"},
+                   "The Walnut Table",
+                   {"Dear Ivy, the walnut table you chose is finished and oiled, and it can be "
+                    "delivered on any weekday you like next month. ",
+                    "Jane ", ""}},
+        ClientCase{"OutlookMobileNbsp",
+                   "outlook-mobile-nbsp.eml",
+                   true,
+                   {"jo@ten.example"},
+                   "The Lamp",
+                   {"Hello Jo, the lamp ships today. ", "Jane ", ""}},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ClientMailTest, ::testing::ValuesIn(client_cases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A mail added to the corpus gets its row too.
+TEST(ClientMailCorpus, EveryFileHasItsRow) {
+    const QStringList files =
+        QDir(QStringLiteral(ORVANE_TEST_DATA "/clients")).entryList({"*.eml"}, QDir::Files);
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString& f : files) {
+        bool found = false;
+        for (const ClientCase& c : client_cases())
+            found = found || f == QLatin1String(c.file);
+        EXPECT_TRUE(found) << qPrintable(f);
+    }
+}
 
 } // namespace

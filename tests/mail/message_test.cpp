@@ -239,8 +239,12 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
     EXPECT_TRUE(info.has_plain_alternative);
     EXPECT_EQ(info.plain_alternative, QStringList({"Max", "secret42"}));
 
-    // Only a top-level alternative gives its plain part apart; HTML alone gives none.
-    EXPECT_FALSE(parsed(read_data("nested_multipart.eml")).message_info().has_plain_alternative);
+    // An alternative deep in the tree gives its plain copy too; text outside it is read beside.
+    const MailMessage nested = parsed(read_data("nested_multipart.eml"));
+    EXPECT_EQ(nested.text(), QStringList({"<p>html text</p>", "second note"}));
+    EXPECT_TRUE(nested.message_info().has_plain_alternative);
+    EXPECT_EQ(nested.message_info().plain_alternative, QStringList({"plain text", "second note"}));
+    // Plain text and HTML alone give none.
     EXPECT_FALSE(parsed(read_data("plain.eml")).message_info().has_plain_alternative);
     const MessageInfo html_only =
         parsed("From: a@b.example\r\nMIME-Version: 1.0\r\nContent-Type: multipart/alternative; "
@@ -283,6 +287,116 @@ TEST(MailMessage, BrokenMailParsesSafely) {
     MailMessage empty;
     EXPECT_FALSE(empty.parse(read_data("broken/empty.eml")));
     EXPECT_TRUE(empty.parts().isEmpty());
+}
+
+// The text a mail program shows, and the same read from the plain copies of the alternatives,
+// for the shapes the mail programs send. P is plain text, H its HTML copy.
+TEST(MailMessage, TextIsReadAsMailProgramsShowIt) {
+    const auto leaf = [](const char* type, const char* text) {
+        return QByteArray("Content-Type: ") + type + "; charset=utf-8\r\n\r\n" + text + "\r\n";
+    };
+    const auto file = [](const char* name) {
+        return QByteArray("Content-Type: application/pdf\r\nContent-Disposition: attachment; "
+                          "filename=") +
+               name + "\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n";
+    };
+    // Boundaries by depth, so nested parts never close their parent.
+    const auto multi = [](const char* subtype, int depth, const QByteArrayList& children) {
+        const QByteArray b = "b" + QByteArray::number(depth);
+        QByteArray out =
+            "Content-Type: multipart/" + QByteArray(subtype) + "; boundary=" + b + "\r\n\r\n";
+        for (const QByteArray& c : children)
+            out += "--" + b + "\r\n" + c;
+        return out + "--" + b + "--\r\n";
+    };
+    const QByteArray p = leaf("text/plain", "P"), h = leaf("text/html", "H");
+    const struct {
+        const char* name;
+        QByteArray body;
+        QStringList text;
+        QStringList plain; // empty: no plain copy to read
+    } rows[] = {
+        {"gmail with a file",
+         multi("mixed", 0, {multi("alternative", 1, {p, h}), file("a.pdf")}),
+         {"H"},
+         {"P"}},
+        {"ios split by a file",
+         multi("mixed", 0, {leaf("text/plain", "A"), file("a.pdf"), leaf("text/plain", "B")}),
+         {"A", "B"},
+         {}},
+        {"apple mail with an image",
+         multi("alternative", 0, {p, multi("related", 1, {h, file("logo.png")})}),
+         {"H"},
+         {"P"}},
+        {"outlook with an image",
+         multi("related", 0, {multi("alternative", 1, {p, h}), file("logo.png")}),
+         {"H"},
+         {"P"}},
+        {"text beside an alternative",
+         multi("mixed", 0, {leaf("text/plain", "A"), multi("alternative", 1, {p, h})}),
+         {"A", "H"},
+         {"A", "P"}},
+        {"a plain copy only inside the copy not shown",
+         multi("alternative", 0, {multi("alternative", 1, {p, h}), leaf("text/html", "H2")}),
+         {"H2"},
+         {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const MailMessage m = parsed("From: jane@example.com\r\nMIME-Version: 1.0\r\n" + r.body);
+        EXPECT_EQ(m.text(), r.text);
+        const MessageInfo info = m.message_info();
+        EXPECT_EQ(info.has_plain_alternative, !r.plain.isEmpty());
+        EXPECT_EQ(info.plain_alternative, r.plain);
+    }
+}
+
+// Only text/plain labelled flowed is joined; the labels' case does not matter.
+TEST(MailMessage, FlowedTextIsJoinedWhereLabelled) {
+    const struct {
+        const char* type;
+        QStringList text;
+    } rows[] = {
+        {"text/plain; charset=utf-8; format=flowed", {"msg oak- chairs"}},
+        {"text/plain; charset=utf-8; Format=Flowed; DelSp=Yes", {"msg oak-chairs"}},
+        {"text/plain; charset=utf-8", {"msg oak- ", "chairs"}},
+        {"text/html; format=flowed", {"msg oak- ", "chairs"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        const MailMessage m = parsed(QByteArray("From: a@example.com\r\nContent-Type: ") + r.type +
+                                     "\r\n\r\nmsg oak- \r\nchairs\r\n");
+        EXPECT_EQ(m.text(), r.text);
+    }
+}
+
+// Outlook and others label Windows-1252 text iso-8859-1 or us-ascii; read as Latin-1 its quotes,
+// dashes and euro signs would be C1 controls.
+TEST(MailMessage, LatinAndAsciiLabelsReadAsWindows1252) {
+    const struct {
+        const char* charset;
+        QByteArray bytes;
+        const char* text;
+    } rows[] = {
+        {"iso-8859-1", "here\x92s \x93oak\x94 \x96 85 \x80, caf\xe9", "here’s “oak” – 85 €, café"},
+        {"ISO_8859-1", "\x85\x99", "…™"},
+        {"latin1",
+         "\x91Gr\xfc\xdf"
+         "e\x92",
+         "‘Grüße’"},
+        {"us-ascii", "don\x92t", "don’t"},
+        {"us-ascii", "caf\xc3\xa9", "café"},          // written in UTF-8 after all
+        {"windows-1252", "\x80\x81\x9f", "€\u0081Ÿ"}, // undefined bytes keep their Latin-1 meaning
+        {"iso-8859-15", "\xa4", "€"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.charset);
+        const MailMessage m =
+            parsed(QByteArray("From: a@example.com\r\nMIME-Version: 1.0\r\n"
+                              "Content-Type: text/plain; charset=\"") +
+                   r.charset + "\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + r.bytes + "\r\n");
+        EXPECT_EQ(m.text(), QStringList{QString::fromUtf8(r.text)});
+    }
 }
 
 TEST(MailMessage, DeepNestingStaysBounded) {

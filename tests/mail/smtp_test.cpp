@@ -2,6 +2,8 @@
 
 #include "fake_server.h"
 
+#include <algorithm>
+
 using namespace orv;
 using orv::test::ScriptedStream;
 
@@ -95,13 +97,51 @@ TEST_F(Smtp, AuthLoginThenOneMessageToToCcAndBcc) {
     EXPECT_SCRIPT_DONE(*stream);
 }
 
+// RFC 1870: the size the server announces goes with MAIL FROM, and a message beyond it is not
+// uploaded at all.
+TEST_F(Smtp, AnnouncedSizeIsGivenAndALargerMessageIsNotSent) {
+    start(kGreeting + QStringList{"S: 250-smtp.example.com", "S: 250 SIZE 40",
+                                  "C: MAIL FROM:<sally@example.com> SIZE=8", "S: 250 Ok",
+                                  "C: RCPT TO:<ann@example.org>", "S: 250 Ok", "C: DATA",
+                                  "S: 354 go", "C: hi", "C: ..x", "C: .", "S: 250 queued"});
+    ASSERT_TRUE(client->connect(kServer, SmtpAuth::None).ok());
+    EXPECT_EQ(client->size_limit(), 40);
+    // The doubled dot is not counted.
+    EXPECT_TRUE(client->send(to_ann(), "hi\r\n.x").ok());
+    const qsizetype before = stream->written.size();
+    const MailResult r = client->send(to_ann(), QByteArray(39, 'x'));
+    EXPECT_EQ(r.status, MailStatus::TooLarge) << r.error.toStdString();
+    EXPECT_EQ(client->last_message_bytes(), 41);
+    EXPECT_EQ(stream->written.size(), before);
+    EXPECT_TRUE(client->connected());
+    EXPECT_SCRIPT_DONE(*stream);
+}
+
+// An address no server could be given is refused here, for good; the others get the message.
+TEST_F(Smtp, AnUnusableRecipientIsRefusedAndTheOthersGetIt) {
+    start(kReady + QStringList{"C: MAIL FROM:<sally@example.com>", "S: 250 Ok",
+                               "C: RCPT TO:<ann@example.org>", "S: 250 Ok", "C: DATA", "S: 354 go",
+                               "C: hi", "C: .", "S: 250 queued"});
+    ASSERT_TRUE(client->connect(kServer, SmtpAuth::None).ok());
+    SmtpEnvelope env = to_ann();
+    env.cc = {"cust@example.com<mailto:cust@example.com"};
+    const MailResult r = client->send(env, "hi");
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(client->refused().size(), 1);
+    EXPECT_EQ(client->refused()[0].address, "cust@example.com<mailto:cust@example.com");
+    EXPECT_EQ(client->refused()[0].code, 0);
+    EXPECT_TRUE(client->refused()[0].permanent());
+    EXPECT_SCRIPT_DONE(*stream);
+}
+
 // Three recipients (To, CC, BCC) and what the server says to each RCPT.
 struct RcptCase {
     const char* name;
     QStringList replies;
     MailStatus want;
     QList<RefusedRecipient> refused;
-    bool data_sent; // the message went to the ones the server took
+    bool data_sent;         // the message went to the ones the server took
+    const char* error = ""; // the log line, when it matters
 };
 void PrintTo(const RcptCase& c, std::ostream* os) {
     *os << c.name;
@@ -148,9 +188,19 @@ TEST_P(SmtpRefusedRecipients, SendToTheOthersOnlyWhenEveryRefusalIsForGood) {
     EXPECT_EQ(r.status, c.want) << r.error.toStdString();
     EXPECT_EQ(client.refused(), c.refused);
     if (!r.ok()) {
-        EXPECT_EQ(r.reply, c.refused.first().reply);
-        for (const RefusedRecipient& x : c.refused)
-            EXPECT_TRUE(r.error.contains(x.address)) << r.error.toStdString();
+        // The reply that decides: a refusal for now before one for good.
+        const auto for_now =
+            std::find_if(c.refused.begin(), c.refused.end(), [](const RefusedRecipient& x) {
+                return x.meaning() == Refusal::RecipientForNow;
+            });
+        EXPECT_EQ(r.reply, (for_now != c.refused.end() ? *for_now : c.refused.first()).reply);
+        if (r.status == MailStatus::RecipientRefused) {
+            for (const RefusedRecipient& x : c.refused)
+                EXPECT_TRUE(r.error.contains(x.address)) << r.error.toStdString();
+        }
+    }
+    if (*c.error) {
+        EXPECT_EQ(r.error, c.error);
     }
     EXPECT_TRUE(client.connected());
 
@@ -161,6 +211,8 @@ TEST_P(SmtpRefusedRecipients, SendToTheOthersOnlyWhenEveryRefusalIsForGood) {
 }
 
 const char* const kBob550 = "550 5.1.1 <bob@example.org>: Recipient address rejected";
+const char* const kSender553 =
+    "553 5.7.1 <sally@example.com>: Sender address rejected: not owned by user sally";
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SmtpRefusedRecipients,
@@ -187,11 +239,35 @@ INSTANTIATE_TEST_SUITE_P(
                                MailStatus::RecipientRefused,
                                {{"bob@example.org", 450, "450 4.2.0 mailbox busy"}},
                                false},
+                      // Each refusal is listed under what it is.
                       RcptCase{"ForNowAndForGood",
                                {"250 Ok", kBob550, "451 4.3.0 try later"},
                                MailStatus::RecipientRefused,
                                {{"bob@example.org", 550, kBob550},
                                 {"carl@example.org", 451, "451 4.3.0 try later"}},
+                               false,
+                               "recipient refused for now: carl@example.org (451 4.3.0 try "
+                               "later); refused for good: bob@example.org (550 5.1.1 "
+                               "<bob@example.org>: Recipient address rejected)"},
+                      // A server that checks the sender at RCPT (Postfix with
+                      // smtpd_delay_reject) refuses every recipient for the sender's sake.
+                      RcptCase{"SenderAtEveryRcpt",
+                               {kSender553, kSender553, kSender553},
+                               MailStatus::SenderRefused,
+                               {{"ann@example.org", 553, kSender553},
+                                {"bob@example.org", 553, kSender553},
+                                {"carl@example.org", 553, kSender553}},
+                               false},
+                      // Whoever took it, a refusal of the sender holds for all of them.
+                      RcptCase{"SenderAtOneRcpt",
+                               {"250 Ok", kSender553, "250 Ok"},
+                               MailStatus::SenderRefused,
+                               {{"bob@example.org", 553, kSender553}},
+                               false},
+                      RcptCase{"MessageTooLargeAtRcpt",
+                               {"250 Ok", "552 5.3.4 message too big for system", "250 Ok"},
+                               MailStatus::MessageRefused,
+                               {{"bob@example.org", 552, "552 5.3.4 message too big for system"}},
                                false}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -434,14 +510,33 @@ INSTANTIATE_TEST_SUITE_P(
                  MailStatus::RecipientRefused,
                  "450 4.2.0 mailbox busy",
                  true},
+        SendCase{"SizeRefusedAtMailFrom",
+                 {"C: MAIL FROM:<sally@example.com>",
+                  "S: 552 Error: message size exceeds fixed maximum message size"},
+                 MailStatus::MessageRefused,
+                 "552 Error: message size exceeds fixed maximum message size",
+                 true},
         SendCase{"DataRefused",
                  kEnvelope + QStringList{"C: DATA", "S: 554 5.5.1 no valid recipients", "C: RSET",
                                          "S: 250 Ok"},
-                 MailStatus::Rejected, "554 5.5.1 no valid recipients", true},
+                 MailStatus::MessageRefused, "554 5.5.1 no valid recipients", true},
+        SendCase{"DataRefusedForNow",
+                 kEnvelope +
+                     QStringList{"C: DATA", "S: 451 4.3.0 try later", "C: RSET", "S: 250 Ok"},
+                 MailStatus::Rejected, "451 4.3.0 try later", true},
         SendCase{"MessageRefusedAtTheEnd",
                  kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .",
                                          "S: 552 5.3.4 message too big"},
-                 MailStatus::Rejected, "552 5.3.4 message too big", true},
+                 MailStatus::MessageRefused, "552 5.3.4 message too big", true},
+        SendCase{"SenderRefusedAtTheEnd",
+                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .",
+                                         "S: 550 5.7.1 Sender address rejected: not logged in"},
+                 MailStatus::SenderRefused, "550 5.7.1 Sender address rejected: not logged in",
+                 true},
+        SendCase{"RefusedForNowAtTheEnd",
+                 kEnvelope + QStringList{"C: DATA", "S: 354 go", "C: line one", "C: .",
+                                         "S: 451 4.3.0 queue file write error"},
+                 MailStatus::Rejected, "451 4.3.0 queue file write error", true},
         SendCase{"DroppedDuringData", kEnvelope + QStringList{"C: DATA", "S: 354 go", "DROP"},
                  MailStatus::ConnectionLost, "", false},
         SendCase{"StallAfterTheData",
@@ -490,6 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct AddressCase {
     const char* name;
     SmtpEnvelope envelope;
+    MailStatus want; // RecipientRefused: every recipient was unusable, and is listed as refused
 };
 void PrintTo(const AddressCase& c, std::ostream* os) {
     *os << c.name;
@@ -503,9 +599,16 @@ TEST_P(SmtpAddresses, UnusableEnvelopeSendsNothing) {
     client.set_helo_name("client.example.com");
     ASSERT_TRUE(client.connect(kServer, SmtpAuth::None).ok());
     const qsizetype before = stream.written.size();
-    const MailResult r = client.send(GetParam().envelope, "hi");
-    EXPECT_EQ(r.status, MailStatus::BadArgument) << r.error.toStdString();
+    const AddressCase& c = GetParam();
+    const MailResult r = client.send(c.envelope, "hi");
+    EXPECT_EQ(r.status, c.want) << r.error.toStdString();
     EXPECT_EQ(stream.written.size(), before);
+    if (c.want == MailStatus::RecipientRefused) {
+        ASSERT_EQ(client.refused().size(), 1);
+        EXPECT_EQ(client.refused()[0].code, 0);
+        EXPECT_TRUE(client.refused()[0].permanent());
+        EXPECT_TRUE(client.refused()[0].reply.startsWith("not an e-mail address"));
+    }
     EXPECT_TRUE(client.connected());
     EXPECT_SCRIPT_DONE(stream);
 }
@@ -513,14 +616,21 @@ TEST_P(SmtpAddresses, UnusableEnvelopeSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Envelopes, SmtpAddresses,
     ::testing::Values(
-        AddressCase{
-            "CrLfInRecipient",
-            {"sally@example.com", {"ann@example.org>\r\nRCPT TO:<eve@example.net"}, {}, {}}},
-        AddressCase{"BlankInsideRecipient", {"sally@example.com", {}, {"ann @example.org"}, {}}},
+        AddressCase{"CrLfInRecipient",
+                    {"sally@example.com", {"ann@example.org>\r\nRCPT TO:<eve@example.net"}, {}, {}},
+                    MailStatus::RecipientRefused},
+        AddressCase{"BlankInsideRecipient",
+                    {"sally@example.com", {}, {"ann @example.org"}, {}},
+                    MailStatus::RecipientRefused},
         AddressCase{"ParameterAfterSender",
-                    {"sally@example.com> SIZE=1", {"ann@example.org"}, {}, {}}},
-        AddressCase{"OnlyBlankRecipients", {"sally@example.com", {" ", ""}, {}, {}}},
-        AddressCase{"EmptyAngleBrackets", {"sally@example.com", {}, {}, {"Nobody <>"}}}),
+                    {"sally@example.com> SIZE=1", {"ann@example.org"}, {}, {}},
+                    MailStatus::BadArgument},
+        AddressCase{"OnlyBlankRecipients",
+                    {"sally@example.com", {" ", ""}, {}, {}},
+                    MailStatus::BadArgument},
+        AddressCase{"EmptyAngleBrackets",
+                    {"sally@example.com", {}, {}, {"Nobody <>"}},
+                    MailStatus::RecipientRefused}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The EHLO argument: the machine's fully qualified name, else an address literal of this end.

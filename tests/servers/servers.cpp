@@ -485,6 +485,7 @@ Started SmtpSink::start() {
     if (options_.tls != Tls::None)
         args << "--tls" << (options_.tls == Tls::Starttls ? "starttls" : "implicit") << "--cert"
              << cert_.cert_file << "--key" << cert_.key_file;
+    args << "--size-limit" << QString::number(options_.size_limit);
     process_.setStandardErrorFile(path("smtp.log"));
     die_with_parent(process_);
     process_.start(python, args);
@@ -532,6 +533,10 @@ bool SmtpSink::set_refused(const QStringList& recipients) {
 
 bool SmtpSink::set_refused_senders(const QStringList& senders) {
     return write_file(path("spool/refused_senders.txt"), senders.join('\n').toUtf8() + '\n');
+}
+
+bool SmtpSink::set_refused_data(const QStringList& recipients) {
+    return write_file(path("spool/refused_data.txt"), recipients.join('\n').toUtf8() + '\n');
 }
 
 QList<SmtpMessage> SmtpSink::messages() const {

@@ -134,8 +134,12 @@ public:
         // Recipients refused at RCPT: "address" is answered with 550, "450 address" with that
         // code (a 4xx is a refusal for now).
         QStringList refused;
-        // Senders refused at MAIL FROM with 553, as a server that checks the login owns the sender.
+        // Senders refused at MAIL FROM with 553, as a server that checks the login owns the sender;
+        // "rcpt address" refuses that sender at every RCPT instead, as Postfix does with
+        // smtpd_delay_reject.
         QStringList refused_senders;
+        // The SIZE the server announces and holds to.
+        qint64 size_limit = 33554432;
     };
 
     SmtpSink();
@@ -159,6 +163,9 @@ public:
     // Options.
     bool set_refused(const QStringList& recipients);
     bool set_refused_senders(const QStringList& senders);
+    // Messages for these recipients ("code address") are refused at the end of their data: 552
+    // as too big, another 5xx as a content check, a 4xx for now.
+    bool set_refused_data(const QStringList& recipients);
     // The pause between storing a message and answering 250 to it, from the next message on: a
     // client killed meanwhile has sent a message it never heard was taken.
     bool set_reply_delay(int ms);

@@ -33,7 +33,8 @@ class Sink:
 
     def listed(self, name):
         # Reread at every command so a test can change it while the server runs. A line is an
-        # address, or a reply code and an address ("450 busy@example.org").
+        # address, or a reply code and an address ("450 busy@example.org"), or "rcpt" and an
+        # address.
         codes = {}
         try:
             with open(os.path.join(self.spool, name), encoding="utf-8") as f:
@@ -43,22 +44,31 @@ class Sink:
                         codes[words[0].lower()] = None
                     elif len(words) == 2 and words[0].isdigit():
                         codes[words[1].lower()] = int(words[0])
+                    elif len(words) == 2 and words[0] == "rcpt":
+                        codes[words[1].lower()] = "rcpt"
         except FileNotFoundError:
             pass
         return codes
 
+    @staticmethod
+    def sender_rejected(session, address, code):
+        login = session.auth_data.login.decode("utf-8", "replace") \
+            if isinstance(session.auth_data, LoginPassword) else ""
+        return "%d 5.7.1 <%s>: Sender address rejected: not owned by user %s" % (code, address, login)
+
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         senders = self.listed("refused_senders.txt")
-        if address.lower() in senders:
-            code = senders[address.lower()] or 553
-            login = session.auth_data.login.decode("utf-8", "replace") \
-                if isinstance(session.auth_data, LoginPassword) else ""
-            return "%d 5.7.1 <%s>: Sender address rejected: not owned by user %s" % (code, address, login)
+        code = senders.get(address.lower(), "")
+        if code != "" and code != "rcpt":
+            return self.sender_rejected(session, address, code or 553)
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
         return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # As Postfix with smtpd_delay_reject: the sender is refused at each RCPT.
+        if self.listed("refused_senders.txt").get(envelope.mail_from.lower()) == "rcpt":
+            return self.sender_rejected(session, envelope.mail_from, 553)
         refused = self.listed("refused.txt")
         if address.lower() in refused:
             code = refused[address.lower()] or 550
@@ -69,6 +79,16 @@ class Sink:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        # Refused at the end of the data for a listed recipient, as a size or content check does.
+        after_data = self.listed("refused_data.txt")
+        for rcpt in envelope.rcpt_tos:
+            code = after_data.get(rcpt.lower())
+            if isinstance(code, int):
+                if code == 552:
+                    return "552 5.3.4 Error: message file too big"
+                if code >= 500:
+                    return "%d 5.7.1 Message content rejected" % code
+                return "%d 4.3.0 Error: queue file write error" % code
         # Stored before the 250 goes out: once a client sees it, the files are there.
         self.count += 1
         base = os.path.join(self.spool, "%06d" % self.count)
@@ -119,6 +139,8 @@ async def serve(args):
             auth_require_tls=(args.tls == "starttls"),
             auth_required=True,
             authenticator=sink.authenticate,
+            # Announced in EHLO as SIZE, and held to.
+            data_size_limit=args.size_limit,
         )
 
     loop = asyncio.get_running_loop()
@@ -139,6 +161,7 @@ def main():
     parser.add_argument("--tls", choices=["none", "starttls", "implicit"], default="none")
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--size-limit", type=int, default=33554432)
     args = parser.parse_args()
     # The password comes through a file so it never shows in the process list.
     with open(args.password_file, encoding="utf-8") as f:
