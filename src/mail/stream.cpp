@@ -272,9 +272,23 @@ QHostAddress SocketStream::local_address() const {
     return is_open() ? socket_->localAddress() : QHostAddress();
 }
 
+namespace {
+
+// OpenSSL's way to name certificates trusted beside the system's store.
+const QList<QSslCertificate>& environment_certificates() {
+    static const QList<QSslCertificate> certs = [] {
+        const QString file = qEnvironmentVariable("SSL_CERT_FILE");
+        return file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file);
+    }();
+    return certs;
+}
+
+} // namespace
+
 std::unique_ptr<ByteStream> SocketStreams::make_stream() {
     auto s = std::make_unique<SocketStream>(timeouts);
-    if (!trusted_certificates.isEmpty()) s->add_trusted_certificates(trusted_certificates);
+    const QList<QSslCertificate> extra = trusted_certificates + environment_certificates();
+    if (!extra.isEmpty()) s->add_trusted_certificates(extra);
     return s;
 }
 
