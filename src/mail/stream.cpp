@@ -181,7 +181,7 @@ bool SocketStream::connect(const QString& host, quint16 port, Security security)
 }
 
 bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
-    const auto failed = [&](const QString& why) {
+    const auto failed = [&](QString why) {
         drop_socket();
         return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(where, why));
     };
@@ -398,13 +398,17 @@ bool SocketStream::start_tls() {
 }
 
 void SocketStream::close() {
-    // What is still queued goes out as far as the socket takes it at once.
-    if (fd_ >= 0 && !peer_closed_ && (!output_.isEmpty() || !wire_.isEmpty())) {
-        if (encrypted_ && tls_->write(output_.constData(), output_.size()))
+    // What is still queued goes out as far as the socket takes it at once, under TLS with its
+    // close_notify.
+    if (fd_ >= 0 && !peer_closed_) {
+        if (encrypted_) {
+            if (output_.isEmpty() || tls_->write(output_.constData(), output_.size())) tls_->end();
             tls_->take_output(wire_);
-        else if (!encrypted_)
+        } else {
             wire_ += output_;
-        ::send(fd_, wire_.constData(), size_t(wire_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        if (!wire_.isEmpty())
+            ::send(fd_, wire_.constData(), size_t(wire_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     drop_socket();
 }

@@ -244,6 +244,7 @@ bool TlsSession::write(const char* data, qsizetype size) {
         size_t done = 0;
         if (SSL_write_ex(ssl_, data, size_t(size), &done) != 1) {
             error_ = QStringLiteral("Unable to write data: ") + openssl_errors();
+            broken_ = true;
             return false;
         }
         data += done;
@@ -274,9 +275,17 @@ TlsSession::Read TlsSession::read(QByteArray& out) {
             return got_any ? Read::Data : Read::Closed;
         default:
             error_ = QStringLiteral("Error while reading: ") + openssl_errors();
+            broken_ = true;
             return got_any ? Read::Data : Read::Failed;
         }
     }
+}
+
+void TlsSession::end() {
+    if (broken_ || SSL_is_init_finished(ssl_) != 1) return;
+    ERR_clear_error();
+    SSL_shutdown(ssl_);
+    ERR_clear_error();
 }
 
 x509_st* TlsSession::take_peer() const {

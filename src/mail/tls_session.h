@@ -46,6 +46,10 @@ public:
     // more input is needed first, Closed when the peer ended TLS, Failed on a broken record.
     Read read(QByteArray& out);
 
+    // Ends TLS as agreed (close_notify, to be sent with the output), so that the server's session
+    // may be resumed; after a failure it does nothing, and the session is then not resumed.
+    void end();
+
     // One line for the logs, empty while nothing failed.
     const QString& error() const { return error_; }
     // The certificate the server showed, also one that failed, with a reference of its own for
@@ -66,6 +70,7 @@ private:
     bio_st* out_; // owned by ssl_
     QStringList verify_errors_;
     QString error_;
+    bool broken_ = false;
 };
 
 } // namespace orv

@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <openssl/x509_vfy.h>
+
+#include <ctime>
+
 using namespace orv;
 using orv::test::LoopbackServer;
 
@@ -263,6 +267,59 @@ TEST_F(StartTlsStream, BytesSentInTheClearBeforeTheHandshakeAreRefused) {
     EXPECT_FALSE(stream.start_tls());
     EXPECT_EQ(stream.fault(), StreamFault::Tls);
     EXPECT_FALSE(stream.is_open());
+}
+
+} // namespace
+
+namespace {
+
+// Connections to one server through one SocketStreams: the first does a full handshake, the
+// next resume its session, and every one checks the certificate.
+TEST(TlsSessions, LaterConnectionsToAServerResumeAndStillCheckTheCertificate) {
+    test::SmtpSink::Options options;
+    options.tls = test::Tls::Starttls;
+    test::SmtpSink sink(options);
+    ORV_START_OR_SKIP(sink);
+    SocketStreams streams;
+    streams.trusted_certificates = {sink.certificate().certificate()};
+    const MailServer server{QString::fromLatin1(test::kLoopback), sink.port(), sink.user(),
+                            sink.password(), Security::StartTls};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<ByteStream> stream = streams.make_stream();
+        SmtpClient client(*stream);
+        client.set_helo_name("client.test");
+        const MailResult r = client.connect(server, SmtpAuth::Login);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(static_cast<SocketStream&>(*stream).resumed(), i > 0);
+        EXPECT_FALSE(stream->peer_certificate().isNull());
+        EXPECT_TRUE(client.quit().ok());
+    }
+}
+
+// A resumed session brings no certificate, so the one it was made with is checked again: once it
+// has expired (the clock moved past it), the resumed connection is refused too.
+TEST(TlsSessions, AResumedSessionWhoseCertificateNoLongerPassesIsRefused) {
+    test::SmtpSink::Options options;
+    options.tls = test::Tls::Starttls;
+    test::SmtpSink sink(options);
+    ORV_START_OR_SKIP(sink);
+    const auto tls = std::make_shared<TlsContexts>(QList{sink.certificate().certificate()});
+    SocketStream stream(StreamTimeouts{5'000, 5'000}, tls);
+    SmtpClient client(stream);
+    client.set_helo_name("client.test");
+    const MailServer server{QString::fromLatin1(test::kLoopback), sink.port(), sink.user(),
+                            sink.password(), Security::StartTls};
+    ASSERT_TRUE(client.connect(server, SmtpAuth::Login).ok());
+    EXPECT_TRUE(client.quit().ok());
+
+    QString why;
+    X509_STORE* store = tls->context_for(server.host, server.port, &why)->store();
+    X509_VERIFY_PARAM_set_time(X509_STORE_get0_param(store), std::time(nullptr) + 30 * 86'400);
+    const MailResult r = client.connect(server, SmtpAuth::Login);
+    EXPECT_EQ(r.status, MailStatus::TlsFailed);
+    EXPECT_TRUE(r.error.contains("The certificate has expired")) << r.error.toStdString();
+    EXPECT_FALSE(client.sent_lines().contains("AUTH PLAIN " + QString(SmtpClient::kMask)));
 }
 
 } // namespace
