@@ -202,21 +202,48 @@ MailResult SmtpClient::greet() {
     return r;
 }
 
+namespace {
+
+// A refusal of the command's form rather than of the login: the server wants the exchange
+// without an initial response (RFC 4954 4).
+bool form_refused(int code) {
+    return code == 500 || code == 501 || code == 504;
+}
+
+// A LOGIN challenge that asks for the user name (some servers ignore an initial response).
+bool asks_for_user(const QString& reply) {
+    const QByteArray challenge = QByteArray::fromBase64(reply.mid(4).trimmed().toLatin1());
+    return challenge.toLower().startsWith("user");
+}
+
+} // namespace
+
 MailResult SmtpClient::authenticate(const MailServer& server) {
     const QStringList mechanisms = extensions_.value(QStringLiteral("AUTH"));
-    const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
+    const QByteArray user = server.user.toUtf8().toBase64();
+    const QByteArray password = server.password.toUtf8().toBase64();
     const QString mask = QLatin1String(kMask);
     Reply reply;
     MailResult r;
-    if (mechanisms.contains(QLatin1String("LOGIN"))) {
-        r = exchange("AUTH LOGIN", QStringLiteral("AUTH LOGIN"), reply);
-        if (r.ok() && reply.code == 334)
-            r = exchange(user.toBase64(), QString::fromLatin1(user.toBase64()), reply);
-        if (r.ok() && reply.code == 334) r = exchange(password.toBase64(), mask, reply);
-    } else if (mechanisms.contains(QLatin1String("PLAIN"))) {
-        const QByteArray token = QByteArray(1, '\0') + user + QByteArray(1, '\0') + password;
-        r = exchange("AUTH PLAIN " + token.toBase64(), QStringLiteral("AUTH PLAIN ") + mask, reply);
+    // The credentials go with the command, which saves the round trips of the challenges.
+    if (mechanisms.contains(QLatin1String("PLAIN"))) {
+        const QByteArray token = (QByteArray(1, '\0') + server.user.toUtf8() + QByteArray(1, '\0') +
+                                  server.password.toUtf8())
+                                     .toBase64();
+        r = exchange("AUTH PLAIN " + token, QStringLiteral("AUTH PLAIN ") + mask, reply);
+        if (r.ok() && form_refused(reply.code))
+            r = exchange("AUTH PLAIN", QStringLiteral("AUTH PLAIN"), reply);
+        if (r.ok() && reply.code == 334) r = exchange(token, mask, reply);
+    } else if (mechanisms.contains(QLatin1String("LOGIN"))) {
+        const QString shown = QString::fromLatin1(user);
+        r = exchange("AUTH LOGIN " + user, QStringLiteral("AUTH LOGIN ") + shown, reply);
+        if (r.ok() && form_refused(reply.code)) {
+            r = exchange("AUTH LOGIN", QStringLiteral("AUTH LOGIN"), reply);
+            if (r.ok() && reply.code == 334) r = exchange(user, shown, reply);
+        } else if (r.ok() && reply.code == 334 && asks_for_user(reply.text)) {
+            r = exchange(user, shown, reply);
+        }
+        if (r.ok() && reply.code == 334) r = exchange(password, mask, reply);
     } else {
         return end_session({MailStatus::AuthUnsupported,
                             {},

@@ -316,10 +316,11 @@ TEST(TlsSessions, AResumedSessionWhoseCertificateNoLongerPassesIsRefused) {
     QString why;
     X509_STORE* store = tls->context_for(server.host, server.port, &why)->store();
     X509_VERIFY_PARAM_set_time(X509_STORE_get0_param(store), std::time(nullptr) + 30 * 86'400);
+    client.clear_sent_lines();
     const MailResult r = client.connect(server, SmtpAuth::Login);
     EXPECT_EQ(r.status, MailStatus::TlsFailed);
     EXPECT_TRUE(r.error.contains("The certificate has expired")) << r.error.toStdString();
-    EXPECT_FALSE(client.sent_lines().contains("AUTH PLAIN " + QString(SmtpClient::kMask)));
+    EXPECT_EQ(client.sent_lines(), QStringList({"EHLO client.test", "STARTTLS"}));
 }
 
 } // namespace
