@@ -137,21 +137,28 @@ void SmtpClient::close() {
 }
 
 MailResult SmtpClient::read_reply(const QString& during, Reply& reply) {
-    static const QRegularExpression form(QStringLiteral("^([2-5][0-9][0-9])([ -]|$)"));
-    QStringList lines;
-    for (;;) {
+    // "250-" goes on, "250 " or a bare "250" ends the reply; codes run from 200 to 599.
+    const auto code_of = [](const QByteArray& b) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (b.size() < 3 || b[0] < '2' || b[0] > '5' || !digit(b[1]) || !digit(b[2])) return 0;
+        if (b.size() > 3 && b[3] != ' ' && b[3] != '-') return 0;
+        return (b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0');
+    };
+    for (int n = 1;; ++n) {
         const std::optional<QByteArray> raw = stream_.read_line();
         if (!raw) return fail_closed(stream_failure(stream_, during));
         const QString line = QString::fromUtf8(*raw);
-        lines.append(line);
-        last_reply_ = lines.join('\n');
-        const QRegularExpressionMatch m = form.match(line);
-        if (!m.hasMatch() || lines.size() > kMaxReplyLines)
+        if (n == 1)
+            last_reply_ = line;
+        else
+            last_reply_ += u'\n' + line;
+        const int code = code_of(*raw);
+        if (code == 0 || n > kMaxReplyLines)
             return fail_closed(
                 {MailStatus::BadReply, last_reply_,
                  during + QStringLiteral(": reply not understood: \"") + line + '"'});
-        if (m.captured(2) != QLatin1String("-")) {
-            reply.code = m.captured(1).toInt();
+        if (raw->size() == 3 || raw->at(3) == ' ') {
+            reply.code = code;
             reply.text = last_reply_;
             return MailResult::success(last_reply_);
         }
