@@ -141,6 +141,18 @@ TEST_F(PlainStream, NoListenerIsAConnectFailure) {
     EXPECT_EQ(stream.read_line(), std::nullopt);
 }
 
+// A name looked up off the window's thread: the window's timers go on meanwhile, and a name
+// that does not exist is a failure to connect, whether the name server says so or is slow to.
+TEST_F(PlainStream, AnUnknownHostIsAConnectFailure) {
+    stream.set_timeouts({1'000, 1'000});
+    EXPECT_FALSE(stream.connect("no-such-host.invalid", 110, Security::None));
+    EXPECT_EQ(stream.fault(), StreamFault::ConnectFailed);
+    EXPECT_TRUE(stream.error() == "cannot connect to no-such-host.invalid:110: Host not found" ||
+                stream.error() == "no connection to no-such-host.invalid:110 within 1 s")
+        << stream.error().toStdString();
+    EXPECT_FALSE(stream.is_open());
+}
+
 // The reason the logs and `--once` show names the server once.
 TEST_F(PlainStream, ClientsNameTheServerOnceWhenNothingListens) {
     const quint16 port = server.serverPort();
@@ -211,6 +223,16 @@ TEST_F(TlsStream, TrustedCertificateCarriesLines) {
     EXPECT_EQ(stream.read_line(), QByteArray("+OK ready"));
     EXPECT_TRUE(stream.write_line("STAT"));
     EXPECT_EQ(stream.read_line(), QByteArray("+OK STAT"));
+}
+
+// As for every OpenSSL program: the certificates of the file SSL_CERT_FILE names are trusted too.
+TEST_F(TlsStream, CertificatesTheSslCertFileNamesAreTrusted) {
+    serve(true);
+    qputenv("SSL_CERT_FILE", cert_->cert_file.toLocal8Bit());
+    const bool connected = stream.connect("localhost", server.serverPort(), Security::Tls);
+    qunsetenv("SSL_CERT_FILE");
+    ASSERT_TRUE(connected) << stream.error().toStdString();
+    EXPECT_EQ(stream.read_line(), QByteArray("+OK ready"));
 }
 
 TEST_F(TlsStream, CertificateForAnotherHostNameFails) {
