@@ -10,7 +10,11 @@
 
 #include <openssl/x509_vfy.h>
 
+#include <arpa/inet.h>
 #include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace orv;
 using orv::test::LoopbackServer;
@@ -120,6 +124,30 @@ TEST_F(PlainStream, LargeOutputReachesThePeerWholeAndInOrder) {
     EXPECT_EQ(stream.read_line(), QByteArray("250 ok"));
     ASSERT_EQ(server.lines.size(), 3001);
     EXPECT_EQ(server.lines[2999], QByteArray::number(2999) + body);
+}
+
+// A peer that takes nothing: the queue is not kept growing, the write gives up at the time-out.
+TEST(SocketStreamWrites, APeerThatStopsReadingMeetsTheTimeOut) {
+    // Never accepted: the kernel takes what its buffers hold, then no more.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+    SocketStream stream{StreamTimeouts{2'000, 300}};
+    ASSERT_TRUE(stream.connect("127.0.0.1", ntohs(a.sin_port), Security::None));
+    const QByteArray line(999, 'x');
+    qint64 sent = 0;
+    while (stream.write_line(line) && sent < (qint64(1) << 30))
+        sent += line.size() + 2;
+    EXPECT_EQ(stream.fault(), StreamFault::TimedOut);
+    EXPECT_EQ(stream.error(), "the server took no data within 300 ms");
+    EXPECT_FALSE(stream.is_open());
+    ::close(listener);
 }
 
 TEST_F(PlainStream, EndlessLineIsCutOff) {
