@@ -22,14 +22,15 @@ struct Remembered {
     Clock::time_point when;
 };
 
+// Never destroyed: a look-up still running when the program ends must find them in place.
 std::mutex& cache_mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 QHash<QString, Remembered>& cache() {
-    static QHash<QString, Remembered> c;
-    return c;
+    static auto* c = new QHash<QString, Remembered>;
+    return *c;
 }
 
 QString cache_key(const QString& host, quint16 port) {
