@@ -509,7 +509,7 @@ void SendRules::send_rules(OutboxId id) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.
             if (sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) {
-                delivery_.deliver_fax(id, draft.mail);
+                delivery_.deliver_fax(e, index, draft.mail);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
                 ctx_.fail(c, QStringLiteral("SF1"),
@@ -531,11 +531,11 @@ void SendRules::send_rules(OutboxId id) {
     // a send that did not happen, and the retry would send the SMS twice. Nor does the status
     // message for a reply that nobody took.
     if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && st.status_differs)
-        delivery_.send_status_message(id);
+        delivery_.send_status_message(*outbox_.find(id));
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
     if ((sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) &&
         !outbox_.find(id)->sms_to.isEmpty() && !s.sms_gateway.isEmpty())
-        delivery_.deliver_sms(id);
+        delivery_.deliver_sms(*outbox_.find(id), index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));
