@@ -6,6 +6,7 @@
 #include "app/setup_modes.h"
 #include "app/single_instance.h"
 #include "assist/engine.h"
+#include "setup/installer.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_port.h"
 #include "ui/screenshot.h"
@@ -54,7 +55,9 @@ int run_window(const Options& o, int argc, char** argv) {
 
     // 4. The main form.
     ui::QtUiPort port;
-    Engine engine{DataHome(home), port};
+    SetupState setup_state;
+    Engine engine{DataHome(home), port, setup_state.ports()};
+    Installer installer(engine.doors(), setup_state);
     // Pictures for the docs, and a build tree's program, leave the start at logon alone.
     engine.apply_system_changes = o.screenshots.isEmpty() && running_installed_program();
     ui::Tagentpnl window(engine);

@@ -110,11 +110,9 @@ TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
     QObject::connect(&engine.reactions, &SwitchReactions::checking_changed,
                      [&](bool on) { shown = on; });
     // ov! etest with the wizard open: the rows move and checking goes on.
-    engine.self_test.wizard_open = true;
+    engine.screens.wizard = true;
     const TryResult r = engine.try_message("Assistant\n1234\nov! etest\n");
-    EXPECT_EQ(engine.self_test.pop3_label, "(received)");
-    EXPECT_EQ(engine.self_test.creating_label, "(creating message...)");
-    EXPECT_EQ(engine.self_test.processing_label, "(processing commands...)");
+    EXPECT_EQ(engine.screens.loop_backs, 1);
     EXPECT_TRUE(s.Ctrl_monitor);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(r.reply.contains("Subject: Orvane Assistant Assistant signing in"))

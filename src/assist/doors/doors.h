@@ -11,12 +11,14 @@
 #include "assist/doors/logs_door.h"
 #include "assist/doors/me_door.h"
 #include "assist/doors/roster_door.h"
+#include "assist/doors/self_test_door.h"
 #include "assist/doors/server_door.h"
 #include "assist/doors/support_door.h"
 #include "assist/doors/tasks_door.h"
 #include "assist/doors/templates_door.h"
 #include "assist/doors/test_door.h"
 #include "assist/doors/window_door.h"
+#include "assist/doors/wizard_door.h"
 
 namespace orv {
 
@@ -39,6 +41,9 @@ struct Doors {
     LogsDoor& logs;
     HelpDoor& help;
     WindowDoor& window;
+    // The install wizard and its e-mail engine self-test, which the set-up layer drives.
+    WizardDoor& wizard;
+    SelfTestDoor& self_test;
     // What the panels tell, ask and let choose.
     UiPort& person;
 };
