@@ -60,7 +60,7 @@ int run_window(const Options& o, int argc, char** argv) {
     Installer installer(engine.doors(), setup_state);
     // Pictures for the docs, and a build tree's program, leave the start at logon alone.
     engine.apply_system_changes = o.screenshots.isEmpty() && running_installed_program();
-    ui::Tagentpnl window(engine);
+    ui::Tagentpnl window(engine, installer);
     port.attach(&window, &splash);
     QObject::connect(&guard, &SingleInstance::raise_requested, &window,
                      [&port] { port.raise_window(); });

@@ -121,7 +121,8 @@ void Engine::FormCreate() {
     schedule.shown_interval = core.settings.Ctrl_combo;
     schedule.SCHK();
     progress(2);
-    // 16. The install wizard on a first run.
+    // 16. The install wizard on a first run (a window opens it; a run without one has none).
+    if (first_run()) emit window_door_.wizard_requested();
     progress(2);
     // 17. Connection state, 18. status displays.
     connectivity.refresh_online();

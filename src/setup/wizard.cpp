@@ -242,6 +242,7 @@ void Wizard::show_page(int step) {
         }
     }
     shown_ = step;
+    ++serial_;
     emit changed();
 }
 

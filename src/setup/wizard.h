@@ -58,7 +58,11 @@ public:
 
     // --- what the page shows ---
     int step() const { return step_; }
+    // The step whose page is on screen; -1 while the wizard is closed.
+    int shown_step() const { return shown_; }
     const Page& page() const { return page_; }
+    // Counts the pages shown, so a view knows when to load its fields again.
+    int page_serial() const { return serial_; }
     bool open() const { return state_.wizard_open(); }
     // Back, next and exit, once the terms are accepted.
     bool buttons_shown() const { return buttons_; }
@@ -121,6 +125,7 @@ private:
     int step_ = 0;
     // The step whose page is on screen: only its fields may be taken.
     int shown_ = -1;
+    int serial_ = 0;
     Page page_;
     bool buttons_ = false;
     bool pad_ = false;

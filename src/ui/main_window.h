@@ -17,6 +17,7 @@ class QToolButton;
 namespace orv {
 class Engine;
 struct Doors;
+struct Installer;
 } // namespace orv
 
 namespace orv::ui {
@@ -26,11 +27,14 @@ class DebugPanel;
 class LogPanel;
 class Sidebar;
 class StatusArea;
+class WizardPad;
+class WizardPanel;
 
 class Tagentpnl : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tagentpnl(Engine& engine, QWidget* parent = nullptr);
+    // The install wizard and its self-test are the set-up layer's, built over the same engine.
+    Tagentpnl(Engine& engine, Installer& installer, QWidget* parent = nullptr);
     ~Tagentpnl() override;
 
     static constexpr int kSidebarWidth = 252;
@@ -89,6 +93,8 @@ public:
 
     // While the install wizard is on screen, docking and the navigation buttons do nothing.
     void set_wizard_visible(bool visible);
+    WizardPanel* wizard_page() const { return wizard_page_; }
+    WizardPad* wizard_pad() const { return pad_; }
 
 signals:
     // The status clock was clicked: start a check now.
@@ -96,6 +102,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connect_sidebar();
@@ -104,7 +111,12 @@ private:
     void show_page(QWidget* page, const QString& caption, Panel tab);
     void manual_reset();
     void dock_clicked();
+    // The wizard opened, closed, or sent the owner to a panel: the window follows.
+    void follow_wizard();
+    // The owner declined the terms of use: the program ends without the closing questions.
+    void quit_now();
     Engine& engine_;
+    Installer& installer_;
     const Doors& doors_;
 
     Sidebar* sidebar_ = nullptr;
@@ -118,11 +130,14 @@ private:
     LogPanel* log_panel_ = nullptr;
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
+    WizardPanel* wizard_page_ = nullptr;
+    WizardPad* pad_ = nullptr;
     QTimer log_timer_;
 
     Panel open_tab_ = Panel::None;
     bool docked_ = false;
     bool wizard_visible_ = false;
+    bool wizard_in_front_ = false;
 };
 
 } // namespace orv::ui
