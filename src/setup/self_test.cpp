@@ -1,11 +1,13 @@
 #include "setup/self_test.h"
 
 #include "assist/doors/self_test_door.h"
+#include "core/logs.h"
 #include "core/mail_account.h"
 #include "mail/mail_server.h"
 #include "mail/message.h"
 #include "mail/smtp.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orv {
@@ -45,7 +47,9 @@ SelfTest::SelfTest(SelfTestDoor& door, SetupState& state, UiPort& ui)
 
 void SelfTest::empty_warnings() {
     state_.rows.warnings.clear();
-    warnings_from_ = door_.warning_log().size();
+    const LogList& log = door_.warning_log();
+    warnings_from_ = log_size_ = log.size();
+    log_revision_ = log.revision();
 }
 
 void SelfTest::open() {
@@ -64,10 +68,14 @@ void SelfTest::close() {
 
 void SelfTest::mirror_test_warnings() {
     if (!state_.self_test_shown()) return;
-    const QStringList& log = door_.warning_log().lines();
-    // "Clear Warning Log" emptied it: whatever it holds now is new.
-    if (log.size() < warnings_from_) warnings_from_ = 0;
-    const QStringList since = log.mid(warnings_from_);
+    const LogList& log = door_.warning_log();
+    // Each line added moves the revision by one; more than that means "Clear Warning Log"
+    // emptied the log meanwhile, and whatever it holds now is new.
+    if (log.revision() - log_revision_ > quint64(std::max<qsizetype>(0, log.size() - log_size_)))
+        warnings_from_ = 0;
+    log_size_ = log.size();
+    log_revision_ = log.revision();
+    const QStringList since = log.lines().mid(warnings_from_);
     if (since == state_.rows.warnings) return;
     state_.rows.warnings = since;
     stop_test_display();

@@ -47,8 +47,10 @@ private:
     SetupState& state_;
     UiPort& ui_;
     bool running_ = false;
-    // The warning log's size when the list was emptied.
+    // The warning log's size when the list was emptied, and as the last look found it.
     qsizetype warnings_from_ = 0;
+    qsizetype log_size_ = 0;
+    quint64 log_revision_ = 0;
     QTimer mirror_timer_;
 };
 
