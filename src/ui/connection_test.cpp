@@ -40,8 +40,9 @@ QString colour(Outcome o) {
     return {};
 }
 
-QLabel* findings_label(const char* name) {
-    QLabel* l = label(QString(), name, "findings");
+QLabel* findings_label(const QString& name) {
+    QLabel* l = label(QString(), nullptr, "findings");
+    l->setObjectName(name);
     l->setWordWrap(true);
     l->setTextFormat(Qt::RichText);
     l->hide();
@@ -50,10 +51,11 @@ QLabel* findings_label(const char* name) {
 
 } // namespace
 
-ConnectionTest::ConnectionTest(StreamFactory& streams, QObject* parent)
-    : QObject(parent), streams_(streams),
-      button_(named_button(QStringLiteral("Test connection"), "test_connection")),
-      pop_(findings_label("pop_findings")), smtp_(findings_label("smtp_findings")) {
+ConnectionTest::ConnectionTest(StreamFactory& streams, const QString& name, QObject* parent)
+    : QObject(parent), streams_(streams), button_(ui::button(QStringLiteral("Test connection"))),
+      pop_(findings_label(name + QStringLiteral("_pop"))),
+      smtp_(findings_label(name + QStringLiteral("_smtp"))) {
+    button_->setObjectName(name);
     button_->setToolTip(QStringLiteral(
         "Logs in to the servers as a mail pass would, with what is typed here; sends nothing"));
     connect(button_, &QPushButton::clicked, this, &ConnectionTest::requested);

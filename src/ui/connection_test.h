@@ -19,7 +19,9 @@ namespace orv::ui {
 class ConnectionTest : public QObject {
     Q_OBJECT
 public:
-    ConnectionTest(StreamFactory& streams, QObject* parent = nullptr);
+    // The button and the findings take their object names from `name` ("test_connection",
+    // "test_connection_pop", "test_connection_smtp").
+    ConnectionTest(StreamFactory& streams, const QString& name, QObject* parent = nullptr);
 
     QPushButton* button() const { return button_; }
     // Where a server's findings show; the panel places it beside that server's fields.

@@ -74,7 +74,7 @@ ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     account_.push_back(auth_);
     security_combo(smtp_form, "SMTP_security", smtp_security_, smtp_port, &Settings::SMTP_security);
 
-    test_ = new ConnectionTest(door_.streams(), this);
+    test_ = new ConnectionTest(door_.streams(), QStringLiteral("test_connection"), this);
     pop_form->addRow(test_->findings(ServerFinding::Server::Pop3));
     smtp_form->addRow(test_->findings(ServerFinding::Server::Smtp));
     connect(test_, &ConnectionTest::requested, this,

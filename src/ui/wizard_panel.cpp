@@ -130,7 +130,7 @@ QWidget* WizardPanel::build_page() {
         labels_[i] = label(QString(), QByteArray("wiz_lbl") + n);
         edits_[i] = new QLineEdit;
         edits_[i]->setObjectName(QLatin1String(QByteArray("wiz_edit") + n));
-        connect(edits_[i], &QLineEdit::textEdited, this,
+        connect(edits_[i], &QLineEdit::textChanged, this,
                 [this, i](const QString& t) { wizard_.set_field(i, t); });
         form->addRow(labels_[i], edits_[i]);
     }
@@ -141,8 +141,8 @@ QWidget* WizardPanel::build_page() {
         security_->addItem(security_name(s));
     security_->setToolTip(QStringLiteral("How the connection is protected; the server's "
                                          "certificate is always checked"));
-    connect(security_, &QComboBox::activated, this,
-            [this] { wizard_.set_security(security_->currentText()); });
+    connect(security_, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { wizard_.set_security(t); });
     form->addRow(security_label_, security_);
     v->addLayout(form);
 
@@ -151,7 +151,8 @@ QWidget* WizardPanel::build_page() {
     connect(option_, &QCheckBox::toggled, this, [this](bool on) { wizard_.set_option(on); });
     v->addWidget(option_);
 
-    test_ = new ConnectionTest(doors_.server.streams(), this);
+    test_ =
+        new ConnectionTest(doors_.server.streams(), QStringLiteral("wiz_test_connection"), this);
     auto* test_row = new QHBoxLayout;
     test_row->addWidget(test_->button());
     test_row->addStretch(1);
