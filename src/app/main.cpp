@@ -71,19 +71,7 @@ int run_window(const Options& o, int argc, char** argv) {
     app.handler = &engine.run().error_handler();
     engine.run().error_handler().installed = true;
 
-    if (!o.screenshots.isEmpty()) {
-        QTimer::singleShot(1500, &window, [&] {
-            QDir().mkpath(o.screenshots);
-            window.open_panel(Panel::None);
-            ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-undocked.png"));
-            port.set_docked(true);
-            QTimer::singleShot(500, &window, [&] {
-                ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-docked.png"));
-                QCoreApplication::exit(
-                    0); // quit() would close the window and ask the close questions
-            });
-        });
-    }
+    if (!o.screenshots.isEmpty()) ui::take_screenshots(window, installer, o.screenshots);
 
     // 6. The message loop.
     return app.exec();

@@ -11,6 +11,7 @@
 #include "ui/log_panels.h"
 #include "ui/me_panel.h"
 #include "ui/self_test_card.h"
+#include "ui/self_test_group.h"
 #include "ui/server_panel.h"
 #include "ui/sidebar.h"
 #include "ui/status_area.h"
@@ -254,8 +255,15 @@ QWidget* Tagentpnl::build_panel_area() {
     connect(comm_panel_, &CommLogsPanel::back_requested, this, &Tagentpnl::open_log_panel);
     testpnl_ = new DebugPanel(doors_.logs);
     wizard_page_ = new WizardPanel(installer_, doors_);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{log_panel_, comm_panel_, testpnl_, wizard_page_})
+    auto* etest = new PanelFrame(QStringLiteral("etest_page"),
+                                 QStringLiteral("Four real messages through the Assistant's "
+                                                "servers; the next mail check reads the last"));
+    etest->body()->addWidget(
+        new SelfTestGroup(installer_.self_test, installer_.state, doors_.self_test));
+    etest->body()->addStretch(1);
+    self_test_page_ = etest;
+    for (QWidget* w : std::initializer_list<QWidget*>{log_panel_, comm_panel_, testpnl_,
+                                                      wizard_page_, self_test_page_})
         stack_->addWidget(w);
     return area;
 }
@@ -278,11 +286,14 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
         return new ControlPanel(doors_.controls);
     case Panel::Test:
         return new TestPanel(doors_.test, doors_.help);
-    case Panel::Support:
+    case Panel::Support: {
         support_ = new SupportPanel(doors_.support, doors_.gateways, doors_.person.dialogs());
         // After the interface options.
-        support_->body()->insertWidget(1, new SelfTestCard(installer_, doors_));
+        auto* card = new SelfTestCard(installer_, doors_);
+        connect(card, &SelfTestCard::test_requested, this, &Tagentpnl::open_self_test);
+        support_->body()->insertWidget(1, card);
         return support_;
+    }
     case Panel::Company:
         return new CompanyPanel(doors_.company);
     case Panel::None:
@@ -299,6 +310,10 @@ void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
         !installer_.wizard.pad_shown())
         page = wizard_page_;
     if (docked_ && page != tab_pages_[int(Panel::None)]) set_docked(false);
+    // Leaving the self-test's own page closes the test; the wizard's stays with the wizard.
+    if (stack_->currentWidget() == self_test_page_ && page != self_test_page_ &&
+        !installer_.wizard.open())
+        installer_.self_test.close();
     open_tab_ = tab;
     stack_->setCurrentWidget(page);
     sys_pnlname_->setText(caption);
@@ -327,6 +342,11 @@ PanelFrame* Tagentpnl::panel(Panel which) const {
     const int i = int(which);
     if (i < 0 || i >= kTabCount) return nullptr;
     return qobject_cast<PanelFrame*>(tab_pages_[i]);
+}
+
+void Tagentpnl::open_self_test() {
+    guarded(doors_.self_test, [this] { installer_.self_test.open(); });
+    show_page(self_test_page_, QStringLiteral("Email Engine Test"), Panel::None);
 }
 
 void Tagentpnl::open_support(bool user_options) {

@@ -94,6 +94,8 @@ public:
     // While the install wizard is on screen, docking and the navigation buttons do nothing.
     void set_wizard_visible(bool visible);
     WizardPanel* wizard_page() const { return wizard_page_; }
+    // The e-mail engine self-test on a page of its own, from the Settings panel.
+    void open_self_test();
     WizardPad* wizard_pad() const { return pad_; }
 
 signals:
@@ -131,6 +133,7 @@ private:
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
     WizardPanel* wizard_page_ = nullptr;
+    QWidget* self_test_page_ = nullptr;
     WizardPad* pad_ = nullptr;
     QTimer log_timer_;
 

@@ -2,7 +2,6 @@
 
 #include "assist/doors/doors.h"
 #include "setup/installer.h"
-#include "ui/self_test_group.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,26 +40,16 @@ SelfTestCard::SelfTestCard(Installer& installer, const Doors& doors, QWidget* pa
     connect(reopen, &QPushButton::clicked, this,
             [this] { guarded(door_, [this] { installer_.wizard.reopen(); }); });
     row->addWidget(reopen);
-    toggle_ = named_button(QStringLiteral("Email Engine Test"), "support_etest");
-    connect(toggle_, &QPushButton::clicked, this, [this] {
-        guarded(door_, [this] {
-            if (installer_.state.self_test_shown())
-                installer_.self_test.close();
-            else
-                installer_.self_test.open();
-        });
-    });
-    row->addWidget(toggle_);
+    auto* test = named_button(QStringLiteral("Email Engine Test"), "support_etest");
+    test->setToolTip(QStringLiteral("Sends four test messages and has the next mail check read "
+                                    "the one the Assistant sent itself"));
+    connect(test, &QPushButton::clicked, this, &SelfTestCard::test_requested);
+    row->addWidget(test);
     row->addStretch(1);
     auto* save_btn = named_button(QStringLiteral("Save"), "support_setup_save", "primary");
     connect(save_btn, &QPushButton::clicked, this, &SelfTestCard::save);
     row->addWidget(save_btn);
     v->addLayout(row);
-
-    group_ = new SelfTestGroup(installer_.self_test, installer_.state, doors.self_test);
-    v->addWidget(group_);
-    connect(&installer_.state, &SetupState::changed, this, &SelfTestCard::refresh);
-    refresh();
 }
 
 void SelfTestCard::showEvent(QShowEvent* event) {
@@ -70,13 +59,6 @@ void SelfTestCard::showEvent(QShowEvent* event) {
 
 void SelfTestCard::load() {
     fields_.load(door_.settings());
-}
-
-void SelfTestCard::refresh() {
-    const bool shown = installer_.state.self_test_shown();
-    group_->setVisible(shown);
-    toggle_->setText(shown ? QStringLiteral("Hide Engine Test")
-                           : QStringLiteral("Email Engine Test"));
 }
 
 void SelfTestCard::save() {

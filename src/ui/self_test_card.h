@@ -1,6 +1,6 @@
 // The Settings panel's card for the install wizard and the e-mail engine self-test: "Reopen
-// Install Wizard", the remote test Assistant the test's fourth message goes to, and the test's
-// group itself.
+// Install Wizard", the remote test Assistant the test's fourth message goes to, and the button
+// that opens the test.
 #pragma once
 
 #include "ui/widgets.h"
@@ -17,26 +17,25 @@ struct Installer;
 
 namespace orv::ui {
 
-class SelfTestGroup;
-
 class SelfTestCard : public QFrame {
     Q_OBJECT
 public:
     SelfTestCard(Installer& installer, const Doors& doors, QWidget* parent = nullptr);
     void load();
 
+signals:
+    // "Email Engine Test": the window opens the test's page.
+    void test_requested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void save();
-    void refresh();
 
     Installer& installer_;
     SupportDoor& door_;
     Bindings fields_;
-    QPushButton* toggle_ = nullptr;
-    SelfTestGroup* group_ = nullptr;
 };
 
 } // namespace orv::ui

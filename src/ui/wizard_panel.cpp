@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +46,19 @@ template <class Work> void WizardPanel::act(Work&& work) {
 WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* parent)
     : QFrame(parent), installer_(installer), wizard_(installer.wizard), doors_(doors) {
     setObjectName(QStringLiteral("wizard"));
-    auto* v = new QVBoxLayout(this);
+    // The pages differ in height; none may stretch the window (a taller one scrolls).
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("wiz_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("wiz_content"));
+    scroll->setWidget(content);
+    auto* v = new QVBoxLayout(content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
 
@@ -77,7 +90,9 @@ WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* pare
     v->addWidget(body, 1);
 
     group_ = new SelfTestGroup(installer_.self_test, installer_.state, doors_.self_test);
-    v->addWidget(group_, 1);
+    v->addWidget(group_);
+    group_stretch_ = new QWidget;
+    v->addWidget(group_stretch_, 1);
 
     v->addWidget(build_footer());
 
@@ -208,7 +223,8 @@ QWidget* WizardPanel::build_next_steps() {
                                QByteArray("wiz_shortcut") + QByteArray::number(i + 1));
         connect(b, &QPushButton::clicked, this,
                 [this, s] { act([this, s] { wizard_.shortcut(s); }); });
-        grid->addWidget(b, i / 2, i % 2);
+        b->setStyleSheet(QStringLiteral("text-align: left;"));
+        grid->addWidget(b, i, 0);
     }
     return w;
 }
@@ -274,6 +290,7 @@ void WizardPanel::refresh() {
     stretch_->setVisible(!p.welcome);
     findChild<QWidget*>(QStringLiteral("wiz_body"))->setVisible(!group);
     group_->setVisible(group);
+    group_stretch_->setVisible(group);
 
     if (wizard_.page_serial() != painted_step_) {
         painted_step_ = wizard_.page_serial();

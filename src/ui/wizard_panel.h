@@ -68,6 +68,7 @@ private:
     QWidget* next_steps_ = nullptr;
     QLabel* optional_note_ = nullptr;
     SelfTestGroup* group_ = nullptr;
+    QWidget* group_stretch_ = nullptr;
     QPushButton* to_panel_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;

@@ -297,6 +297,30 @@ TEST_F(Wizard, AHomeSetUpBeforeOpensNoWizard) {
     EXPECT_EQ(asked.count(), 0);
 }
 
+// The Settings panel: the remote test Assistant, and the self-test on a page of its own.
+TEST_F(Wizard, TheSettingsPanelRunsTheSelfTestOnItsOwnPage) {
+    installer.wizard.exit();
+    window.open_support(false);
+    type("support_etestmail", "guide@orvane.example");
+    type("support_etestname", "Guide");
+    type("support_etestcode", "77");
+    click("support_setup_save");
+    EXPECT_EQ(value("SP", "ETestMail"), "guide@orvane.example");
+    EXPECT_EQ(value("SP", "ETestName"), "Guide");
+
+    click("support_etest");
+    EXPECT_EQ(window.panel_caption(), "Email Engine Test");
+    EXPECT_TRUE(installer.state.self_test_shown());
+    QWidget* page = window.findChild<QWidget*>("etest_page");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->findChild<QLabel*>("etest_row2")->text(), "SMTP server test");
+    EXPECT_EQ(page->findChild<QLabel*>("etest_connection")->text(),
+              "(Ready - internet connection detected)");
+    window.hide_panel();
+    EXPECT_FALSE(installer.state.self_test_shown());
+}
+
 // "Test connection" checks what the fields hold, and says so beside them.
 TEST_F(Wizard, TestConnectionShowsItsFindingsBesideTheFields) {
     installer.wizard.exit();
