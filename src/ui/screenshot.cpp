@@ -33,8 +33,9 @@ namespace {
 QString sample_cmdmsg(const Settings& s) {
     return s.agent_name + QStringLiteral("\n") + s.agent_code +
            QStringLiteral("\nemail bob.jones@example.com\nname bob jones\ncompany jones "
-                          "hardware\nabout the W-100 you asked about\nuse W-100\ndo quote\n"
-                          "attach brochure.pdf\nmsg Best regards, [me]\nend\n");
+                          "hardware\nabout the W-100 you asked about\nasme\nuse W-100\nnewprice "
+                          "99.50\nnewdelivery two weeks\ndo quote\ndo terms\nattach "
+                          "brochure.pdf\nmsg Best regards, [me]\nend\n");
 }
 
 void click(QWidget& in, const char* name) {
