@@ -75,6 +75,9 @@ SelfTestGroup::SelfTestGroup(SelfTest& test, SetupState& state, SelfTestDoor& do
     note_ = label(QString(), "etest_note", "note");
     note_->setWordWrap(true);
     v->addWidget(note_);
+    done_ = label(QString(), "etest_done", "wiz_completed");
+    done_->setWordWrap(true);
+    v->addWidget(done_);
 
     v->addWidget(label(QStringLiteral("Warnings and Errors (check the Orvane Manual for details "
                                       "about each error)"),
@@ -99,6 +102,9 @@ void SelfTestGroup::refresh() {
     set_bool(connection_, "stopped", rows.connection == SelfTestRows::Connection::Stopped);
     note_->setText(rows.note);
     note_->setVisible(!rows.note.isEmpty());
+    // Where the group stays on screen once the test is over (the Settings panel's page).
+    done_->setText(state_.completed_note());
+    done_->setVisible(!state_.completed_note().isEmpty());
     const QString text = rows.warnings.join(u'\n');
     if (warnings_->toPlainText() != text) warnings_->setPlainText(text);
     run_->setEnabled(!test_.running());

@@ -34,6 +34,7 @@ private:
     std::array<QLabel*, 4> statuses_{};
     QLabel* connection_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* done_ = nullptr;
     QPushButton* run_ = nullptr;
     QPlainTextEdit* warnings_ = nullptr;
 };

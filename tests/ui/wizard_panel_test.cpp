@@ -317,6 +317,11 @@ TEST_F(Wizard, TheSettingsPanelRunsTheSelfTestOnItsOwnPage) {
     EXPECT_EQ(page->findChild<QLabel*>("etest_row2")->text(), "SMTP server test");
     EXPECT_EQ(page->findChild<QLabel*>("etest_connection")->text(),
               "(Ready - internet connection detected)");
+    installer.state.self_test_done(); // the next mailbox visit
+    EXPECT_EQ(page->findChild<QLabel*>("etest_done")->text(), SetupState::completion_text());
+    EXPECT_TRUE(page->findChild<QLabel*>("etest_done")->isVisible());
+    click("support_etest");
+    EXPECT_TRUE(installer.state.self_test_shown());
     window.hide_panel();
     EXPECT_FALSE(installer.state.self_test_shown());
 }
