@@ -49,7 +49,8 @@ int run_window(const Options& o, int argc, char** argv) {
 
     // 3. The application title, and the icon and launcher the desktop shows it by.
     QApplication::setApplicationName(QStringLiteral("Orvane Assist"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Assist"));
+    // No display name: the desktop would add it to every caption ("Orvane [working...] -
+    // Orvane Assist").
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.orvane.Assist.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Assist"));
 
@@ -71,7 +72,13 @@ int run_window(const Options& o, int argc, char** argv) {
     app.handler = &engine.run().error_handler();
     engine.run().error_handler().installed = true;
 
-    if (!o.screenshots.isEmpty()) ui::take_screenshots(window, installer, o.screenshots);
+    if (!o.screenshots.isEmpty()) {
+        // quit() would close the window and ask the close questions.
+        QTimer::singleShot(1500, &window, [&] {
+            QCoreApplication::exit(ui::save_window_pictures(window, installer, o.screenshots) ? 0
+                                                                                              : 1);
+        });
+    }
 
     // 6. The message loop.
     return app.exec();

@@ -43,7 +43,11 @@ struct Core {
     QString msg_counter_value; // the counter value taken by the CmdMsg being decoded
 
     void trace(const QString& line) { logs.trace(line); }
-    void warn(const QString& line) { logs.warn(line); }
+    // A line of the warning log; the window keeps it in sight until a pass runs through.
+    void warn(const QString& line) {
+        logs.warn(line);
+        emit window.failure_reported(line);
+    }
 
     // A failure a stage caught: the owner's box when pop-ups are on, the warning line, the trace
     // line with the same code, then the trace saved to "debug.txt".

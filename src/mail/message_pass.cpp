@@ -80,6 +80,8 @@ void MessagePass::process_outbox() {
     for (int i = start; i < ctx_.outbox.entries().size(); ++i) {
         c.ui->process_events();
         if (!wizard && !s.Ctrl_processonline) continue;
+        emit c.window.pass_progress(PassStep::Sending, i - start + 1,
+                                    int(ctx_.outbox.entries().size()) - start);
         const QString tag = wizard ? QStringLiteral("MF(et)--> ") : QStringLiteral("MF--> ");
         c.trace(tag + QStringLiteral("do_lag"));
         do_lag(i);

@@ -316,6 +316,7 @@ void SendRules::attach_files(OutMsg& m) {
         QString path = slot_list[i];
         path.replace(u'^', u' ');
         if (path.isEmpty()) continue;
+        emit ctx_.core.window.mail_icon_shown(MailIcon::Attach);
         const QString ext = QFileInfo(path).suffix();
         const QString type = content_type_for(ext.isEmpty() ? QString() : u'.' + ext);
         if (!ctx_.msg.add_attachment_file(path, type)) {

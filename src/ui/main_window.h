@@ -25,8 +25,12 @@ namespace orv::ui {
 class CommLogsPanel;
 class DebugPanel;
 class LogPanel;
+class Notifier;
+class SelfTestCard;
 class Sidebar;
+class StartPage;
 class StatusArea;
+class Tray;
 class WizardPad;
 class WizardPanel;
 
@@ -59,6 +63,10 @@ public:
     QWidget* current_panel() const;
     PanelFrame* panel(Panel which) const;
     SupportPanel* support_panel() const { return support_; }
+    // Where boxes go while no window of the program is in front: the tray's notifications.
+    Notifier& notifier() const;
+    // Shown, restored and in front.
+    void bring_to_front();
 
     // The support panel with or without its user-options page ("OutMsg" and "Runtime").
     void open_support(bool user_options);
@@ -111,6 +119,8 @@ private:
     QWidget* build_panel_area();
     PanelFrame* make_panel(Panel which);
     void show_page(QWidget* page, const QString& caption, Panel tab);
+    // "Enable Sliding Panel": the panel slides down into place instead of appearing at once.
+    void slide_in(QWidget* page);
     void manual_reset();
     void dock_clicked();
     // The wizard opened, closed, or sent the owner to a panel: the window follows.
@@ -125,6 +135,7 @@ private:
     QWidget* panel_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QLabel* sys_pnlname_ = nullptr;
+    QLabel* sys_pnltitle_ = nullptr;
     QWidget* panel_header_ = nullptr;
     QToolButton* hide_panel_btn_ = nullptr;
     std::array<QWidget*, kTabCount> tab_pages_{};
@@ -132,10 +143,13 @@ private:
     LogPanel* log_panel_ = nullptr;
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
+    SelfTestCard* etest_card_ = nullptr;
     WizardPanel* wizard_page_ = nullptr;
     QWidget* self_test_page_ = nullptr;
     WizardPad* pad_ = nullptr;
     QTimer log_timer_;
+    Tray* tray_ = nullptr;
+    StartPage* start_page_ = nullptr;
 
     Panel open_tab_ = Panel::None;
     bool docked_ = false;

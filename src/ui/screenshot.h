@@ -17,10 +17,9 @@ class Tagentpnl;
 // written.
 bool save_screenshot(QWidget* widget, const QString& png_path);
 
-// The docs' pictures into `dir`, one after the other, then the program ends (without the closing
-// questions; the exit status is 2 when a picture could not be saved): "window-undocked.png" (the
-// Overview and the Me panel), "window-docked.png", "test-panel.png" (a CmdMsg tried) and
-// "wizard-welcome.png" (the install wizard's first page).
-void take_screenshots(Tagentpnl& window, Installer& installer, const QString& dir);
+// The window undocked with no panel, each panel in turn ("panel-controls.png" ...), docked, and
+// last the install wizard's first page ("wizard-welcome.png"), into `dir`; false when a picture
+// could not be saved.
+bool save_window_pictures(Tagentpnl& window, Installer& installer, const QString& dir);
 
 } // namespace orv::ui

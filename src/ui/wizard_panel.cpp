@@ -4,6 +4,7 @@
 #include "mail/security.h"
 #include "setup/installer.h"
 #include "ui/connection_test.h"
+#include "ui/panel_frame.h"
 #include "ui/self_test_group.h"
 #include "ui/widgets.h"
 
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,19 +46,9 @@ template <class Work> void WizardPanel::act(Work&& work) {
 WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* parent)
     : QFrame(parent), installer_(installer), wizard_(installer.wizard), doors_(doors) {
     setObjectName(QStringLiteral("wizard"));
-    // The pages differ in height; none may stretch the window (a taller one scrolls).
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("wiz_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("wiz_content"));
-    scroll->setWidget(content);
-    auto* v = new QVBoxLayout(content);
+    // The pages differ in height; none may stretch the window (a taller one scrolls, as the
+    // panels do).
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
 

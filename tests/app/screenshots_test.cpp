@@ -14,8 +14,12 @@
 namespace orv::test {
 namespace {
 
-const QStringList kPictures = {"test-panel.png", "window-docked.png", "window-undocked.png",
-                               "wizard-welcome.png"};
+const QStringList kPictures = {"panel-assistant.png", "panel-cmds.png",     "panel-company.png",
+                               "panel-controls.png",  "panel-items.png",    "panel-logs.png",
+                               "panel-outmsg.png",    "panel-personal.png", "panel-runtime.png",
+                               "panel-server.png",    "panel-tasks.png",    "panel-test-reply.png",
+                               "panel-test.png",      "panel-watch.png",    "window-docked.png",
+                               "window-undocked.png", "wizard-welcome.png"};
 
 // Width and height from a PNG's header chunk; 0 x 0 when it is no PNG.
 QSize png_size(const QString& path) {

@@ -17,6 +17,7 @@
 #include "assist/doors/tasks_door.h"
 #include "assist/doors/templates_door.h"
 #include "assist/doors/test_door.h"
+#include "assist/doors/watch_door.h"
 #include "assist/doors/window_door.h"
 #include "assist/doors/wizard_door.h"
 
@@ -36,6 +37,7 @@ struct Doors {
     TestDoor& test;
     SupportDoor& support;
     GatewaysDoor& gateways;
+    WatchDoor& watch;
     CompanyDoor& company;
     RosterDoor& roster;
     LogsDoor& logs;
