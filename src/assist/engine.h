@@ -179,9 +179,9 @@ private:
     EngineWizardDoor wizard_door_{door_common_, labels, clones, connectivity, displays, task_timer};
     EngineSelfTestDoor self_test_door_{door_common_, connectivity,          schedule,  reactions,
                                        labels,       mail.socket_streams(), task_timer};
-    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_, tasks_door_,
-                 templates_door_, items_door_,  controls_door_, test_door_,     support_door_,
-                 gateways_door_,  watch_door_,  company_door_,  roster_door_,   logs_door_,
+    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_,  tasks_door_,
+                 templates_door_, items_door_,  controls_door_, test_door_,      support_door_,
+                 gateways_door_,  watch_door_,  company_door_,  roster_door_,    logs_door_,
                  help_door_,      window_door_, wizard_door_,   self_test_door_, *core.ui};
 };
 
