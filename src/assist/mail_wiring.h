@@ -3,7 +3,7 @@
 // the part means replacing one member.
 #pragma once
 
-#include "lang/admin_ports.h"
+#include "assist/setup_ports.h"
 #include "mail/mail_ports.h"
 
 namespace orv {
@@ -27,38 +27,24 @@ public:
     void print_transcript(int) override {}
 };
 
-// No self-test row is shown, so there is none to complete.
-class EngineSelfTestNotBuiltYet final : public EngineSelfTest {
-public:
-    void self_test_done() override {}
-};
-
-// The wizard's panel is open while the self-test rows say it is on screen.
-class WizardOnScreen final : public WizardState {
-public:
-    explicit WizardOnScreen(const SelfTestPort& rows) : rows_(rows) {}
-    bool wizard_open() const override { return rows_.wizard_on_screen(); }
-
-private:
-    const SelfTestPort& rows_;
-};
-
+// The self-test and the wizard are the set-up layer's, handed in from above the engine.
 struct MailWiring {
-    explicit MailWiring(const SelfTestPort& self_test_rows) : wizard(self_test_rows) {}
+    explicit MailWiring(const SetupPorts& setup) : setup_(setup) {}
 
     WatchForwarderNotBuiltYet watch;
     SendCounterNotBuiltYet counter;
     TranscriptPrinterNotBuiltYet printer;
-    EngineSelfTestNotBuiltYet self_test;
-    WizardOnScreen wizard;
 
     MailPorts ports() {
         return {.watch = watch,
                 .counter = counter,
                 .printer = printer,
-                .self_test = self_test,
-                .wizard = wizard};
+                .self_test = setup_.self_test,
+                .wizard = setup_.screens};
     }
+
+private:
+    SetupPorts setup_;
 };
 
 } // namespace orv

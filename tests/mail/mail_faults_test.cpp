@@ -1070,8 +1070,8 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(pop->connects, 0);
 }
 
-// What the watch forwarder answers decides what the visit deletes; the self-test row is completed
-// once the messages are done.
+// What the watch forwarder answers decides what the visit deletes; the self-test waits for the
+// Assistant's own mailbox, which the cycle visits after the watch mailbox.
 TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     Settings& s = settings();
     s.watch_server = QStringLiteral("watch.test");
@@ -1095,7 +1095,7 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
 
     EXPECT_TRUE(watch.get_mail(QStringLiteral("watch"))) << logs();
     EXPECT_EQ(pop->security, Security::Tls);
-    EXPECT_EQ(ports.self_tests_done, 1);
+    EXPECT_EQ(ports.self_tests_done, 0);
     EXPECT_FALSE(watch.watch_all);
     EXPECT_TRUE(outbox().isEmpty()); // watch mail is never decoded
     EXPECT_TRUE(watch.disconnect_pop());
