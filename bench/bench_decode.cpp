@@ -19,7 +19,7 @@ public:
         engine.apply_system_changes = false;
         engine.FormCreate();
         engine.task_timer.stop();
-        Settings& s = engine.core.settings;
+        Settings& s = engine.settings;
         s.agent_name = QStringLiteral("Sally");
         s.agent_code = QStringLiteral("1234");
         s.me_name = QStringLiteral("Jane Doe");
@@ -124,10 +124,11 @@ QString text_with_keys(int bytes) {
 
 void BM_CVM(benchmark::State& state) {
     Fixture f;
-    f.engine.items.use(QStringLiteral("W-100 "));
+    WorkState ws;
+    f.engine.items.use(ws, QStringLiteral("W-100 "));
     const QString text = text_with_keys(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.engine.executor.CVM(text));
+        benchmark::DoNotOptimize(f.engine.executor.CVM(ws, text));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_CVM)->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMicrosecond);

@@ -17,13 +17,17 @@ class NoSettings : public SettingsStore {
 public:
     void SCFG() override {}
     void RCFG() override {}
+    Settings values;
+
+protected:
+    Settings& writable() override { return values; }
 };
 
 // A data home and one attachment directory of `count` small files, one in ten a template.
 class Folder {
 public:
     explicit Folder(int count)
-        : home(home_dir.path()), core(home, ui, settings), attachments(core) {
+        : home(home_dir.path()), core(home, ui, settings, settings.values), attachments(core) {
         ui.keep_record = false;
         home.ensure(nullptr);
         const QString dir = files_dir.path() + u'/';
@@ -33,7 +37,7 @@ public:
                               .arg(QLatin1String(i % 10 ? "pdf" : "ovc")));
             if (f.open(QIODevice::WriteOnly)) f.write("x");
         }
-        core.settings.attach_path = {dir};
+        settings.values.attach_path = {dir};
     }
 
     QTemporaryDir home_dir, files_dir;

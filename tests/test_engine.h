@@ -63,6 +63,7 @@ public:
     using Engine::roster_state;
     using Engine::schedule;
     using Engine::secrets;
+    using Engine::settings;
     using Engine::settings_edit;
     using Engine::system_commands;
     using Engine::task_file_saver;

@@ -34,8 +34,9 @@ Administration::Administration(Core& core, SwitchReactions& reactions, MailEngin
     : core_(core), reactions_(reactions), mail_(mail) {}
 
 QString Administration::settings_file_text() {
-    Settings& s = core_.settings;
-    if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
+    const Settings& s = core_.settings;
+    if (s.adf_file.isEmpty())
+        core_.store.change([](Settings& changed) { changed.adf_file = kMainAdf; });
     QStringList lines;
     if (!read_lines(core_.home.file(resolve_in_home(core_.home, s.adf_file)), lines)) return {};
     QString section;
@@ -55,10 +56,12 @@ QString Administration::settings_file_text() {
 }
 
 void Administration::select_processing(Processing mode) {
-    if (mode == Processing::None)
-        reactions_.set_noprocessing(true);
-    else
-        reactions_.set_processonline(true);
+    core_.store.change([&](Settings& s) {
+        if (mode == Processing::None)
+            reactions_.set_noprocessing(s, true);
+        else
+            reactions_.set_processonline(s, true);
+    });
 }
 
 void Administration::save_watch_addresses() {
@@ -69,11 +72,11 @@ void Administration::save_watch_addresses() {
 }
 
 void Administration::watch_all() {
-    mail_.watch_all = true;
+    mail_.forward_all_watch_mail();
 }
 
 void Administration::enable_checking() {
-    reactions_.set_monitor(true);
+    core_.store.change([this](Settings& s) { reactions_.set_monitor(s, true); });
 }
 
 } // namespace orv

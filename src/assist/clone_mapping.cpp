@@ -2,12 +2,12 @@
 
 namespace orv {
 
-CloneMapping::CloneMapping(Core& core, RosterState& roster, Tasks& tasks)
-    : core_(core), roster_(roster), tasks_(tasks) {}
+CloneMapping::CloneMapping(Settings& settings, Core& core, RosterState& roster, Tasks& tasks)
+    : settings_(settings), core_(core), roster_(roster), tasks_(tasks) {}
 
 void CloneMapping::apply() {
     if (core_.flags.starting) return;
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     if (s.AgentClone) {
         const magent& m = roster_.main_account_copy;
         s.agent_monitoremail = m.agent_monitoremail;

@@ -10,7 +10,7 @@ namespace orv {
 
 class CloneMapping {
 public:
-    CloneMapping(Core& core, RosterState& roster, Tasks& tasks);
+    CloneMapping(Settings& settings, Core& core, RosterState& roster, Tasks& tasks);
 
     // After a settings read: a clone takes the main account copy and its account fields are shown
     // disabled; another sub-assistant loads its tasks and its fields are enabled.
@@ -19,6 +19,7 @@ public:
     void take_main_account_copy();
 
 private:
+    Settings& settings_;
     Core& core_;
     RosterState& roster_;
     Tasks& tasks_;

@@ -23,12 +23,14 @@ bool Connectivity::refresh_online() {
 }
 
 void Connectivity::to_dsl() {
-    core_.settings.dialup_mode = false;
-    core_.settings.Server_DSL = true;
+    core_.store.change([](Settings& s) {
+        s.dialup_mode = false;
+        s.Server_DSL = true;
+    });
 }
 
 bool Connectivity::SInet() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("# --> SInet [begin]"));
     if (core_.logs.dial_text.size() > 100) core_.logs.dial_text.clear();
     server_log(QStringLiteral("-----------------"));
@@ -85,7 +87,7 @@ bool Connectivity::SInet() {
 }
 
 bool Connectivity::DDUP() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("#--> DDUP [begin]"));
     const QString name = entry_name();
     core_.trace(QStringLiteral("connecting to [") + name + u']');
@@ -123,7 +125,7 @@ bool Connectivity::DDUP() {
     core_.ui->show_message(
         UiPort::Box::Warning,
         QStringLiteral("Warning! No dial-up account information set, Checking has been disabled!"));
-    reactions_.set_monitor(false);
+    core_.store.change([&](Settings& changed) { reactions_.set_monitor(changed, false); });
     emit core_.window.panel_requested(Panel::Server);
     core_.trace(QStringLiteral("#<-- DDUP [exit] at [DDU X])"));
     online = false;
@@ -173,7 +175,7 @@ bool Connectivity::Rconn(QString& word) {
 }
 
 bool Connectivity::Rdconn(QString& word) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     const int index = s.Server_connect;
     core_.trace(QStringLiteral("# --> Rdconn [begin]"));
     if (!s.dialup_mode) {
@@ -216,23 +218,24 @@ bool Connectivity::Rdconn(QString& word) {
 }
 
 void Connectivity::DRAS() {
-    Settings& s = core_.settings;
     core_.trace(QStringLiteral("#--> DRAS [begin]"));
     QStringList names;
     if (dialer_.entries(names)) {
         entries = names;
-        if (s.Server_connect >= entries.size()) s.Server_connect = -1;
-        if (s.Server_connect < 0) s.Server_DSL = true;
+        core_.store.change([this](Settings& changed) {
+            if (changed.Server_connect >= entries.size()) changed.Server_connect = -1;
+            if (changed.Server_connect < 0) changed.Server_DSL = true;
+        });
     } else {
         core_.trace(QStringLiteral("Warning: DSL is enabled [DRAS1]"));
         core_.warn(QStringLiteral("Warning: DSL is enabled [DRAS1]"));
-        s.Server_DSL = true;
+        core_.store.change([](Settings& changed) { changed.Server_DSL = true; });
     }
     core_.trace(QStringLiteral("#<-- DRAS [end]"));
 }
 
 void Connectivity::watch_dialup() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     UiPort& ui = *core_.ui;
     if (s.Server_connect < 0) {
         ui.show_message(
@@ -289,7 +292,7 @@ void Connectivity::dial_clicked() {
 }
 
 void Connectivity::hangup_clicked() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("#--> DHC [begin]"));
     if (s.support_popupmsgs)
         core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Attempting RAS hangup"));

@@ -9,20 +9,19 @@ QString Counters::counter_val() const {
     return core_.settings.counter_1 + u'-' + core_.settings.counter_2;
 }
 
-QString Counters::GCV() {
-    Settings& s = core_.settings;
-    if (!s.counter_2.isEmpty() && !core_.msg_counter_value.isEmpty())
-        return core_.msg_counter_value;
+QString Counters::GCV(WorkState& ws) {
+    const Settings& s = core_.settings;
+    if (!s.counter_2.isEmpty() && !ws.counter_value.isEmpty()) return ws.counter_value;
     if (s.counter_2.isEmpty()) return QStringLiteral("unassigned");
     bool ok = false;
     const int n = s.counter_2.trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument(
             QStringLiteral("'%1' is not a valid integer value").arg(s.counter_2).toStdString());
-    s.counter_2 = QString::number(n + 1);
-    core_.msg_counter_value = counter_val();
+    core_.store.change([n](Settings& changed) { changed.counter_2 = QString::number(n + 1); });
+    ws.counter_value = counter_val();
     core_.save_settings(QStringLiteral("GCV"));
-    return core_.msg_counter_value;
+    return ws.counter_value;
 }
 
 bool Counters::counter_reset() {
@@ -30,10 +29,11 @@ bool Counters::counter_reset() {
             QStringLiteral("Warning - Resetting the counter my cause archived files to be "
                            "overwritten. Do you you want to continue?")))
         return false;
-    Settings& s = core_.settings;
-    s.counter_1 = QStringLiteral("A");
+    core_.store.change([](Settings& s) {
+        s.counter_1 = QStringLiteral("A");
+        s.counter_2 = QStringLiteral("0");
+    });
     letter_editable = true;
-    s.counter_2 = QStringLiteral("0");
     arrows_position = 1;
     core_.save_settings(QStringLiteral("CRST"));
     core_.trace(QStringLiteral("CRST --> RCFG"));
@@ -48,14 +48,14 @@ bool Counters::fileref_reset() {
             QStringLiteral("Warning - Resetting the file reference my cause archived files "
                            "to be overwritten. Do you you want to continue?")))
         return false;
-    core_.settings.file_val = QStringLiteral("1");
+    core_.store.change([](Settings& s) { s.file_val = QStringLiteral("1"); });
     core_.save_settings(QStringLiteral("FREF"));
     return true;
 }
 
 void Counters::arrows_click(bool up) {
     if (!arrows_enabled) return;
-    core_.settings.counter_2 = QString::number(arrows_position);
+    core_.store.change([this](Settings& s) { s.counter_2 = QString::number(arrows_position); });
     arrows_position = std::clamp(arrows_position + (up ? 10 : -10), 10, 10000);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "core/work_state.h"
 
 namespace orv {
 
@@ -9,9 +10,9 @@ class Counters {
 public:
     explicit Counters(Core& core) : core_(core) {}
 
-    // The counter value for the CmdMsg being decoded: taken once per CmdMsg and saved at once.
-    // Throws std::invalid_argument when the number part is not a whole number.
-    QString GCV();
+    // The counter value of the CmdMsg whose work state this is: taken once per CmdMsg and saved
+    // at once. Throws std::invalid_argument when the number part is not a whole number.
+    QString GCV(WorkState& ws);
     // The counter reset (traced CRST) and the file reference reset (traced FREF). Both ask
     // first; false when the owner said No.
     bool counter_reset();

@@ -7,11 +7,12 @@
 
 namespace orv {
 
-DataFile::DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReactions& reactions,
-                   SecretStore& secrets, RosterPort& roster_lists, const DialupEntries& dialup,
-                   CloneMapping& clones)
-    : core_(core), labels_(labels), roster_(roster), roster_lists_(roster_lists), dialup_(dialup),
-      clones_(clones), codec_(core, labels, reactions, secrets, dialup), watch_lists_(core) {}
+DataFile::DataFile(Settings& settings, Core& core, Labels& labels, RosterState& roster,
+                   SwitchReactions& reactions, SecretStore& secrets, RosterPort& roster_lists,
+                   const DialupEntries& dialup, CloneMapping& clones)
+    : settings_(settings), core_(core), labels_(labels), roster_(roster),
+      roster_lists_(roster_lists), dialup_(dialup), clones_(clones),
+      codec_(settings, core, labels, reactions, secrets, dialup), watch_lists_(settings, core) {}
 
 Settings DataFile::start_values() {
     Settings s;
@@ -58,7 +59,7 @@ Settings DataFile::start_values() {
 }
 
 void DataFile::RCFG() {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     codec_.set_reading_file(s.adf_file);
     // A file read again unchanged keeps its parsed form.
@@ -157,7 +158,7 @@ void DataFile::RCFG() {
 }
 
 bool DataFile::rename_files(const QString& target) {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     const QString old_base = s.adf_file.left(s.adf_file.size() - 4);
     const QString new_base = target.left(target.size() - 4);
     auto fail = [&](const QString& message) {
@@ -190,7 +191,7 @@ bool DataFile::rename_files(const QString& target) {
 }
 
 void DataFile::SCFG() {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     if (!is_main_adf(s) && !name_is_safe(s.agent_name)) {
         const QString line =

@@ -17,9 +17,10 @@ namespace orv {
 class DataFile : public SettingsStore {
 public:
     // `roster_lists` is rebuilt after every save; `clones` maps a clone's account at every read.
-    DataFile(Core& core, Labels& labels, RosterState& roster, SwitchReactions& reactions,
-             SecretStore& secrets, RosterPort& roster_lists, const DialupEntries& dialup,
-             CloneMapping& clones);
+    // The settings are the ones this reads and writes.
+    DataFile(Settings& settings, Core& core, Labels& labels, RosterState& roster,
+             SwitchReactions& reactions, SecretStore& secrets, RosterPort& roster_lists,
+             const DialupEntries& dialup, CloneMapping& clones);
 
     // Reads the loaded Assistant's data file into the settings.
     void RCFG() override;
@@ -33,9 +34,13 @@ public:
     // Replaces the fingerprint text after every read: fixed for this installation.
     QString fingerprint_id;
 
+protected:
+    Settings& writable() override { return settings_; }
+
 private:
     bool rename_files(const QString& target);
 
+    Settings& settings_;
     Core& core_;
     Labels& labels_;
     RosterState& roster_;

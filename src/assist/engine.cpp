@@ -13,18 +13,19 @@ Connections system_connections() {
 }
 
 Engine::Engine(const DataHome& home, UiPort& ui, SetupPorts setup, Connections c)
-    : wires_(*this), core(home, ui, wires_.settings), outbox(core),
+    : wires_(*this), core(home, ui, wires_.settings, settings), outbox(core),
       error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core),
-      reactions(core.settings, wires_.start_at_logon), tasks(core, protected_files),
-      items(core, disk_writer()), attachments(core), variables(core),
+      reactions(wires_.start_at_logon), tasks(core, protected_files), items(core, disk_writer()),
+      attachments(core), variables(core),
       keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
       admin(core, reactions, mail), system_commands(core, outbox, listings, admin, setup.etest),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
-      clones(core, roster_state, tasks), data_file(core, labels, roster_state, reactions, secrets,
-                                                   wires_.roster, wires_.dialup, clones),
-      first_run_files(core, labels, data_file, tasks, variables),
+      clones(settings, core, roster_state, tasks),
+      data_file(settings, core, labels, roster_state, reactions, secrets, wires_.roster,
+                wires_.dialup, clones),
+      first_run_files(settings, core, labels, data_file, tasks, variables),
       roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(setup),
       mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
       schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity,
@@ -35,7 +36,6 @@ Engine::Engine(const DataHome& home, UiPort& ui, SetupPorts setup, Connections c
             reactions),
       task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
-    core.settings = DataFile::start_values();
     data_file.fingerprint_id = installation_id(home);
     task_timer.setInterval(1000);
     connect(&task_timer, &QTimer::timeout, this, &Engine::task_tick);
@@ -65,12 +65,10 @@ void Engine::progress(int steps) {
 }
 
 void Engine::FormCreate() {
-    // 1. Flags and the per-run fields of the work state.
+    // 1. Flags; each CmdMsg makes its own work state.
     core.flags.starting = true;
     core.flags.first_tick = true;
     core.flags.closing = false;
-    core.ws.sms_pending = false;
-    core.ws.test_mode = false;
     progress(2);
     // 2. Gateway fields.
     progress(2);
@@ -117,7 +115,7 @@ void Engine::FormCreate() {
     emit core.window.docked_changed(core.settings.support_docked);
     progress(2);
     // 15. A checking interval is always chosen: the second entry, "5 minutes".
-    if (core.settings.Ctrl_combo < 0) core.settings.Ctrl_combo = 1;
+    if (core.settings.Ctrl_combo < 0) core.store.change([](Settings& s) { s.Ctrl_combo = 1; });
     schedule.shown_interval = core.settings.Ctrl_combo;
     schedule.SCHK();
     progress(2);
@@ -173,15 +171,18 @@ bool Engine::FormClose() {
     if (ui.ask_yes_no(QStringLiteral("Save Current Orvane Settings before exiting?"))) {
         int top = 0, left = 0;
         ui.window_position(top, left);
-        core.settings.window_top = QString::number(top);
-        core.settings.window_left = QString::number(left);
+        core.store.change([top, left](Settings& s) {
+            s.window_top = QString::number(top);
+            s.window_left = QString::number(left);
+        });
         core.trace(QStringLiteral("AX --> SCFG"));
         emit core.window.wait_shown(QStringLiteral("saving"));
         data_file.SCFG();
         emit core.window.wait_hidden();
         core.trace(QStringLiteral("AX <-- SCFG"));
-        const QString path = core.home.file(QStringLiteral("create/") + core.settings.agent_name +
-                                            u'_' + core.msg_counter_value + QStringLiteral(".log"));
+        const QString path =
+            core.home.file(QStringLiteral("create/") + core.settings.agent_name + u'_' +
+                           decoder.last_counter_value() + QStringLiteral(".log"));
         try {
             write_lines(path, core.logs.Agent_log.lines());
         } catch (const FileError&) {
@@ -229,7 +230,7 @@ void Engine::shutdown() {
 QString Engine::mail_pass_once() {
     mail.clear_last_code();
     cycle.DMT();
-    return mail.last_code;
+    return mail.last_code();
 }
 
 TryResult Engine::try_message(const QString& text) {

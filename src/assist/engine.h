@@ -114,6 +114,9 @@ private:
     // First: the parts below are handed these wires as they are built.
     EngineWires wires_;
 
+    // The loaded Assistant's settings: written only by the data file and SettingsEdit (and the
+    // program's own changes through the data file's wire); every other part reads core.settings.
+    Settings settings = DataFile::start_values();
     Core core;
     Outbox outbox;
     GlobalErrorHandler error_handler;
@@ -147,7 +150,7 @@ private:
     Connectivity connectivity;
     MailCycle cycle;
     // Every change the window makes to the settings goes through here.
-    SettingsEdit settings_edit{core, cycle};
+    SettingsEdit settings_edit{settings, core, cycle};
 
     // Saves the task files for the panel saves that include them; a test may count them instead.
     TaskFileSaver* task_file_saver;

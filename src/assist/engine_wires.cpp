@@ -15,6 +15,10 @@ void SettingsWire::RCFG() {
     engine_.data_file.RCFG();
 }
 
+Settings& SettingsWire::writable() {
+    return engine_.settings;
+}
+
 void RecoveryWire::reset_mail_cycle() {
     engine_.cycle.RECK(false);
 }
@@ -35,16 +39,16 @@ QByteArray ProtectedFilesWire::passphrase() {
     return Engine::file_passphrase();
 }
 
-QString KeySourcesWire::CVM(const QString& text) {
-    return engine_.executor.CVM(text);
+QString KeySourcesWire::CVM(WorkState& ws, const QString& text) {
+    return engine_.executor.CVM(ws, text);
 }
 
-QString KeySourcesWire::GCV() {
-    return engine_.counters.GCV();
+QString KeySourcesWire::GCV(WorkState& ws) {
+    return engine_.counters.GCV(ws);
 }
 
-bool RosterWire::IVA(const QString& name, const QString& code) {
-    return engine_.roster.IVA(name, code);
+bool RosterWire::IVA(const QString& name, const QString& code, QString& problems) {
+    return engine_.roster.IVA(name, code, problems);
 }
 
 void RosterWire::GAL() {

@@ -25,6 +25,10 @@ public:
     // Reads the settings through the data file.
     void RCFG() override;
 
+protected:
+    // The engine's settings, which the data file fills.
+    Settings& writable() override;
+
 private:
     Engine& engine_;
 };
@@ -57,9 +61,9 @@ class KeySourcesWire : public TextExpander, public CounterStore {
 public:
     explicit KeySourcesWire(Engine& engine) : engine_(engine) {}
     // Text expansion, by the executor.
-    QString CVM(const QString& text) override;
+    QString CVM(WorkState& ws, const QString& text) override;
     // The CmdMsg's counter value, by the counters.
-    QString GCV() override;
+    QString GCV(WorkState& ws) override;
 
 private:
     Engine& engine_;
@@ -70,7 +74,7 @@ class RosterWire : public RosterPort {
 public:
     explicit RosterWire(Engine& engine) : engine_(engine) {}
     // Identifies the Assistant a CmdMsg names, by the roster.
-    bool IVA(const QString& name, const QString& code) override;
+    bool IVA(const QString& name, const QString& code, QString& problems) override;
     // Rebuilds the roster lists, by the roster.
     void GAL() override;
 

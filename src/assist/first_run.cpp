@@ -7,12 +7,13 @@
 
 namespace orv {
 
-FirstRun::FirstRun(Core& core, Labels& labels, DataFile& data_file, Tasks& tasks,
-                   Variables& variables)
-    : core_(core), labels_(labels), data_file_(data_file), tasks_(tasks), variables_(variables) {}
+FirstRun::FirstRun(Settings& settings, Core& core, Labels& labels, DataFile& data_file,
+                   Tasks& tasks, Variables& variables)
+    : settings_(settings), core_(core), labels_(labels), data_file_(data_file), tasks_(tasks),
+      variables_(variables) {}
 
 void FirstRun::AS() {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     auto missing = [&](const QString& f) {
         return !QFile(core_.home.file(f)).open(QIODevice::ReadOnly);

@@ -12,7 +12,8 @@ namespace orv {
 
 class FirstRun {
 public:
-    FirstRun(Core& core, Labels& labels, DataFile& data_file, Tasks& tasks, Variables& variables);
+    FirstRun(Settings& settings, Core& core, Labels& labels, DataFile& data_file, Tasks& tasks,
+             Variables& variables);
 
     // Makes sure the main Assistant's data file and the default files exist; marks a first run
     // when the data file was missing (AS).
@@ -21,6 +22,7 @@ public:
     bool first_run = false;
 
 private:
+    Settings& settings_;
     Core& core_;
     Labels& labels_;
     DataFile& data_file_;

@@ -109,7 +109,7 @@ void MailCycle::timeout_event() {
     emit core_.window.status_note_changed(QStringLiteral("No Service"));
     core_.trace(QStringLiteral("ConnTimer --> SC"));
     // Every minute from now on; the list keeps showing the owner's choice.
-    core_.settings.Ctrl_combo = 0;
+    core_.store.change([](Settings& s) { s.Ctrl_combo = 0; });
     schedule_.SCHK();
     core_.trace(QStringLiteral("ConnTimer <-- SC"));
     st_.working_mark.clear();
@@ -151,7 +151,7 @@ void MailCycle::cycle_event() {
 }
 
 void MailCycle::DMT() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     RosterState& r = roster_state_;
     in_pass_ = true;
     struct Release {
@@ -244,7 +244,7 @@ void MailCycle::DMT() {
 }
 
 void MailCycle::HMT() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("HMT [begin]"));
     core_.trace(QStringLiteral("HMT getmail (watch) [begin]"));
     if (mail_.get_mail(QStringLiteral("watch"))) {
@@ -277,15 +277,16 @@ void MailCycle::HMT() {
     core_.trace(QStringLiteral("HMT <-- MF"));
     core_.trace(s.dialup_mode ? QStringLiteral("HMT - NOTE: comm mode is dialup")
                               : QStringLiteral("HMT - NOTE: comm mode is DSL"));
-    if (connectivity_.entry_name().isEmpty()) s.Server_DSL = true;
+    if (connectivity_.entry_name().isEmpty())
+        core_.store.change([](Settings& changed) { changed.Server_DSL = true; });
     if (s.dialup_mode && s.support_popupmsgs)
         core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Comm mode: Dialup"));
 }
 
 void MailCycle::RECK(bool ask) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("! RECK [begin]"));
-    reactions_.set_monitor(false);
+    core_.store.change([&](Settings& changed) { reactions_.set_monitor(changed, false); });
     core_.flags.busy = false;
     emit core_.window.status_note_changed(QStringLiteral("restarting"));
     // Whatever the pass was doing when it was reset, it is doing it no longer.
@@ -307,7 +308,7 @@ void MailCycle::RECK(bool ask) {
         connectivity_.Rdconn(word);
         core_.trace(QStringLiteral("RECK <-- Rdconn [") + word + u']');
     }
-    reactions_.set_monitor(true);
+    core_.store.change([&](Settings& changed) { reactions_.set_monitor(changed, true); });
     st_.working_mark.clear();
     start_conntimer(0);
     displays_.picture = Displays::Picture::NotConnected;

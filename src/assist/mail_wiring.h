@@ -1,39 +1,24 @@
-// What the engine hands the mail engine for its requests upward. Where the part that answers one
-// is not built yet, its stand-in here does what the program has always done without it; building
-// the part means replacing one member.
+// What the engine hands the mail engine for its requests upward: the watch forwarder (the mail
+// layer's), the send statistics and the transcripts (this layer's), and the self-test and the
+// wizard (the set-up layer's, handed in from above the engine). Where the part that answers one
+// is not built yet, its stand-in does what the program has always done without it; building the
+// part means replacing it in its own file.
 #pragma once
 
+#include "assist/message_stats.h"
 #include "assist/setup_ports.h"
+#include "assist/transcripts.h"
 #include "mail/mail_ports.h"
+#include "mail/watch_forward.h"
 
 namespace orv {
 
-// Nothing is forwarded, so watch messages stay on the server.
-class WatchForwarderNotBuiltYet final : public WatchForwarder {
-public:
-    bool forward_watch_message(MailMessage&) override { return false; }
-};
-
-// The send step is not counted.
-class SendCounterNotBuiltYet final : public SendCounter {
-public:
-    void count_after_rules(int) override {}
-    void count_after_send(int) override {}
-};
-
-// Nothing is printed.
-class TranscriptPrinterNotBuiltYet final : public TranscriptPrinter {
-public:
-    void print_transcript(int) override {}
-};
-
-// The self-test and the wizard are the set-up layer's, handed in from above the engine.
 struct MailWiring {
     explicit MailWiring(const SetupPorts& setup) : setup_(setup) {}
 
-    WatchForwarderNotBuiltYet watch;
-    SendCounterNotBuiltYet counter;
-    TranscriptPrinterNotBuiltYet printer;
+    WatchForward watch;
+    MessageStats counter;
+    Transcripts printer;
 
     MailPorts ports() {
         return {.watch = watch,

@@ -90,16 +90,14 @@ void Roster::list_sub_assistants() {
     }
 }
 
-void Roster::load_tasks() {
-    tasks_.assistant_loaded();
-}
-
 void Roster::CAGT(int n) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     UiPort& ui = *core_.ui;
     if (n == -1) {
-        s.adf_file.clear();
-        s.resource_ID.clear();
+        data_.change([](Settings& changed) {
+            changed.adf_file.clear();
+            changed.resource_ID.clear();
+        });
         const QString main_name = st_.Agentnames_list.value(
             st_.Agentadfs_list.indexOf(core_.home.file(kMainAdf)), s.agent_name);
         emit core_.window.wait_shown(QStringLiteral("loading Assistant:") + main_name);
@@ -109,7 +107,7 @@ void Roster::CAGT(int n) {
         core_.trace(QStringLiteral("CAGT cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("CAGT cond1 <-- RCFG"));
-        load_tasks();
+        tasks_.assistant_loaded();
         emit core_.window.wait_hidden();
         return;
     }
@@ -117,20 +115,20 @@ void Roster::CAGT(int n) {
     st_.sub_loaded = true;
     const QString name = st_.Agentmasters_list[n];
     st_.subagentname = name;
-    s.adf_file = name + QStringLiteral(".adf");
+    data_.change([&](Settings& changed) { changed.adf_file = name + QStringLiteral(".adf"); });
     emit core_.window.wait_shown(QStringLiteral("loading Assistant (%1)").arg(n));
     if (s.support_popupmsgs)
         ui.show_message(UiPort::Box::Info, QStringLiteral("loading Assistant: ") + name);
     core_.trace(QStringLiteral("CAGT cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("CAGT cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded();
     emit core_.window.wait_hidden();
     st_.sub_loaded = false;
 }
 
-bool Roster::IVA(const QString& name, const QString& code) {
-    Settings& s = core_.settings;
+bool Roster::IVA(const QString& name, const QString& code, QString& problems) {
+    const Settings& s = core_.settings;
     qsizetype at = -1;
     for (qsizetype i = 0; i < st_.Agentnames_list.size(); ++i)
         if (st_.Agentnames_list[i].compare(name, Qt::CaseInsensitive) == 0) {
@@ -151,13 +149,15 @@ bool Roster::IVA(const QString& name, const QString& code) {
     const QString main_name = st_.Agentnames_list.value(st_.Agentadfs_list.indexOf(main_path));
     if (st_.main_mode && name == main_name) {
         st_.subagentname = name;
-        s.adf_file = kMainAdf;
-        s.resource_ID.clear();
+        data_.change([](Settings& changed) {
+            changed.adf_file = kMainAdf;
+            changed.resource_ID.clear();
+        });
         emit core_.window.wait_shown(QStringLiteral("loading Main: ") + name);
         core_.trace(QStringLiteral("IVA cond1 --> RCFG"));
         data_.RCFG();
         core_.trace(QStringLiteral("IVA cond1 <-- RCFG"));
-        load_tasks();
+        tasks_.assistant_loaded(problems);
         emit core_.window.wait_hidden();
         return true;
     }
@@ -180,18 +180,18 @@ bool Roster::IVA(const QString& name, const QString& code) {
     if (st_.subagentname == name) return true;
     if (!name_is_safe(name)) return false;
     st_.subagentname = name;
-    s.adf_file = name + QStringLiteral(".adf");
+    data_.change([&](Settings& changed) { changed.adf_file = name + QStringLiteral(".adf"); });
     emit core_.window.wait_shown(QStringLiteral("loading Assistant: ") + name);
     core_.trace(QStringLiteral("IVA cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("IVA cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded(problems);
     emit core_.window.wait_hidden();
     return true;
 }
 
 void Roster::add_sub_assistant() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     const auto taken = [&](const QString& c) {
         for (const QString& e : st_.Agentlist)
             if (e.compare(c, Qt::CaseInsensitive) == 0) return true;
@@ -203,8 +203,10 @@ void Roster::add_sub_assistant() {
 
     st_.Agentlist << candidate;
     st_.selected = int(st_.Agentlist.size()) - 1;
-    s.adf_file = candidate + QStringLiteral(".adf");
-    s.agent_name = candidate;
+    data_.change([&](Settings& changed) {
+        changed.adf_file = candidate + QStringLiteral(".adf");
+        changed.agent_name = candidate;
+    });
 
     const int random_part = pinned_random_part_
                                 ? pinned_random_part_
@@ -215,7 +217,7 @@ void Roster::add_sub_assistant() {
     ini.set(QStringLiteral("info"), QStringLiteral("original_name"), candidate);
     ini.set(QStringLiteral("SYS"), QStringLiteral("agentname"), candidate);
     ini.set(QStringLiteral("info"), QStringLiteral("resource_ID"), rid);
-    s.resource_ID = rid;
+    data_.change([&](Settings& changed) { changed.resource_ID = rid; });
     try {
         ini.save(core_.home.file(s.adf_file));
         const QString folder = QStringLiteral("tasks/") + rid + u'/';
@@ -260,25 +262,25 @@ void Roster::edit_secondary() {
     st_.sub_loaded = true;
     const QString name = st_.Agentlist[st_.selected];
     st_.subagentname = name;
-    core_.settings.adf_file = name + QStringLiteral(".adf");
+    data_.change([&](Settings& s) { s.adf_file = name + QStringLiteral(".adf"); });
     core_.trace(QStringLiteral("ESEC cond2 --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("ESEC cond2 <-- RCFG"));
-    load_tasks();
+    tasks_.assistant_loaded();
 }
 
 void Roster::edit_main(bool asked) {
     st_.sub_loaded = false;
     if (asked) ask_save_first(QStringLiteral("EMA"));
     st_.main_marks = QStringLiteral("M");
-    core_.settings.adf_file.clear();
+    data_.change([](Settings& s) { s.adf_file.clear(); });
     core_.trace(QStringLiteral("EMA --> RCFG"));
     data_.RCFG();
     core_.trace(QStringLiteral("EMA <-- RCFG"));
-    core_.settings.resource_ID.clear();
-    load_tasks();
+    data_.change([](Settings& s) { s.resource_ID.clear(); });
+    tasks_.assistant_loaded();
     st_.account_fields_enabled = true;
-    core_.settings.AgentEnabled = false;
+    data_.change([](Settings& s) { s.AgentEnabled = false; });
 }
 
 void Roster::delete_selected() {

@@ -20,7 +20,8 @@ public:
     // Loads the main Assistant (-1) or the master at position n.
     void CAGT(int n);
     // True when a CmdMsg naming `name` with `code` is for an Assistant this pass serves; loads it.
-    bool IVA(const QString& name, const QString& code);
+    // A task file it cannot read is a problem of the CmdMsg (`problems`).
+    bool IVA(const QString& name, const QString& code, QString& problems);
 
     // The owner's actions on the control panel.
     // Adds a sub-assistant with its own data file and task folder (traced DNA).
@@ -51,7 +52,6 @@ private:
     };
     void files_under(const QString& dir, QStringList& out, int depth) const;
 
-    void load_tasks();
     bool ask_save_first(const QString& tag);
 
     Core& core_;

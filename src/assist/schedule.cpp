@@ -131,7 +131,7 @@ void Schedule::tick() {
         ~Release() { flag = false; }
     } release{in_tick_};
 
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     const QDateTime now = clock::now();
     const QDate today = now.date();
     const int hour = now.time().hour(), minute = now.time().minute(), second = now.time().second();
@@ -235,7 +235,7 @@ void Schedule::tick() {
 }
 
 void Schedule::SCHK() {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     core_.trace(QStringLiteral("SC [begin]"));
     const auto& table = interval_table();
     const int minutes =
@@ -272,7 +272,7 @@ void Schedule::SCHK() {
 }
 
 void Schedule::read_now(bool from_clock) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     displays_.readnow_pressed = true;
     if (from_clock) displays_.clock_panel_shown = !displays_.clock_panel_shown;
     displays_.publish();
@@ -292,7 +292,7 @@ void Schedule::read_now(bool from_clock) {
 
 void Schedule::choose_interval(int index) {
     if (index < 0 || index >= int(interval_table().size())) return;
-    core_.settings.Ctrl_combo = index;
+    core_.store.change([index](Settings& s) { s.Ctrl_combo = index; });
     shown_interval = index;
     SCHK();
 }

@@ -15,7 +15,8 @@ class MailCycle;
 
 class SettingsEdit {
 public:
-    SettingsEdit(Core& core, const MailCycle& cycle) : core_(core), cycle_(cycle) {}
+    SettingsEdit(Settings& settings, Core& core, const MailCycle& cycle)
+        : settings_(settings), core_(core), cycle_(cycle) {}
 
     // What the window shows.
     const Settings& settings() const { return core_.settings; }
@@ -31,13 +32,14 @@ public:
     // True when the change ran.
     template <class Change> bool apply(Change&& change) {
         if (!allowed()) return false;
-        std::forward<Change>(change)(core_.settings);
+        std::forward<Change>(change)(settings_);
         return true;
     }
 
     static const QString& refusal_text();
 
 private:
+    Settings& settings_;
     Core& core_;
     const MailCycle& cycle_;
 };

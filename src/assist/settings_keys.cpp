@@ -15,7 +15,7 @@ namespace {
 using Key = SettingsKey;
 using Enc = SettingsKey::Enc;
 using Special = SettingsKey::Special;
-using React = void (SwitchReactions::*)(bool);
+using React = void (SwitchReactions::*)(Settings&, bool);
 
 bool is_number(const QString& v) {
     bool ok = false;
@@ -227,9 +227,11 @@ const std::vector<SettingsKey>& SettingsKey::table() {
     return keys;
 }
 
-SettingsKeyCodec::SettingsKeyCodec(Core& core, Labels& labels, SwitchReactions& reactions,
-                                   SecretStore& secrets, const DialupEntries& dialup)
-    : core_(core), labels_(labels), reactions_(reactions), secrets_(secrets), dialup_(dialup) {}
+SettingsKeyCodec::SettingsKeyCodec(Settings& settings, Core& core, Labels& labels,
+                                   SwitchReactions& reactions, SecretStore& secrets,
+                                   const DialupEntries& dialup)
+    : settings_(settings), core_(core), labels_(labels), reactions_(reactions), secrets_(secrets),
+      dialup_(dialup) {}
 
 QString SettingsKeyCodec::slot(const Key& k) const {
     return QLatin1String(k.section) + u'/' + QLatin1String(k.key) + u'@' + core_.home.path() +
@@ -245,7 +247,7 @@ void SettingsKeyCodec::bad_value(const Key& k, const QString& value) {
 }
 
 void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     // Every CmdMsg reads the settings again: the lookup names are made once.
     static const std::vector<QString> ids = [] {
         std::vector<QString> v;
@@ -268,7 +270,7 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
             return;
         }
         if (k.react)
-            (reactions_.*k.react)(on);
+            (reactions_.*k.react)(s, on);
         else
             s.*k.flag = on;
         return;

@@ -51,7 +51,7 @@ struct SettingsKey {
     Enc enc;
     QString Settings::*text = nullptr;
     bool Settings::*flag = nullptr;
-    void (SwitchReactions::*react)(bool) = nullptr;
+    void (SwitchReactions::*react)(Settings&, bool) = nullptr;
     Special special = Special::None;
     const char* missing = ""; // the value of a missing or empty key
 
@@ -63,8 +63,8 @@ struct SettingsKey {
 // reaction is set through it; passwords are kept protected in the file, never in clear.
 class SettingsKeyCodec {
 public:
-    SettingsKeyCodec(Core& core, Labels& labels, SwitchReactions& reactions, SecretStore& secrets,
-                     const DialupEntries& dialup);
+    SettingsKeyCodec(Settings& settings, Core& core, Labels& labels, SwitchReactions& reactions,
+                     SecretStore& secrets, const DialupEntries& dialup);
 
     // The file the keys are read from, as the warnings name it.
     void set_reading_file(const QString& file) { reading_file_ = file; }
@@ -83,6 +83,7 @@ private:
     // Where the secret store keeps a password of the loaded Assistant's file.
     QString slot(const SettingsKey& k) const;
 
+    Settings& settings_;
     Core& core_;
     Labels& labels_;
     SwitchReactions& reactions_;

@@ -2,106 +2,106 @@
 
 namespace orv {
 
-void SwitchReactions::choose(bool Settings::*mode) {
+void SwitchReactions::choose(Settings& s, bool Settings::*mode) {
     // The three processing modes are one choice.
-    s_.Ctrl_processonline = s_.Ctrl_noprocessing = s_.Ctrl_processhold = false;
-    s_.*mode = true;
+    s.Ctrl_processonline = s.Ctrl_noprocessing = s.Ctrl_processhold = false;
+    s.*mode = true;
 }
 
-void SwitchReactions::set_processonline(bool on) {
-    if (on == s_.Ctrl_processonline) return;
+void SwitchReactions::set_processonline(Settings& s, bool on) {
+    if (on == s.Ctrl_processonline) return;
     if (!on) {
-        s_.Ctrl_processonline = false;
+        s.Ctrl_processonline = false;
         return;
     }
-    choose(&Settings::Ctrl_processonline);
-    s_.Ctrl_readstatus = QStringLiteral("Online");
-    if (!s_.Ctrl_fcmode) {
-        s_.Ctrl_sendstatus = QStringLiteral("Auto");
-        s_.Ctrl_holdstatus = QStringLiteral("Manual");
-        s_.copysent_available = true;
+    choose(s, &Settings::Ctrl_processonline);
+    s.Ctrl_readstatus = QStringLiteral("Online");
+    if (!s.Ctrl_fcmode) {
+        s.Ctrl_sendstatus = QStringLiteral("Auto");
+        s.Ctrl_holdstatus = QStringLiteral("Manual");
+        s.copysent_available = true;
     }
 }
 
-void SwitchReactions::set_noprocessing(bool on) {
-    if (on == s_.Ctrl_noprocessing) return;
+void SwitchReactions::set_noprocessing(Settings& s, bool on) {
+    if (on == s.Ctrl_noprocessing) return;
     if (!on) {
-        s_.Ctrl_noprocessing = false;
+        s.Ctrl_noprocessing = false;
         return;
     }
-    choose(&Settings::Ctrl_noprocessing);
-    s_.Ctrl_readstatus = QStringLiteral("NoRead");
-    if (!s_.Ctrl_fcmode) {
-        s_.Ctrl_sendstatus = QStringLiteral("NoRead");
-        s_.Ctrl_holdstatus = QStringLiteral("Manual");
-        s_.copysent_available = true;
+    choose(s, &Settings::Ctrl_noprocessing);
+    s.Ctrl_readstatus = QStringLiteral("NoRead");
+    if (!s.Ctrl_fcmode) {
+        s.Ctrl_sendstatus = QStringLiteral("NoRead");
+        s.Ctrl_holdstatus = QStringLiteral("Manual");
+        s.copysent_available = true;
     }
 }
 
-void SwitchReactions::set_processhold(bool on) {
-    if (on == s_.Ctrl_processhold) return;
+void SwitchReactions::set_processhold(Settings& s, bool on) {
+    if (on == s.Ctrl_processhold) return;
     if (!on) {
-        s_.Ctrl_processhold = false;
+        s.Ctrl_processhold = false;
         return;
     }
-    choose(&Settings::Ctrl_processhold);
-    s_.Ctrl_readstatus = QStringLiteral("Online");
-    s_.Ctrl_sendstatus = QStringLiteral("Manual");
-    if (!s_.Ctrl_fcmode) s_.Ctrl_holdstatus = QStringLiteral("Auto");
-    s_.copysent_available = false;
-    s_.Ctrl_copysent = false;
+    choose(s, &Settings::Ctrl_processhold);
+    s.Ctrl_readstatus = QStringLiteral("Online");
+    s.Ctrl_sendstatus = QStringLiteral("Manual");
+    if (!s.Ctrl_fcmode) s.Ctrl_holdstatus = QStringLiteral("Auto");
+    s.copysent_available = false;
+    s.Ctrl_copysent = false;
 }
 
-void SwitchReactions::set_fcmode(bool on) {
-    if (on == s_.Ctrl_fcmode) return;
-    s_.Ctrl_fcmode = on;
+void SwitchReactions::set_fcmode(Settings& s, bool on) {
+    if (on == s.Ctrl_fcmode) return;
+    s.Ctrl_fcmode = on;
     if (on) {
-        s_.Ctrl_readstatus = QStringLiteral("Online");
-        s_.Ctrl_sendstatus = QStringLiteral("Approve");
-        s_.Ctrl_holdstatus = QStringLiteral("Auto");
-        set_processonline(true);
-        s_.processhold_available = false;
-        s_.copysent_available = false;
-        s_.Ctrl_copysent = false;
-        s_.sendstatusonly_available = false;
-        s_.ctrl_sendstatusonly = false;
+        s.Ctrl_readstatus = QStringLiteral("Online");
+        s.Ctrl_sendstatus = QStringLiteral("Approve");
+        s.Ctrl_holdstatus = QStringLiteral("Auto");
+        set_processonline(s, true);
+        s.processhold_available = false;
+        s.copysent_available = false;
+        s.Ctrl_copysent = false;
+        s.sendstatusonly_available = false;
+        s.ctrl_sendstatusonly = false;
         return;
     }
-    set_noprocessing(true);
-    set_processonline(true);
-    s_.processhold_available = true;
-    s_.copysent_available = true;
-    set_copysent(true);
-    s_.sendstatusonly_available = true;
-    s_.ctrl_sendstatusonly = false;
-    if (s_.Ctrl_realtime) s_.Ctrl_readstatus = QStringLiteral("RTmode");
+    set_noprocessing(s, true);
+    set_processonline(s, true);
+    s.processhold_available = true;
+    s.copysent_available = true;
+    set_copysent(s, true);
+    s.sendstatusonly_available = true;
+    s.ctrl_sendstatusonly = false;
+    if (s.Ctrl_realtime) s.Ctrl_readstatus = QStringLiteral("RTmode");
 }
 
-void SwitchReactions::set_copysent(bool on) {
-    if (on == s_.Ctrl_copysent) return;
-    s_.Ctrl_copysent = on;
-    if (on) s_.ctrl_sendstatusonly = false;
+void SwitchReactions::set_copysent(Settings& s, bool on) {
+    if (on == s.Ctrl_copysent) return;
+    s.Ctrl_copysent = on;
+    if (on) s.ctrl_sendstatusonly = false;
 }
 
-void SwitchReactions::set_sendstatusonly(bool on) {
-    if (on == s_.ctrl_sendstatusonly) return;
-    s_.ctrl_sendstatusonly = on;
-    if (on) s_.Ctrl_copysent = false;
+void SwitchReactions::set_sendstatusonly(Settings& s, bool on) {
+    if (on == s.ctrl_sendstatusonly) return;
+    s.ctrl_sendstatusonly = on;
+    if (on) s.Ctrl_copysent = false;
 }
 
-void SwitchReactions::set_fwdignored(bool on) {
-    s_.Ctrl_fwdignored = on;
-    s_.Ctrl_ignorestatus = on ? QStringLiteral("Auto") : QStringLiteral("Off");
+void SwitchReactions::set_fwdignored(Settings& s, bool on) {
+    s.Ctrl_fwdignored = on;
+    s.Ctrl_ignorestatus = on ? QStringLiteral("Auto") : QStringLiteral("Off");
 }
 
-void SwitchReactions::set_monitor(bool on) {
-    if (on == s_.Ctrl_monitor) return;
-    s_.Ctrl_monitor = on;
+void SwitchReactions::set_monitor(Settings& s, bool on) {
+    if (on == s.Ctrl_monitor) return;
+    s.Ctrl_monitor = on;
     Q_EMIT checking_changed(on);
 }
 
-void SwitchReactions::set_startup(bool on) {
-    s_.support_startup = on;
+void SwitchReactions::set_startup(Settings& s, bool on) {
+    s.support_startup = on;
     logon_.set_start_at_logon(on);
 }
 

@@ -15,28 +15,29 @@ public:
     virtual void set_start_at_logon(bool on) = 0;
 };
 
+// Each is handed the settings to change: the caller holds them writable (the data file as it
+// reads, SettingsEdit for the window, the data file's change for the program's own).
 class SwitchReactions : public QObject {
     Q_OBJECT
 public:
-    SwitchReactions(Settings& s, StartAtLogon& logon) : s_(s), logon_(logon) {}
+    explicit SwitchReactions(StartAtLogon& logon) : logon_(logon) {}
 
-    void set_processonline(bool on);
-    void set_noprocessing(bool on);
-    void set_processhold(bool on);
-    void set_fcmode(bool on);
-    void set_copysent(bool on);
-    void set_sendstatusonly(bool on);
-    void set_fwdignored(bool on);
-    void set_monitor(bool on);
-    void set_startup(bool on);
+    void set_processonline(Settings& s, bool on);
+    void set_noprocessing(Settings& s, bool on);
+    void set_processhold(Settings& s, bool on);
+    void set_fcmode(Settings& s, bool on);
+    void set_copysent(Settings& s, bool on);
+    void set_sendstatusonly(Settings& s, bool on);
+    void set_fwdignored(Settings& s, bool on);
+    void set_monitor(Settings& s, bool on);
+    void set_startup(Settings& s, bool on);
 
 Q_SIGNALS:
     // "Enable Checking" turned on or off: the window shows or hides its editing parts.
     void checking_changed(bool on);
 
 private:
-    void choose(bool Settings::*mode);
-    Settings& s_;
+    static void choose(Settings& s, bool Settings::*mode);
     StartAtLogon& logon_;
 };
 

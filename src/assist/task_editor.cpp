@@ -83,7 +83,8 @@ void TaskEditorModel::edit_user_task(int n) {
     const Resource r =
         locate_resource(core_, QStringLiteral("usertask"), id + QStringLiteral(".ovc"));
     Xtasks t;
-    if (r.found && tasks_.store.read_task_file(r.path, t)) {
+    QString problems; // the owner is told in the warning log and the box
+    if (r.found && tasks_.store.read_task_file(r.path, t, problems)) {
         slot.label = t.label.isEmpty() ? id : t.label;
         slot.lock = t.lock;
         slot.text = t.text;

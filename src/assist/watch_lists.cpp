@@ -7,7 +7,7 @@
 namespace orv {
 
 void WatchLists::check_settings() {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     if (!s.watch_enabled) return;
     if (s.watch_server.isEmpty() || s.watch_add1.isEmpty() || s.watch_pass.isEmpty() ||
         s.watch_port.isEmpty()) {
@@ -20,7 +20,7 @@ void WatchLists::check_settings() {
 }
 
 void WatchLists::read() {
-    Settings& s = core_.settings;
+    Settings& s = settings_;
     QString adds = QStringLiteral("wadds.ovc"), keys = QStringLiteral("wkeys.ovc");
     if (!is_main_adf(s)) {
         const QString base = s.adf_file.left(s.adf_file.size() - 4);
@@ -47,7 +47,7 @@ void WatchLists::read() {
 }
 
 void WatchLists::save(const QString& base) {
-    const Settings& s = core_.settings;
+    const Settings& s = settings_;
     const bool main = base.isEmpty();
     write_lines(core_.home.file(main ? QStringLiteral("wadds.ovc") : base + QStringLiteral(".wad")),
                 s.watch_address);

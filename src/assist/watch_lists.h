@@ -9,7 +9,7 @@ namespace orv {
 
 class WatchLists {
 public:
-    explicit WatchLists(Core& core) : core_(core) {}
+    WatchLists(Settings& settings, Core& core) : settings_(settings), core_(core) {}
 
     // Both lists into the settings; one that cannot be read is emptied, with a warning when the
     // file is there [RCFG_e2].
@@ -22,6 +22,7 @@ public:
     void check_settings();
 
 private:
+    Settings& settings_;
     Core& core_;
 };
 

@@ -6,7 +6,6 @@
 #include "core/settings.h"
 #include "core/ui_port.h"
 #include "core/window_signals.h"
-#include "core/work_state.h"
 
 namespace orv {
 
@@ -24,23 +23,22 @@ struct LastRetrieved {
 };
 
 struct Core {
-    // The store is the data-file layer's; it is only asked once start-up runs.
-    Core(const DataHome& h, UiPort& port, SettingsStore& settings_store)
-        : home(h), ui(&port), store(settings_store), logs(h) {
+    // The store is the data-file layer's; it is only asked once start-up runs. The settings are
+    // its too: read here, changed through the store (or the window's SettingsEdit).
+    Core(const DataHome& h, UiPort& port, SettingsStore& settings_store, const Settings& s)
+        : home(h), ui(&port), settings(s), store(settings_store), logs(h) {
         port.listen(window);
     }
 
     DataHome home;
     UiPort* ui;
     WindowSignals window; // what the engine shows without asking
-    Settings settings;
+    const Settings& settings;
     SettingsStore& store;
     RunFlags flags;
     Logs logs;
-    WorkState ws;
     LastRetrieved last_message;
     QString last_module;
-    QString msg_counter_value; // the counter value taken by the CmdMsg being decoded
 
     void trace(const QString& line) { logs.trace(line); }
     // A line of the warning log; the window keeps it in sight until a pass runs through.

@@ -47,4 +47,8 @@ void set_mail_account(Settings& s, AccountOf which, const MailAccount& a) {
     if (f.security) s.*f.security = a.security;
 }
 
+QString notice_address(const Settings& s) {
+    return s.me_fwd.isEmpty() ? s.me_mobile : s.me_fwd;
+}
+
 } // namespace orv

@@ -27,14 +27,12 @@ int Outbox::GNID() {
                                         .arg(core_.settings.file_val)
                                         .toStdString());
     const int next = current + 1;
-    core_.settings.file_val = QString::number(next);
-    core_.ws.msg_id = next;
+    core_.store.change([next](Settings& s) { s.file_val = QString::number(next); });
     core_.save_settings(QStringLiteral("GNID"));
     return next;
 }
 
-void Outbox::QMAIL(OutStatus status) {
-    WorkState& ws = core_.ws;
+void Outbox::QMAIL(WorkState& ws, OutStatus status) {
     emit core_.window.status_text_changed(QStringLiteral("formatting reply"));
 
     OutStatus st = status == OutStatus::None ? OutStatus::Send : status;
@@ -42,6 +40,7 @@ void Outbox::QMAIL(OutStatus status) {
 
     const QDateTime now = clock::now();
     OutMsg m;
+    m.id = next_id();
     m.msgID = ws.msg_id;
     m.status = st;
     m.sendwhen = ws.sendwhen;
@@ -71,10 +70,10 @@ void Outbox::QMAIL(OutStatus status) {
 
     ws.errors.clear();
 
-    if (core_.settings.support_archive) write_archive(entries_.last());
+    if (core_.settings.support_archive) write_archive(entries_.last(), ws.errors);
 }
 
-void Outbox::write_archive(const OutMsg& m) {
+void Outbox::write_archive(const OutMsg& m, QString& problems) {
     const QString path = core_.home.file(QStringLiteral("create/%1_messagetext.txt").arg(m.msgID));
     QStringList lines = split_lines(m.body);
     lines << QStringLiteral("Sent to: ") + m.msgto << QStringLiteral("On: ") + clock::date_now()
@@ -88,7 +87,7 @@ void Outbox::write_archive(const OutMsg& m) {
         core_.handled_failure(QStringLiteral("File error: Could not create [%1] [QM1]").arg(path),
                               line, line);
         report_problem(
-            core_.ws.errors, QStringLiteral("System Error"),
+            problems, QStringLiteral("System Error"),
             QStringLiteral("Warning - could not save archive file: [%1]. This is a SERIOUS "
                            "error, please check the computer your Agent is running on ASAP!")
                 .arg(path));
@@ -193,10 +192,38 @@ int Outbox::drop_unsaved_from(int first) {
     return dropped;
 }
 
-void Outbox::append(const OutMsg& m) {
+OutboxId Outbox::append(const OutMsg& m) {
     entries_.append(m);
-    entries_.last().journal_file.clear();
-    keep(entries_.last(), "QM2");
+    OutMsg& added = entries_.last();
+    added.id = next_id();
+    added.journal_file.clear();
+    keep(added, "QM2");
+    return added.id;
+}
+
+OutboxId Outbox::next_id() {
+    return OutboxId(++last_id_);
+}
+
+OutMsg* Outbox::find(OutboxId id) {
+    const int i = index_of(id);
+    return i < 0 ? nullptr : &entries_[i];
+}
+
+const OutMsg* Outbox::find(OutboxId id) const {
+    const int i = index_of(id);
+    return i < 0 ? nullptr : &entries_[i];
+}
+
+int Outbox::index_of(OutboxId id) const {
+    if (id == OutboxId::None) return -1;
+    for (int i = 0; i < entries_.size(); ++i)
+        if (entries_[i].id == id) return i;
+    return -1;
+}
+
+void Outbox::save_entry(OutboxId id) {
+    save_entry(index_of(id));
 }
 
 void Outbox::load_journal() {
@@ -213,7 +240,10 @@ void Outbox::load_journal() {
         core_.warn(line);
         core_.trace(line);
     }
-    entries_ += kept;
+    for (OutMsg m : kept) {
+        m.id = next_id();
+        entries_.append(m);
+    }
     if (!kept.isEmpty())
         core_.trace(
             QStringLiteral("Outbox: %1 message(s) kept from the last run").arg(kept.size()));

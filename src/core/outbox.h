@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/outbox_journal.h"
+#include "core/work_state.h"
 
 #include <QVector>
 
@@ -16,10 +17,11 @@ public:
     // Next message ID: the file reference number plus one, saved at once so it survives a
     // restart. Throws std::invalid_argument when the stored number is not a whole number.
     int GNID();
-    // Appends one OutMsg built from the work state; None means Send, and a held message is
+    // Appends the OutMsg of one CmdMsg's work state; None means Send, and a held message is
     // queued Hold whatever the status. The entry is written to disk before this returns; when
-    // that fails it is reported [QM2] and the entry is not saved().
-    void QMAIL(OutStatus status);
+    // that fails it is reported [QM2] and the entry is not saved(). The work state's problems go
+    // with the entry; a failed archive copy [QM1] is a problem of the work state afterwards.
+    void QMAIL(WorkState& ws, OutStatus status);
     // Index of the first entry with that ID, or -1.
     int FindOutMsg(const QString& id) const;
     // Removes an entry that is done with, on disk too: the last entry is cut off, one in the middle
@@ -41,8 +43,17 @@ public:
     // Removes the entries from `first` on that could not be kept on disk (the CmdMsg they answer
     // stays on the server and is answered at a later visit). Returns how many went.
     int drop_unsaved_from(int first);
-    // Appends an entry built elsewhere (an owner's notice), kept on disk like any other.
-    void append(const OutMsg& m);
+    // Appends an entry built elsewhere (an owner's notice), kept on disk like any other; it gets
+    // an id of its own.
+    OutboxId append(const OutMsg& m);
+
+    // The entry with that id; nullptr once it has left the outbox.
+    OutMsg* find(OutboxId id);
+    const OutMsg* find(OutboxId id) const;
+    // Where the entry stands now, as the logs count it; -1 once it has left the outbox.
+    int index_of(OutboxId id) const;
+    // save_entry for the entry with that id; nothing once it has left the outbox.
+    void save_entry(OutboxId id);
 
     // The mailbox message the next QMAIL answers ("mailbox id/uid"); empty for none.
     void set_source(const QString& source) { source_ = source; }
@@ -58,7 +69,8 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    void write_archive(const OutMsg& m);
+    void write_archive(const OutMsg& m, QString& problems);
+    OutboxId next_id();
     // False, with the failure reported under `code`, when the entry could not be written.
     bool keep(OutMsg& m, const char* code);
 
@@ -66,6 +78,7 @@ private:
     OutboxJournal journal_;
     QVector<OutMsg> entries_;
     QString source_;
+    quint64 last_id_ = 0;
 };
 
 } // namespace orv

@@ -209,9 +209,9 @@ const AccessFailure& task_failure() {
 }
 
 // The storing operations report under "Import" too.
-void access_failed(Core& core, const AccessFailure& f) {
+void access_failed(Core& core, const AccessFailure& f, QString& problems) {
     report_problem(
-        core.ws.errors, QStringLiteral("Import"),
+        problems, QStringLiteral("Import"),
         QStringLiteral("Global Error: Cannot access drive, Please check your computer and call "
                        "tech support [") +
             f.code + u']');
@@ -265,18 +265,20 @@ bool ProtectedFiles::crypt(const QString& from, const QString& to, bool working_
     return file_crypt(from, to, needs_.passphrase(), nullptr, working_copy);
 }
 
-void ProtectedFiles::import_protected_file(const QString& source) {
+void ProtectedFiles::import_protected_file(const QString& source, QString& problems) {
     try {
         const QString local = core_.home.file(QStringLiteral("attach/"));
-        QStringList& dirs = core_.settings.attach_path;
-        if (dirs.isEmpty()) dirs = QStringList{local};
+        // An empty list is "Use local".
+        if (core_.settings.attach_path.isEmpty())
+            core_.store.change([&](Settings& s) { s.attach_path = QStringList{local}; });
+        const QStringList& dirs = core_.settings.attach_path;
         QString dir = dirs.first().isEmpty() ? local : dirs.first();
         if (!dir.endsWith(u'/')) dir += u'/';
         const QString name = QFileInfo(source).fileName();
         const QString destination =
             dir + name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".ovc");
         if (!crypt(source, destination)) {
-            access_failed(core_, import_failure());
+            access_failed(core_, import_failure(), problems);
             return;
         }
         core_.ui->show_message(UiPort::Box::Info,
@@ -284,12 +286,12 @@ void ProtectedFiles::import_protected_file(const QString& source) {
                                    QStringLiteral(" has been successfully added to Orvane"));
         needs_.rebuild_attachment_index();
     } catch (...) {
-        access_failed(core_, import_failure());
+        access_failed(core_, import_failure(), problems);
     }
 }
 
 void ProtectedFiles::store_task_file(const QString& destination, const QString& mode,
-                                     const QStringList& editor_lines) {
+                                     QString& problems, const QStringList& editor_lines) {
     try {
         const QString working = task_working_copy();
         if (core_.settings.support_popupmsgs)
@@ -297,21 +299,21 @@ void ProtectedFiles::store_task_file(const QString& destination, const QString& 
                                                           QStringLiteral(" to ") + destination);
         if (mode == QLatin1String("gui")) write_lines(working, editor_lines);
         if (!crypt(working, destination)) {
-            access_failed(core_, store_failure());
+            access_failed(core_, store_failure(), problems);
             return;
         }
         needs_.rebuild_attachment_index();
     } catch (...) {
-        access_failed(core_, store_failure());
+        access_failed(core_, store_failure(), problems);
     }
 }
 
-bool ProtectedFiles::open_html_template(const QString& name) {
+bool ProtectedFiles::open_html_template(const QString& name, QString& problems) {
     try {
         const QString wanted = name.contains(u'.') ? name : name + QStringLiteral(".ovc");
         QString path = needs_.find_attachment(wanted);
         if (path.isEmpty()) {
-            report_problem(core_.ws.errors, QStringLiteral("Create"),
+            report_problem(problems, QStringLiteral("Create"),
                            QStringLiteral("Unknown HTML template [") + name + u']');
             core_.warn(QStringLiteral("Warning: Unknown template [GOP1]"));
             core_.trace(QStringLiteral("Warning: Unknown template [GOP1]"));
@@ -322,16 +324,16 @@ bool ProtectedFiles::open_html_template(const QString& name) {
         if (crypt(path, template_working_copy(), true)) return true;
     } catch (...) {
     }
-    access_failed(core_, template_failure());
+    access_failed(core_, template_failure(), problems);
     return false;
 }
 
-bool ProtectedFiles::open_task_file(const QString& path) {
+bool ProtectedFiles::open_task_file(const QString& path, QString& problems) {
     try {
         if (crypt(path, task_working_copy(), true)) return true;
     } catch (...) {
     }
-    access_failed(core_, task_failure());
+    access_failed(core_, task_failure(), problems);
     return false;
 }
 

@@ -47,24 +47,25 @@ public:
 
 // The four operations that move text between protected files and their working copies. None lets
 // an exception out: a failed file step is reported as a drive problem ("Import") with the
-// operation's code, its line in the warning and trace logs, and a box while pop-ups are on.
+// operation's code into `problems` (the problem text of the CmdMsg being decoded, or the caller's
+// own), its line in the warning and trace logs, and a box while pop-ups are on.
 class ProtectedFiles {
 public:
     ProtectedFiles(Core& core, ProtectedFileNeeds& needs);
 
     // Stores a template picked by the owner, enciphered, in the first attachment directory as
     // its name less the last four characters plus ".ovc", then rebuilds the index. FOE1.
-    void import_protected_file(const QString& source);
+    void import_protected_file(const QString& source, QString& problems);
     // Enciphers the task working copy into destination and rebuilds the index. With mode "gui"
     // the working copy is first written from `editor_lines` (the task editor's); with "direct"
     // the caller wrote it. STO1.
-    void store_task_file(const QString& destination, const QString& mode,
+    void store_task_file(const QString& destination, const QString& mode, QString& problems,
                          const QStringList& editor_lines = {});
     // True when the template working copy now holds the template. Unknown name: GOP1, a file
     // failure: GOP2.
-    bool open_html_template(const QString& name);
+    bool open_html_template(const QString& name, QString& problems);
     // True when the task working copy now holds the task. GTO1.
-    bool open_task_file(const QString& path);
+    bool open_task_file(const QString& path, QString& problems);
 
     QString task_working_copy() const;
     QString template_working_copy() const;

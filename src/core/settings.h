@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace orv {
 
 struct Settings {
@@ -115,8 +117,9 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// Moves the settings between memory and the Assistant's data file. The data-file layer implements
-// it; core only asks for a save or a read.
+// Moves the settings between memory and the Assistant's data file, and makes the program's own
+// changes to them. The data-file layer implements it: everyone else reads the settings as const,
+// and only this and the window's SettingsEdit write them.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -124,6 +127,15 @@ public:
     virtual void SCFG() = 0;
     // Reads the loaded Assistant's data file into the settings.
     virtual void RCFG() = 0;
+    // A change the program makes on its own (a number taken, checking turned off after a
+    // failure, an owner's command by mail), made at once whether or not a pass runs. `change`
+    // is called with the settings. Nothing is saved: the caller saves when the change asks it.
+    template <class Change> void change(Change&& change) {
+        std::forward<Change>(change)(writable());
+    }
+
+protected:
+    virtual Settings& writable() = 0;
 };
 
 } // namespace orv

@@ -1,8 +1,10 @@
-// The per-message work state that command execution fills, and the OutMsg it becomes.
+// The work state of one CmdMsg, made afresh for each one and handed to every step that decodes
+// it, and the OutMsg it becomes.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 #include <optional>
 
@@ -50,12 +52,17 @@ struct WorkState {
     QString cmd_text;
     TextKind text_kind = TextKind::Unknown;
     int msg_id = 0;
+    // The counter value this CmdMsg took ([counter]); empty until it takes one, and emptied for
+    // each file the create command fills.
+    QString counter_value;
+    // The used item the last selector of a template picked; 0 at the start of each template.
+    int used_item_index = 0;
     QString use_item, item_price, item_url, item_descript, item_delivery, item_qty;
     bool test_mode = false;
 
     // Items used in the message, in parallel.
     QStringList useitem_list, useprice_list, usedel_list, useqty_list;
-    // Per-message values of the numbered variables.
+    // The values this CmdMsg gave the numbered variables, by number; empty for none given.
     QStringList var_values;
     // The reply under construction.
     QStringList test_reply;
@@ -92,7 +99,13 @@ QString out_status_word(OutStatus status);
 // empty word is None.
 std::optional<OutStatus> out_status_from_word(const QString& word);
 
+// An outbox entry's own number in this run, given when it joins the outbox and kept while it is
+// there, so a step can find its entry again however the outbox changed. Never written to disk.
+enum class OutboxId : quint64 { None = 0 };
+
 struct OutMsg {
+    // None while the OutMsg is not in the outbox.
+    OutboxId id = OutboxId::None;
     OutStatus status = OutStatus::None;
     QString sendwhen;
     QString dated;

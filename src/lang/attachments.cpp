@@ -126,13 +126,12 @@ QString Attachments::find_attachment(const QString& name) {
     return {};
 }
 
-QString Attachments::attach_file(const QString& name) {
+QString Attachments::attach_file(WorkState& ws, const QString& name) {
     if (core_.settings.set_autoupdate) rebuild_attachment_index();
     // The slot takes the very entry that passed the check: looking it up again with ".ovc"
     // added would leave a file without extension attached as an empty slot.
     const qsizetype i = lookup(name);
     if (i < 0) return QStringLiteral("error");
-    WorkState& ws = core_.ws;
     for (size_t slot = 0; slot < ws.attach_files.size(); ++slot) {
         if (!ws.attach_files[slot].isEmpty()) continue;
         ws.attach_files[slot] = withpaths_[i];
@@ -152,14 +151,12 @@ QString Attachments::created_name(int msg_id, int slot, const QString& template_
     return QString::number(msg_id) + u'_' + QString::number(slot) + u'_' + html;
 }
 
-void Attachments::drop_slot(int slot) {
-    if (slot >= 1 && slot <= int(core_.ws.attach_files.size()))
-        core_.ws.attach_files[size_t(slot - 1)].clear();
+void Attachments::drop_slot(WorkState& ws, int slot) {
+    if (slot >= 1 && slot <= int(ws.attach_files.size())) ws.attach_files[size_t(slot - 1)].clear();
 }
 
-void Attachments::rebuild_attach_names() {
+void Attachments::rebuild_attach_names(WorkState& ws) {
     // Names, not paths: the list goes into the reply, and paths would show the owner's folders.
-    WorkState& ws = core_.ws;
     ws.attach_names.clear();
     for (const QString& slot : ws.attach_files) {
         if (slot.isEmpty()) continue;
@@ -170,13 +167,12 @@ void Attachments::rebuild_attach_names() {
     }
 }
 
-bool Attachments::create_from_template(const QString& name) {
-    WorkState& ws = core_.ws;
+bool Attachments::create_from_template(WorkState& ws, const QString& name) {
     const int slot = ws.attach_slot;
     const QString wanted = StripTail(name).toLower();
     bool created = false;
     if (files_ && keys_ && executor_ && slot >= 1 && slot <= int(ws.attach_files.size()) &&
-        files_->open_html_template(wanted)) {
+        files_->open_html_template(wanted, ws.errors)) {
         const qsizetype i = lookup(with_template_extension(wanted));
         QString text;
         const bool read = i >= 0 && read_text_file(files_->template_working_copy(), text);
@@ -191,13 +187,13 @@ bool Attachments::create_from_template(const QString& name) {
                 core_.ui->show_message(UiPort::Box::Warning, QStringLiteral("File error: ") + what);
         } else {
             // Each created file may take its own counter value, and starts at the first used item.
-            core_.msg_counter_value.clear();
-            keys_->used_item_index = 0;
+            ws.counter_value.clear();
+            ws.used_item_index = 0;
             QStringList lines = split_lines(text);
             {
                 const FlagOn html(executor_->html_template_mode);
                 for (QString& line : lines)
-                    if (line.contains(u'[')) line = keys_->expand_template_keys(line);
+                    if (line.contains(u'[')) line = keys_->expand_template_keys(ws, line);
             }
             QString indexed = names_[i];
             indexed.replace(u'^', u' ');
@@ -218,8 +214,8 @@ bool Attachments::create_from_template(const QString& name) {
             }
         }
     }
-    if (!created) drop_slot(slot);
-    rebuild_attach_names();
+    if (!created) drop_slot(ws, slot);
+    rebuild_attach_names(ws);
     return created;
 }
 

@@ -43,9 +43,10 @@ public:
     // The indexed path for the name, with ".ovc" added when it has no extension; empty when the
     // index has none (with a box while pop-ups are on).
     QString find_attachment(const QString& name) override;
-    // Puts the indexed file into the first empty slot of 1..9: "" when done, "error" when the
-    // name is not in the index, "toomanyattach" when all nine are taken (attach_slot 0).
-    QString attach_file(const QString& name);
+    // Puts the indexed file into the first empty slot of 1..9 of the CmdMsg: "" when done,
+    // "error" when the name is not in the index, "toomanyattach" when all nine are taken
+    // (attach_slot 0).
+    QString attach_file(WorkState& ws, const QString& name);
 
     // Fills the template `name` selects into "create/" + message ID + "_" + slot + "_" + the
     // template's indexed name with "html" for its extension, and puts that file into slot
@@ -53,7 +54,7 @@ public:
     // was written. On any failure (GOP1/GOP2 reported by the protected files, DC1 unreadable or
     // empty template, DC2 not written) the slot is emptied, so the enciphered template itself
     // is never sent. attach_names is rebuilt from the filled slots either way.
-    bool create_from_template(const QString& name) override;
+    bool create_from_template(WorkState& ws, const QString& name) override;
     // The created file's name for a template's indexed name ("offer.ovc" -> "12_3_offer.html").
     static QString created_name(int msg_id, int slot, const QString& template_name);
 
@@ -64,8 +65,8 @@ public:
 private:
     // The index position of a name, or -1.
     qsizetype lookup(const QString& name) const;
-    void drop_slot(int slot);
-    void rebuild_attach_names();
+    static void drop_slot(WorkState& ws, int slot);
+    static void rebuild_attach_names(WorkState& ws);
 
     Core& core_;
     ProtectedFiles* files_ = nullptr;

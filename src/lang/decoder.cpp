@@ -22,8 +22,19 @@ QString trimmed_light(const QString& s) {
 }
 } // namespace
 
-OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& message) {
-    WorkState& ws = core_.ws;
+OutStatus Decoder::DMC(WorkState& ws, const QStringList& message_lines,
+                       const MessageInfo& message) {
+    // What outlives the CmdMsg, kept on every way out (an exception's too).
+    struct Outlives {
+        Decoder& decoder;
+        const WorkState& ws;
+        ~Outlives() {
+            decoder.last_counter_value_ = ws.counter_value;
+            decoder.ended_in_message_text_ = ws.in_msg;
+        }
+    } outlives{*this, ws};
+    // An unknown first word after a CmdMsg that ended in message text is message text too.
+    ws.in_msg = ended_in_message_text_;
     const bool plain_part = core_.settings.Ctrl_readplaintext && message.has_plain_alternative;
     const QStringList& read = plain_part ? message.plain_alternative : message_lines;
     // Tabs and no-break spaces are the blanks the owner typed: a code, a command word or "end"
@@ -35,12 +46,12 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     core_.trace(QStringLiteral("DMC [begin]"));
     ws.ResetWorkState();
     ws.test_reply.clear();
-    core_.msg_counter_value.clear();
+    ws.counter_value.clear();
     ws.useitem_list.clear();
     ws.useprice_list.clear();
     ws.usedel_list.clear();
     ws.useqty_list.clear();
-    vars_.clear_variable_values();
+    ws.var_values.clear();
     ws.end_seen = false;
     OutStatus status = OutStatus::Hold;
 
@@ -84,12 +95,12 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
             const QString name = trimmed_light(line);
             const QString code = trimmed_light(lines.value(code_at));
             core_.trace(QStringLiteral("DMC --> IVA"));
-            const bool ok = roster_.IVA(name, code) && !name.isEmpty();
+            const bool ok = roster_.IVA(name, code, ws.errors) && !name.isEmpty();
             if (ok) {
                 core_.trace(QStringLiteral("DMC <-- GAL [true]"));
                 i = code_at;
                 ws.ResetWorkState();
-                outbox_.GNID();
+                ws.msg_id = outbox_.GNID();
                 status = OutStatus::Send;
                 continue;
             }
@@ -102,7 +113,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         // A line of blanks is as empty as it looks (HTML editors leave them between paragraphs).
         if (line.count(u' ') != line.size()) {
             core_.trace(QStringLiteral("DMC --> CFA [") + cut_foreign(line) + u']');
-            if (!skipping) CFA(line);
+            if (!skipping) CFA(ws, line);
             core_.trace(QStringLiteral("DMC <-- CFA []"));
         }
         if (ws.end_seen) {
@@ -115,7 +126,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     bool framed = false;
     auto expand = [&](const char* name) {
         core_.trace(QStringLiteral("DMC --> CVM"));
-        const QString t = exec_.CVM(texts_.system_text(QLatin1String(name)));
+        const QString t = exec_.CVM(ws, texts_.system_text(QLatin1String(name)));
         core_.trace(QStringLiteral("DMC <-- CVM"));
         return t;
     };
@@ -130,7 +141,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     }
     if (!ws.attach_names.isEmpty()) {
         core_.trace(QStringLiteral("DMC --> DAM"));
-        note = DAM();
+        note = DAM(ws);
         core_.trace(QStringLiteral("DMC <-- DAM"));
     }
 
@@ -152,7 +163,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
         r << QStringLiteral("Control settings:");
     }
 
-    if (!ws.system_msg && !signature_check(ws.test_reply)) {
+    if (!ws.system_msg && !signature_check(ws, ws.test_reply)) {
         report_problem(
             ws.errors, QStringLiteral("security"),
             QStringLiteral("message is unsigned [no sender name provided in message text]"));
@@ -162,7 +173,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     if (!ws.test_mode) {
         core_.last_module = QStringLiteral("Queue mail");
         core_.trace(QStringLiteral("DMC --> QMAIL"));
-        outbox_.QMAIL(status);
+        outbox_.QMAIL(ws, status);
         core_.trace(QStringLiteral("DMC <-- QMAIL"));
         core_.last_module = QStringLiteral("Queue mail [end]");
     }
@@ -170,8 +181,7 @@ OutStatus Decoder::DMC(const QStringList& message_lines, const MessageInfo& mess
     return status;
 }
 
-bool Decoder::CFA(QString& line) {
-    WorkState& ws = core_.ws;
+bool Decoder::CFA(WorkState& ws, QString& line) {
     if (line.startsWith(u'~')) return true;
     if (!line.endsWith(u' ')) line += u' ';
 
@@ -198,7 +208,7 @@ bool Decoder::CFA(QString& line) {
     if (command.isEmpty()) {
         word = StripLead(word, true);
         QString token = word;
-        if (keys_.substitute_key(token) || vars_.substitute_variable(token)) {
+        if (keys_.substitute_key(ws, token) || vars_.substitute_variable(ws, token)) {
             command = QStringLiteral("msg");
             line = token;
             arg = token;
@@ -215,15 +225,14 @@ bool Decoder::CFA(QString& line) {
         }
     }
     if (variable) {
-        vars_.set_variable(variable->n, StripTail(arg));
+        vars_.set_variable(ws, variable->n, StripTail(arg));
         return true;
     }
-    exec_.execute(command, arg, Executor::Mode::Output);
+    exec_.execute(ws, command, arg, Executor::Mode::Output);
     return true;
 }
 
-QString Decoder::DAM() {
-    const WorkState& ws = core_.ws;
+QString Decoder::DAM(WorkState& ws) {
     const QString text = texts_.system_text(QStringLiteral("attachment"));
     const bool plural = !ws.attach_files[0].isEmpty() && !ws.attach_files[1].isEmpty();
     QString note, word;
@@ -240,32 +249,29 @@ QString Decoder::DAM() {
         }
         if (word.compare(QLatin1String("[filenm]"), Qt::CaseInsensitive) == 0)
             word = StripTail(ws.attach_names);
-        keys_.substitute_key(word);
+        keys_.substitute_key(ws, word);
     }
     note += word + u' ';
     return note;
 }
 
-bool Decoder::signature_check(const QStringList& reply) {
+bool Decoder::signature_check(const WorkState& ws, const QStringList& reply) {
     const QString text = reply.join(QStringLiteral("\r\n"));
-    const QString first = NamePart(core_, core_.settings.me_name, QStringLiteral("first"));
-    const QString last = NamePart(core_, core_.settings.me_name, QStringLiteral("last"));
+    const Settings& s = core_.settings;
+    const QString first = NamePart(s, s.me_name, QStringLiteral("first"), ws.name);
+    const QString last = NamePart(s, s.me_name, QStringLiteral("last"), ws.name);
     // An empty part is in every text; it signs nothing.
     return (!first.isEmpty() && text.contains(first, Qt::CaseInsensitive)) ||
            (!last.isEmpty() && text.contains(last, Qt::CaseInsensitive));
 }
 
 Decoder::TestResult Decoder::test(const QString& text) {
-    WorkState& ws = core_.ws;
+    WorkState ws;
     ws.test_mode = true;
-    ws.test_reply.clear();
-    ws.errors.clear();
     core_.trace(QStringLiteral("test.click --> DMC"));
-    const OutStatus status = DMC(split_lines(text));
+    const OutStatus status = DMC(ws, split_lines(text));
     core_.trace(QStringLiteral("test.click <-- DMC"));
-    TestResult r{ws.test_reply, out_status_word(status), ws.errors};
-    ws.test_mode = false;
-    return r;
+    return TestResult{ws.test_reply, out_status_word(status), ws.errors};
 }
 
 } // namespace orv

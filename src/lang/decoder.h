@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "core/work_state.h"
 #include "lang/roster_port.h"
 
 namespace orv {
@@ -31,24 +32,29 @@ public:
     Decoder(Core& core, Labels& labels, Executor& exec, Variables& vars, Keys& keys, Outbox& outbox,
             TextStore& texts, RosterPort& roster);
 
-    // Decodes the CmdMsg lines; returns Send, Ignored or IgnoredSec. Queues the OutMsg unless in
+    // Decodes the CmdMsg lines into `ws`, the CmdMsg's own work state (made for it and empty but
+    // for its problems so far); returns Send, Ignored or IgnoredSec. Queues the OutMsg unless in
     // test mode. With "Read the plain text of HTML mail" on, a message that has the
     // plain alternative is decoded from it and is not taken for HTML.
-    OutStatus DMC(const QStringList& lines, const MessageInfo& message = {});
+    OutStatus DMC(WorkState& ws, const QStringList& lines, const MessageInfo& message = {});
     // One command line; false after a syntax error. The line is replaced when a key stands for it.
-    bool CFA(QString& line);
+    bool CFA(WorkState& ws, QString& line);
     // The attachment note: the "attachment" system text with the attached files' names and keys
     // filled in.
-    QString DAM();
-    bool signature_check(const QStringList& reply);
+    QString DAM(WorkState& ws);
+    bool signature_check(const WorkState& ws, const QStringList& reply);
 
-    // The test panel's "Test": decodes without queueing.
+    // The test panel's "Test": decodes without queueing, in a work state of its own.
     struct TestResult {
         QStringList reply;
         QString status; // the status's word
         QString errors;
     };
     TestResult test(const QString& text);
+
+    // The counter value the CmdMsg decoded last took, for the master log's name on exit; empty
+    // when it took none.
+    const QString& last_counter_value() const { return last_counter_value_; }
 
 private:
     Core& core_;
@@ -59,6 +65,8 @@ private:
     Outbox& outbox_;
     TextStore& texts_;
     RosterPort& roster_;
+    QString last_counter_value_;
+    bool ended_in_message_text_ = false; // the CmdMsg decoded last ended with a msg command
 };
 
 } // namespace orv

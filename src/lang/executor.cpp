@@ -28,15 +28,14 @@ Executor::Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items&
     : core_(core), keys_(keys), vars_(vars), tasks_(tasks), items_(items), files_(files),
       system_(system) {}
 
-void Executor::put_out(const QString& text, Mode mode, QString& result) {
+void Executor::put_out(WorkState& ws, const QString& text, Mode mode, QString& result) {
     if (mode == Mode::Output)
-        core_.ws.test_reply.append(text);
+        ws.test_reply.append(text);
     else
         result = text;
 }
 
-QString Executor::execute(const QString& command, const QString& arg, Mode mode) {
-    WorkState& ws = core_.ws;
+QString Executor::execute(WorkState& ws, const QString& command, const QString& arg, Mode mode) {
     const Settings& s = core_.settings;
     emit core_.window.status_text_changed(QStringLiteral("building reply"));
     ws.in_msg = command == QLatin1String("msg");
@@ -51,7 +50,7 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
     } else if (command == QLatin1String("email") || command == QLatin1String("cc")) {
         QString address = arg;
         const bool is_cc = command == QLatin1String("cc");
-        if (!ParseAddress(core_, address))
+        if (!ParseAddress(s, ws, address))
             report_problem(ws.errors, QStringLiteral("header"),
                            (is_cc ? QStringLiteral("bad cc email address [")
                                   : QStringLiteral("bad email address[")) +
@@ -80,19 +79,19 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
     } else if (command == QLatin1String("about")) {
         ws.subj = Capitalise(s, arg);
     } else if (command == QLatin1String("attach")) {
-        attach(arg, false);
+        attach(ws, arg, false);
     } else if (command == QLatin1String("create")) {
-        attach(arg, true);
+        attach(ws, arg, true);
     } else if (command == QLatin1String("use")) {
-        items_.use(arg);
+        items_.use(ws, arg);
     } else if (command == QLatin1String("newprice")) {
-        items_.newprice(arg);
+        items_.newprice(ws, arg);
     } else if (command == QLatin1String("newqty")) {
-        items_.newqty(arg);
+        items_.newqty(ws, arg);
     } else if (command == QLatin1String("newdelivery")) {
-        items_.newdelivery(arg);
+        items_.newdelivery(ws, arg);
     } else if (command == QLatin1String("msg")) {
-        result = msg(arg, mode);
+        result = msg(ws, arg, mode);
     } else if (command == QLatin1String("assms")) {
         ws.sms_text.clear();
         ws.sms_to = arg;
@@ -104,28 +103,27 @@ QString Executor::execute(const QString& command, const QString& arg, Mode mode)
     } else if (command == QLatin1String("msghold")) {
         ws.hold_flag = true;
     } else if (command == QLatin1String("do")) {
-        result = do_task(arg, mode);
+        result = do_task(ws, arg, mode);
     } else if (command == QLatin1String("URL")) {
-        const QString t = url_text(arg);
+        const QString t = url_text(ws, arg);
         if (t.isEmpty())
             report_problem(ws.errors, QStringLiteral("task"),
                            QStringLiteral("bad URL [") + arg + u']');
         else
-            put_out(t, mode, result);
+            put_out(ws, t, mode, result);
     } else if (command == QLatin1String("end")) {
         ws.end_seen = true;
     } else if (command == QLatin1String("~")) {
         // no effect
     } else {
-        system_.run_system_command(command, arg, mode, result);
+        system_.run_system_command(ws, command, arg, mode, result);
     }
     return result;
 }
 
-QString Executor::msg(const QString& arg, Mode mode) {
-    WorkState& ws = core_.ws;
+QString Executor::msg(WorkState& ws, const QString& arg, Mode mode) {
     QString t = ws.sms_pending ? arg : sms_shorthand(arg);
-    t = embedded_commands(CVM(t));
+    t = embedded_commands(ws, CVM(ws, t));
     if (t.isEmpty())
         report_problem(ws.errors, QStringLiteral("command"),
                        QStringLiteral("bad message string [") + arg + u']');
@@ -139,26 +137,25 @@ QString Executor::msg(const QString& arg, Mode mode) {
     return {};
 }
 
-QString Executor::do_task(const QString& arg, Mode mode) {
+QString Executor::do_task(WorkState& ws, const QString& arg, Mode mode) {
     QString text = tasks_.find_task_text(arg);
     const bool missing = text == QLatin1String("error");
-    if (!building_var_listing) text = CVM(text);
+    if (!building_var_listing) text = CVM(ws, text);
     if (missing) {
-        report_problem(core_.ws.errors, QStringLiteral("task"),
+        report_problem(ws.errors, QStringLiteral("task"),
                        QStringLiteral("unknown task [") + arg + u']');
         text.clear();
     }
-    text = QStringLiteral("\n\r") + embedded_commands(CVM(text));
+    text = QStringLiteral("\n\r") + embedded_commands(ws, CVM(ws, text));
     QString result;
-    put_out(text, mode, result);
+    put_out(ws, text, mode, result);
     return result;
 }
 
-void Executor::attach(const QString& arg, bool create) {
-    WorkState& ws = core_.ws;
+void Executor::attach(WorkState& ws, const QString& arg, bool create) {
     QString name = StripTail(arg);
     if (create && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".ovc");
-    const QString r = files_.attach_file(name);
+    const QString r = files_.attach_file(ws, name);
     if (r == QLatin1String("error")) {
         report_problem(ws.errors, QStringLiteral("attach"),
                        QStringLiteral("bad attachment name/ path [") + name + u']');
@@ -169,7 +166,7 @@ void Executor::attach(const QString& arg, bool create) {
                        QStringLiteral("too many attachments, dropped [") + name + u']');
         return;
     }
-    if (create) files_.create_from_template(name);
+    if (create) files_.create_from_template(ws, name);
 }
 
 QString Executor::sms_shorthand(const QString& text) const {
@@ -198,20 +195,20 @@ QString Executor::sms_shorthand(const QString& text) const {
     return u' ' + words.join(u' ');
 }
 
-QString Executor::url_text(const QString& address) {
+QString Executor::url_text(WorkState& ws, const QString& address) {
     const QString a = address.left(7).compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0
                           ? address
                           : QStringLiteral("http://") + address;
     QStringList words = tasks_.system_text(QStringLiteral("URL")).split(u' ');
     for (QString& w : words) {
         if (w.compare(QLatin1String("[url]"), Qt::CaseInsensitive) == 0) w = a;
-        keys_.substitute_key(w);
+        keys_.substitute_key(ws, w);
     }
     const QString out = words.join(u' ');
     return out.trimmed().isEmpty() ? QString() : out;
 }
 
-QString Executor::embedded_commands(const QString& text) {
+QString Executor::embedded_commands(WorkState& ws, const QString& text) {
     if (!text.contains(u'<')) return text;
     // A command's output can hold embedded commands again; bound how deep that goes.
     if (depth_ > 16) return text;
@@ -235,9 +232,9 @@ QString Executor::embedded_commands(const QString& text) {
             if (inner == QLatin1String("br"))
                 out += QStringLiteral("<br>");
             else
-                out += execute(inner, QString(), Mode::CmdText);
+                out += execute(ws, inner, QString(), Mode::CmdText);
         } else {
-            out += execute(inner.left(blank), inner.mid(blank + 1), Mode::CmdText);
+            out += execute(ws, inner.left(blank), inner.mid(blank + 1), Mode::CmdText);
         }
         i = close + 1;
     }
@@ -277,14 +274,14 @@ bool expanded_already(const QString& token) {
 
 } // namespace
 
-QString Executor::key_pass(const QString& text) {
+QString Executor::key_pass(WorkState& ws, const QString& text) {
     Expansion x;
     x.tail = text;
-    key_pass_tail(x);
+    key_pass_tail(ws, x);
     return x.done + x.tail;
 }
 
-void Executor::key_pass_tail(Expansion& x) {
+void Executor::key_pass_tail(WorkState& ws, Expansion& x) {
     const QString& in = x.tail;
     if (!in.contains(u'[') && !in.contains(u'<')) {
         // The common case between two keys: plain words, final at once.
@@ -322,8 +319,8 @@ void Executor::key_pass_tail(Expansion& x) {
         if (c != u']') continue;
         QString t = in.mid(token, i - token + 1);
         const QString incoming = t;
-        keys_.substitute_key(t);
-        vars_.substitute_variable(t);
+        keys_.substitute_key(ws, t);
+        vars_.substitute_variable(ws, t);
         if (!changed_dirty && t != incoming && t.contains(u'[') && !expanded_already(incoming)) {
             // A value that holds a bracket may form a token with what follows on the next pass.
             changed_dirty = true;
@@ -346,11 +343,11 @@ void Executor::key_pass_tail(Expansion& x) {
     if (cut > 0 && !changed_dirty) x.stuck_passes = 0;
 }
 
-void Executor::embedded_pass_tail(Expansion& x) {
-    x.tail = embedded_commands(x.tail);
+void Executor::embedded_pass_tail(WorkState& ws, Expansion& x) {
+    x.tail = embedded_commands(ws, x.tail);
 }
 
-QString Executor::CVM(const QString& input) {
+QString Executor::CVM(WorkState& ws, const QString& input) {
     QString text = input;
     if (html_template_mode) {
         QString t;
@@ -371,7 +368,7 @@ QString Executor::CVM(const QString& input) {
         text = t;
     }
     if (!text.contains(u'[')) return text;
-    text = key_pass(text);
+    text = key_pass(ws, text);
 
     Expansion x;
     bool capture = false;
@@ -386,8 +383,8 @@ QString Executor::CVM(const QString& input) {
             capture = false;
             ended = true;
         }
-        if (!capture && (c == u' ' || c == u'\n' || i == n - 2)) key_pass_tail(x);
-        if (ended) embedded_pass_tail(x);
+        if (!capture && (c == u' ' || c == u'\n' || i == n - 2)) key_pass_tail(ws, x);
+        if (ended) embedded_pass_tail(ws, x);
     }
     return x.done + x.tail;
 }

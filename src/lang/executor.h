@@ -20,31 +20,32 @@ public:
     Executor(Core& core, Keys& keys, Variables& vars, Tasks& tasks, Items& items,
              Attachments& files, SystemCommandStore& system);
 
-    // Runs `command` (a system name) with its raw argument. In CmdText mode the command's text is
-    // returned; in Output mode it goes into the reply. Problems go to the message's problem text.
-    QString execute(const QString& command, const QString& arg, Mode mode);
+    // Runs `command` (a system name) with its raw argument on the CmdMsg's work state. In CmdText
+    // mode the command's text is returned; in Output mode it goes into the reply. Problems go to
+    // the message's problem text.
+    QString execute(WorkState& ws, const QString& command, const QString& arg, Mode mode);
 
     // Text expansion: keys, then again at every blank as the text is walked, so keys produced by
     // embedded commands are expanded too.
-    QString CVM(const QString& text);
+    QString CVM(WorkState& ws, const QString& text);
     // Every "<command argument>" replaced by the command's text.
-    QString embedded_commands(const QString& text);
+    QString embedded_commands(WorkState& ws, const QString& text);
     QString sms_shorthand(const QString& text) const;
-    QString url_text(const QString& address);
+    QString url_text(WorkState& ws, const QString& address);
     // Expands keys over a whole text, as the key scanner does.
-    QString key_pass(const QString& text);
+    QString key_pass(WorkState& ws, const QString& text);
 
     bool html_template_mode = false; // line breaks become <br> while a template is filled
     bool building_var_listing = false;
 
 private:
     struct Expansion;
-    void key_pass_tail(Expansion& x);
-    void embedded_pass_tail(Expansion& x);
-    void put_out(const QString& text, Mode mode, QString& result);
-    QString msg(const QString& arg, Mode mode);
-    QString do_task(const QString& arg, Mode mode);
-    void attach(const QString& arg, bool create);
+    void key_pass_tail(WorkState& ws, Expansion& x);
+    void embedded_pass_tail(WorkState& ws, Expansion& x);
+    static void put_out(WorkState& ws, const QString& text, Mode mode, QString& result);
+    QString msg(WorkState& ws, const QString& arg, Mode mode);
+    QString do_task(WorkState& ws, const QString& arg, Mode mode);
+    void attach(WorkState& ws, const QString& arg, bool create);
 
     Core& core_;
     Keys& keys_;

@@ -207,17 +207,19 @@ void ItemImport::set_mark(Mark m) {
 }
 
 void ItemImport::pick(int index, int selected) {
-    Settings& s = core_.settings;
     const QString n = QString::number(index);
+    const auto set = [this](QString Settings::*field, const QString& value) {
+        core_.store.change([&](Settings& s) { s.*field = value; });
+    };
     switch (mark) {
     case Mark::Record:
-        s.import_length = QString::number(qMax(selected, 0));
+        set(&Settings::import_length, QString::number(qMax(selected, 0)));
         typical_record();
         return;
     case Mark::Header:
     case Mark::Footer:
         if (index < 0 || index >= importlist.size()) return;
-        (mark == Mark::Header ? s.import_header : s.import_footer) = n;
+        set(mark == Mark::Header ? &Settings::import_header : &Settings::import_footer, n);
         typical_record();
         return;
     case Mark::None:
@@ -228,19 +230,19 @@ void ItemImport::pick(int index, int selected) {
     if (index < 0 || index >= reclist.size()) return;
     switch (mark) {
     case Mark::Item:
-        s.import_itemidx = n;
+        set(&Settings::import_itemidx, n);
         use_item = true;
         break;
     case Mark::Price:
-        s.import_priceidx = n;
+        set(&Settings::import_priceidx, n);
         use_price = true;
         break;
     case Mark::Url:
-        s.import_urlidx = n;
+        set(&Settings::import_urlidx, n);
         use_url = true;
         break;
     default:
-        s.import_desidx = n;
+        set(&Settings::import_desidx, n);
         use_descript = true;
         break;
     }
@@ -255,7 +257,7 @@ bool ItemImport::read_layout(Layout& l) const {
 }
 
 void ItemImport::save_layout(const Layout& l) {
-    Settings& s = core_.settings;
+    const Settings& s = core_.settings;
     const std::pair<const char*, QString Settings::*> keys[] = {
         {"length", &Settings::import_length},     {"header", &Settings::import_header},
         {"footer", &Settings::import_footer},     {"itemidx", &Settings::import_itemidx},
@@ -263,8 +265,10 @@ void ItemImport::save_layout(const Layout& l) {
         {"desidx", &Settings::import_desidx},
     };
     const int values[] = {l.length, l.header, l.footer, l.item, l.price, l.url, l.descript};
-    for (size_t i = 0; i < std::size(keys); ++i)
-        s.*keys[i].second = QString::number(values[i]);
+    core_.store.change([&](Settings& changed) {
+        for (size_t i = 0; i < std::size(keys); ++i)
+            changed.*keys[i].second = QString::number(values[i]);
+    });
 
     // The layout belongs to the main Assistant's file; a home without one gets it with the next
     // settings save, not a file of its own here.

@@ -238,8 +238,7 @@ void Items::replace_catalogue(const QStringList& lines, bool written) {
     show_entry(0);
 }
 
-bool Items::load_item(const QString& code) {
-    WorkState& ws = core_.ws;
+bool Items::load_item(WorkState& ws, const QString& code) {
     const QString key = chop_spaces(code).toLower();
     if (key.isEmpty()) {
         ws.item_price.clear();
@@ -258,22 +257,21 @@ bool Items::load_item(const QString& code) {
     return true;
 }
 
-int Items::used_position() const {
-    const QStringList& l = core_.ws.useitem_list;
+int Items::used_position(const WorkState& ws) {
+    const QStringList& l = ws.useitem_list;
     for (qsizetype i = 0; i < l.size(); ++i)
-        if (l[i].compare(core_.ws.use_item, Qt::CaseInsensitive) == 0) return int(i);
+        if (l[i].compare(ws.use_item, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
-QString Items::item_field(const QString& name, bool template_mode) {
-    const WorkState& ws = core_.ws;
+QString Items::item_field(WorkState& ws, const QString& name, bool template_mode) {
     if (ws.use_item.isEmpty()) {
         if (!template_mode)
-            report_problem(core_.ws.errors, QStringLiteral("lookup"),
+            report_problem(ws.errors, QStringLiteral("lookup"),
                            QStringLiteral("no item set before looking up [") + name + u']');
         return {};
     }
-    const int pos = used_position();
+    const int pos = used_position(ws);
     auto override_or = [pos](const QStringList& list, const QString& value) {
         const QString o = list.value(pos);
         return o.isEmpty() ? value : o;
@@ -292,10 +290,9 @@ QString Items::item_field(const QString& name, bool template_mode) {
     return {};
 }
 
-void Items::use(const QString& arg) {
-    WorkState& ws = core_.ws;
+void Items::use(WorkState& ws, const QString& arg) {
     const QString code = chop_spaces(arg);
-    ws.use_item = load_item(code) ? code.toUpper() : QString();
+    ws.use_item = load_item(ws, code) ? code.toUpper() : QString();
     ws.useitem_list << ws.use_item.toLower();
     ws.useprice_list << QString();
     ws.usedel_list << QString();
@@ -305,16 +302,16 @@ void Items::use(const QString& arg) {
                        QStringLiteral("bad or missing product name [") + arg + u']');
 }
 
-bool Items::set_override(QStringList& list, const QString& value, int& position) {
-    if (core_.ws.use_item.isEmpty()) return true;
-    position = used_position();
+bool Items::set_override(const WorkState& ws, QStringList& list, const QString& value,
+                         int& position) {
+    if (ws.use_item.isEmpty()) return true;
+    position = used_position(ws);
     if (position < 0 || position >= list.size()) return false;
     list[position] = value;
     return true;
 }
 
-void Items::newprice(const QString& arg) {
-    WorkState& ws = core_.ws;
+void Items::newprice(WorkState& ws, const QString& arg) {
     if (ws.item_price.isEmpty()) {
         report_problem(ws.errors, QStringLiteral("command"),
                        QStringLiteral("no item defined, price cannot be set [") + arg + u']');
@@ -324,7 +321,7 @@ void Items::newprice(const QString& arg) {
     if (!price.startsWith(u'$')) price.prepend(u'$');
     ws.item_price = price;
     int pos = -1;
-    if (!set_override(ws.useprice_list, price, pos)) {
+    if (!set_override(ws, ws.useprice_list, price, pos)) {
         core_.ui->show_message(UiPort::Box::Error,
                                QStringLiteral("Gobal Error, Invalid price_idx index [") +
                                    QString::number(pos) + QStringLiteral("] "));
@@ -332,11 +329,10 @@ void Items::newprice(const QString& arg) {
     }
 }
 
-void Items::newdelivery(const QString& arg) {
-    WorkState& ws = core_.ws;
+void Items::newdelivery(WorkState& ws, const QString& arg) {
     ws.item_delivery = chop_spaces(arg);
     int pos = -1;
-    if (!set_override(ws.usedel_list, ws.item_delivery, pos)) {
+    if (!set_override(ws, ws.usedel_list, ws.item_delivery, pos)) {
         const QString p = QString::number(pos);
         core_.ui->show_message(UiPort::Box::Error,
                                QStringLiteral("Data Error: Invalid delivery index [") + p +
@@ -346,11 +342,10 @@ void Items::newdelivery(const QString& arg) {
     }
 }
 
-void Items::newqty(const QString& arg) {
-    WorkState& ws = core_.ws;
+void Items::newqty(WorkState& ws, const QString& arg) {
     ws.item_qty = chop_spaces(arg);
     int pos = -1;
-    if (!set_override(ws.useqty_list, ws.item_qty, pos)) {
+    if (!set_override(ws, ws.useqty_list, ws.item_qty, pos)) {
         const QString p = QString::number(pos);
         core_.ui->show_message(UiPort::Box::Error,
                                QStringLiteral("Data Error: Invalid qty. index [") + p +

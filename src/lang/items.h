@@ -69,20 +69,20 @@ public:
 
     // The item whose code, in lower case or also without its spaces, equals `code` without its
     // trailing spaces, in lower case; the first such item wins. Found: its price, URL and
-    // description and quantity "1" become the current item. Empty code: the fields are emptied.
-    // True when found or empty; false leaves the current item as it was.
-    bool load_item(const QString& code) override;
+    // description and quantity "1" become the current item of the CmdMsg. Empty code: the fields
+    // are emptied. True when found or empty; false leaves the current item as it was.
+    bool load_item(WorkState& ws, const QString& code) override;
     // "price", "delivery", "qty", "url" or "descript" (decoded into lines joined with CR LF),
     // with the message's overrides for the current item. Outside template mode, asking with no
     // current item reports a "lookup" problem.
-    QString item_field(const QString& name, bool template_mode) override;
+    QString item_field(WorkState& ws, const QString& name, bool template_mode) override;
 
     // The item commands. Their arguments come from a CmdMsg: they only ever select a catalogue
     // entry or become a field value, never a file.
-    void use(const QString& arg);
-    void newprice(const QString& arg);
-    void newdelivery(const QString& arg);
-    void newqty(const QString& arg);
+    void use(WorkState& ws, const QString& arg);
+    void newprice(WorkState& ws, const QString& arg);
+    void newdelivery(WorkState& ws, const QString& arg);
+    void newqty(WorkState& ws, const QString& arg);
 
     // Descriptions as stored: lines in comma-text form.
     static QStringList from_comma_text(const QString& text);
@@ -94,9 +94,10 @@ private:
     void show_entry(int combo_index);
     void notify(const QString& text) const; // a box only while pop-ups are on
     // First position of use_item in the used-item list, in any case; -1 when absent.
-    int used_position() const;
+    static int used_position(const WorkState& ws);
     // Sets the override of the current item in one of the used lists; false on a bad position.
-    bool set_override(QStringList& list, const QString& value, int& position);
+    static bool set_override(const WorkState& ws, QStringList& list, const QString& value,
+                             int& position);
 
     Core& core_;
     LineWriter& writer_;

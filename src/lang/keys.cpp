@@ -127,18 +127,13 @@ Keys::Keys(Core& core, TextStore& texts, ItemStore& items, Variables& vars, Text
     : core_(core), texts_(texts), items_(items), vars_(vars), expander_(expander),
       counter_(counter) {}
 
-QString Keys::cvm(const QString& text) {
-    return expander_.CVM(text);
-}
-
-QString Keys::expand_marked(unsigned bit, const QString& raw) {
+QString Keys::expand_marked(WorkState& ws, unsigned bit, const QString& raw) {
     const Mark mark(expanding_, bit);
-    return cvm(raw);
+    return expander_.CVM(ws, raw);
 }
 
-QString Keys::row_value(int row) {
+QString Keys::row_value(const WorkState& ws, int row) {
     const Settings& s = core_.settings;
-    const WorkState& ws = core_.ws;
     switch (row) {
     case CoName:
         return s.Co_name;
@@ -171,11 +166,11 @@ QString Keys::row_value(int row) {
     case Nickname:
         return s.me_nick;
     case MyFirstNm:
-        return NamePart(core_, s.me_name, QStringLiteral("first"));
+        return NamePart(s, s.me_name, QStringLiteral("first"), ws.name);
     case FirstNm:
-        return NamePart(core_, ws.name, QStringLiteral("first"));
+        return NamePart(s, ws.name, QStringLiteral("first"), ws.name);
     case LastNm:
-        return NamePart(core_, ws.name, QStringLiteral("last"));
+        return NamePart(s, ws.name, QStringLiteral("last"), ws.name);
     case Agent:
         return s.agent_name;
     case Homepage:
@@ -205,23 +200,22 @@ QString Keys::row_value(int row) {
     }
 }
 
-bool Keys::has_used_item() const {
-    return used_item_index >= 0 && used_item_index < core_.ws.useitem_list.size();
+bool Keys::has_used_item(const WorkState& ws) {
+    return ws.used_item_index >= 0 && ws.used_item_index < ws.useitem_list.size();
 }
 
-bool Keys::passes_number_test(const QString& token) const {
+bool Keys::passes_number_test(const WorkState& ws, const QString& token) {
     const qsizetype us = token.indexOf(u'_');
     if (us < 0) return false;
     const int n =
         item_number(QStringView(token).mid(us + 1, qMax<qsizetype>(0, token.size() - us - 2)));
     // Item numbers count from 1; 0 names no item.
-    return n >= 1 && n <= core_.ws.useitem_list.size();
+    return n >= 1 && n <= ws.useitem_list.size();
 }
 
-bool Keys::substitute_key(QString& token) {
+bool Keys::substitute_key(WorkState& ws, QString& token) {
     const QString incoming = token;
     const Settings& s = core_.settings;
-    WorkState& ws = core_.ws;
 
     for (int row = 0; row < RowCount; ++row) {
         if (!is_key(token, kRowKeys[size_t(row)])) continue;
@@ -232,11 +226,11 @@ bool Keys::substitute_key(QString& token) {
                 token.clear();
                 continue;
             }
-            token =
-                expand_marked(text_bit(row), texts_.system_text(kTextNames[size_t(row - Terms)]));
+            token = expand_marked(ws, text_bit(row),
+                                  texts_.system_text(kTextNames[size_t(row - Terms)]));
             continue;
         }
-        QString value = row_value(row);
+        QString value = row_value(ws, row);
         if (value.isEmpty() && s.support_blanking) value = blank_for(row);
         token = value;
     }
@@ -248,20 +242,20 @@ bool Keys::substitute_key(QString& token) {
             if (!begins(token, sel)) continue;
             const QChar d = token.size() > sel.size() ? token[sel.size()] : QChar();
             // A selector without a digit picks no item, as one past the used items does.
-            used_item_index = (d >= u'0' && d <= u'9') ? d.unicode() - u'0' - 1 : -1;
+            ws.used_item_index = (d >= u'0' && d <= u'9') ? d.unicode() - u'0' - 1 : -1;
             break;
         }
-        const QString code = has_used_item() ? ws.useitem_list[used_item_index] : QString();
+        const QString code = has_used_item(ws) ? ws.useitem_list[ws.used_item_index] : QString();
         ws.use_item = code.toUpper();
-        items_.load_item(code);
+        items_.load_item(ws, code);
     }
 
     if (begins(token, L1("[item")) && !begins(token, L1("[itemu"))) {
         if (!template_mode) {
             token = ws.use_item;
         } else if (!ws.useitem_list.isEmpty()) {
-            QString code = has_used_item() ? ws.use_item.toUpper() : QString();
-            items_.load_item(code);
+            QString code = has_used_item(ws) ? ws.use_item.toUpper() : QString();
+            items_.load_item(ws, code);
             code.replace(u'_', u' ');
             token = code;
         }
@@ -269,44 +263,45 @@ bool Keys::substitute_key(QString& token) {
 
     if (is_key(token, L1("[item]"))) token = ws.use_item.toUpper();
 
-    if (token == L1("[counter]")) token = counter_.GCV();
+    if (token == L1("[counter]")) token = counter_.GCV(ws);
 
     if (begins(token, L1("[description"))) {
         if (expanding_ & kDescriptionBit)
             token.clear(); // a description that names itself
         else
-            token = expand_marked(kDescriptionBit,
-                                  items_.item_field(QStringLiteral("descript"), template_mode));
+            token = expand_marked(ws, kDescriptionBit,
+                                  items_.item_field(ws, QStringLiteral("descript"), template_mode));
     }
 
     if (begins(token, L1("[itemurl"))) {
-        if (is_key(token, L1("[itemurl]")) || passes_number_test(token))
-            token = items_.item_field(QStringLiteral("url"), template_mode);
+        if (is_key(token, L1("[itemurl]")) || passes_number_test(ws, token))
+            token = items_.item_field(ws, QStringLiteral("url"), template_mode);
         else
             token = s.blankURL;
     }
 
     if (begins(token, L1("[delivery"))) {
         // In a template only a numbered delivery key has an item to speak of.
-        if (template_mode && !passes_number_test(incoming))
+        if (template_mode && !passes_number_test(ws, incoming))
             token.clear();
         else
-            token = items_.item_field(QStringLiteral("delivery"), template_mode);
+            token = items_.item_field(ws, QStringLiteral("delivery"), template_mode);
     }
 
     if (begins(token, L1("[price")))
-        token = items_.item_field(QStringLiteral("price"), template_mode);
-    if (begins(token, L1("[qty"))) token = items_.item_field(QStringLiteral("qty"), template_mode);
+        token = items_.item_field(ws, QStringLiteral("price"), template_mode);
+    if (begins(token, L1("[qty")))
+        token = items_.item_field(ws, QStringLiteral("qty"), template_mode);
 
     return token != incoming;
 }
 
-void Keys::substitute_both(QString& token) {
-    substitute_key(token);
-    vars_.substitute_variable(token);
+void Keys::substitute_both(WorkState& ws, QString& token) {
+    substitute_key(ws, token);
+    vars_.substitute_variable(ws, token);
 }
 
-QString Keys::expand_keys(const QString& text) {
+QString Keys::expand_keys(WorkState& ws, const QString& text) {
     if (!text.contains(u'[')) return text;
     QString out;
     out.reserve(text.size());
@@ -323,7 +318,7 @@ QString Keys::expand_keys(const QString& text) {
         } else {
             token += c;
             if (c == u']') {
-                substitute_both(token);
+                substitute_both(ws, token);
                 out += token;
                 open = false;
             }
@@ -333,7 +328,7 @@ QString Keys::expand_keys(const QString& text) {
     return out;
 }
 
-QString Keys::expand_template_keys(const QString& line) {
+QString Keys::expand_template_keys(WorkState& ws, const QString& line) {
     QString out;
     out.reserve(line.size());
     QString token;
@@ -355,7 +350,7 @@ QString Keys::expand_template_keys(const QString& line) {
             token += c;
             {
                 const TemplateMode on(template_mode);
-                substitute_both(token);
+                substitute_both(ws, token);
             }
             out += token;
             open = false;

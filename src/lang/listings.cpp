@@ -238,12 +238,12 @@ Listings::Listings(Core& core, Outbox& outbox, Labels& labels, Variables& vars, 
     : core_(core), outbox_(outbox), labels_(labels), vars_(vars), tasks_(tasks), files_(files),
       protected_files_(protected_files) {}
 
-QString Listings::owner_first_name() const {
-    return NamePart(core_, core_.settings.me_name, QStringLiteral("first"));
+QString Listings::owner_first_name(const WorkState& ws) const {
+    return NamePart(core_.settings, core_.settings.me_name, QStringLiteral("first"), ws.name);
 }
 
-QString Listings::holds_listing() const {
-    QString t = QStringLiteral("Hi ") + owner_first_name() + u',' + kNl;
+QString Listings::holds_listing(const WorkState& ws) const {
+    QString t = QStringLiteral("Hi ") + owner_first_name(ws) + u',' + kNl;
     const QString as_of = QStringLiteral("As of ") + clock::time_now();
     QString held;
     for (const OutMsg& m : outbox_.entries()) {
@@ -462,7 +462,7 @@ QString Listings::documents_listing() {
     return joined(l);
 }
 
-QString Listings::varsin_listing(const QString& name) {
+QString Listings::varsin_listing(WorkState& ws, const QString& name) {
     QStringList fill_in;
     QStringList text;
     const QString task = tasks_.find_task_text(name);
@@ -476,15 +476,15 @@ QString Listings::varsin_listing(const QString& name) {
         while (!file.isEmpty() && QStringView(u"[,;:. ").contains(file.back()))
             file.chop(1);
         file = file.toLower();
-        if (!protected_files_.open_html_template(file)) return {};
+        if (!protected_files_.open_html_template(file, ws.errors)) return {};
         if (!read_lines(protected_files_.template_working_copy(), text)) {
             if (core_.settings.support_popupmsgs)
                 core_.ui->show_message(UiPort::Box::Error,
                                        QStringLiteral("File error - could not find file [") + name +
                                            QStringLiteral("] for Varin evaluation"));
-            report_problem(core_.ws.errors, QStringLiteral("Varin File"),
+            report_problem(ws.errors, QStringLiteral("Varin File"),
                            QStringLiteral("Cound not find file [") + name + u']');
-            return QStringLiteral("Sorry ") + owner_first_name() + u',' + kNl +
+            return QStringLiteral("Sorry ") + owner_first_name(ws) + u',' + kNl +
                    QStringLiteral("I Could not find file [") + name +
                    QStringLiteral("] for Varin evaluation, please use the DOCS command to have me "
                                   "send you an updated "

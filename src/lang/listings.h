@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "core/work_state.h"
 
 namespace orv {
 
@@ -20,7 +21,7 @@ public:
              Attachments& files, ProtectedFiles& protected_files);
 
     // The greeting, every OutMsg on hold in outbox order, and the signature, as one text.
-    QString holds_listing() const;
+    QString holds_listing(const WorkState& ws) const;
 
     struct KeyHelp {
         QString line; // "* [token],  KEY Help: ..."
@@ -34,14 +35,15 @@ public:
     QString variables_listing() const;
     QString documents_listing();
     // The keys and variables the task or template `name` uses, then a CmdMsg to fill in. Empty
-    // when `name` is neither a task nor a known template.
-    QString varsin_listing(const QString& name);
+    // when `name` is neither a task nor a known template. A template that cannot be read is a
+    // problem of the CmdMsg that asked.
+    QString varsin_listing(WorkState& ws, const QString& name);
 
     // The help text of one system command; empty for anything that is none.
     static QString command_help(const QString& command);
 
 private:
-    QString owner_first_name() const;
+    QString owner_first_name(const WorkState& ws) const;
     QStringList template_list();
 
     Core& core_;

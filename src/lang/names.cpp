@@ -89,8 +89,8 @@ bool NameCheck(Core& core, const QString& typed) {
     }
 
     const Settings& s = core.settings;
-    const QString co_first = NamePart(core, s.Co_name, QStringLiteral("first"));
-    const QString co_last = NamePart(core, s.Co_name, QStringLiteral("last"));
+    const QString co_first = NamePart(s, s.Co_name, QStringLiteral("first"), {});
+    const QString co_last = NamePart(s, s.Co_name, QStringLiteral("last"), {});
     for (QString part : {first, last}) {
         part = StripLead(StripTail(part));
         if (reserved_words().contains(part)) {
@@ -117,10 +117,10 @@ bool NameCheck(Core& core, const QString& typed) {
     return true;
 }
 
-QString NamePart(Core& core, const QString& full_name, const QString& part) {
-    const QString name = full_name.isEmpty() ? core.ws.name : full_name;
-    if (name.isEmpty())
-        return part == QLatin1String("first") ? blank_or_sir(core.settings) : QString();
+QString NamePart(const Settings& s, const QString& full_name, const QString& part,
+                 const QString& recipient) {
+    const QString name = full_name.isEmpty() ? recipient : full_name;
+    if (name.isEmpty()) return part == QLatin1String("first") ? blank_or_sir(s) : QString();
     const qsizetype blank = name.indexOf(u' ');
     QString result;
     if (part == QLatin1String("first")) {
@@ -129,7 +129,7 @@ QString NamePart(Core& core, const QString& full_name, const QString& part) {
         result = name.mid(blank + 1);
         result.remove(u' ');
     }
-    return Capitalise(core.settings, result);
+    return Capitalise(s, result);
 }
 
 QString Capitalise(const Settings& s, const QString& text) {
@@ -178,7 +178,7 @@ QString without_link_text(QString text) {
 
 } // namespace
 
-bool ParseAddress(Core& core, QString& address) {
+bool ParseAddress(const Settings& s, WorkState& ws, QString& address) {
     if (!address.contains(u'@')) return false;
     const QString text = without_link_text(StripLead(StripTail(address)));
     QString bare, display;
@@ -192,8 +192,8 @@ bool ParseAddress(Core& core, QString& address) {
         bare = text;
     }
     address = bare;
-    const QString name = Capitalise(core.settings, CleanValue(display));
-    core.ws.name = name.isEmpty() ? blank_or_sir(core.settings) : name;
+    const QString name = Capitalise(s, CleanValue(display));
+    ws.name = name.isEmpty() ? blank_or_sir(s) : name;
     return true;
 }
 

@@ -9,8 +9,9 @@ class RosterPort {
 public:
     virtual ~RosterPort() = default;
     // True when a CmdMsg naming `name` with `code` is for an Assistant this pass serves; that
-    // Assistant is loaded then (IVA).
-    virtual bool IVA(const QString& name, const QString& code) = 0;
+    // Assistant is loaded then (IVA). A task file that cannot be read while it loads is a
+    // problem of the CmdMsg (`problems`).
+    virtual bool IVA(const QString& name, const QString& code, QString& problems) = 0;
     // Rebuilds the roster lists from every data file (GAL).
     virtual void GAL() = 0;
 };

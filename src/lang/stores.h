@@ -2,6 +2,8 @@
 // and the keys only see these interfaces.
 #pragma once
 
+#include "core/work_state.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,14 +24,14 @@ public:
     virtual QString find_task_text(const QString& arg) = 0;
 };
 
-// The item catalogue and the current item of the message.
+// The item catalogue; the current item is the message's (its work state).
 class ItemStore {
 public:
     virtual ~ItemStore() = default;
     // Loads the catalogue record of `code` into the current item; true when empty or found.
-    virtual bool load_item(const QString& code) = 0;
+    virtual bool load_item(WorkState& ws, const QString& code) = 0;
     // One field of the current item: "price", "delivery", "qty", "url" or "descript".
-    virtual QString item_field(const QString& name, bool template_mode) = 0;
+    virtual QString item_field(WorkState& ws, const QString& name, bool template_mode) = 0;
 };
 
 // The files that can be attached.
@@ -42,7 +44,7 @@ public:
     // The full path of an indexed file (spaces written as "^"), or empty.
     virtual QString find_attachment(const QString& name) = 0;
     // Fills the template in slot `attach_slot` for the message; false when it could not.
-    virtual bool create_from_template(const QString& name) = 0;
+    virtual bool create_from_template(WorkState& ws, const QString& name) = 0;
 };
 
 // Expansion of a stored text: its keys and embedded commands, with line breaks as the message
@@ -50,16 +52,16 @@ public:
 class TextExpander {
 public:
     virtual ~TextExpander() = default;
-    // The text with its keys and embedded commands expanded.
-    virtual QString CVM(const QString& text) = 0;
+    // The text with its keys and embedded commands expanded for the message.
+    virtual QString CVM(WorkState& ws, const QString& text) = 0;
 };
 
-// The message counter: the value the CmdMsg being decoded takes, a new one at its first use (GCV).
+// The message counter: the value a CmdMsg takes, a new one at its first use (GCV).
 class CounterStore {
 public:
     virtual ~CounterStore() = default;
-    // The counter value of the CmdMsg being decoded.
-    virtual QString GCV() = 0;
+    // The counter value of the CmdMsg whose work state this is.
+    virtual QString GCV(WorkState& ws) = 0;
 };
 
 // The commands that administer the Assistant (ov!, msgsend, keys ...).
@@ -68,8 +70,8 @@ public:
     virtual ~SystemCommandStore() = default;
     // Runs `command` with its raw argument; false, with nothing done, when it is none of them.
     // In CmdText mode `text` receives the command's text.
-    virtual bool run_system_command(const QString& command, const QString& arg, OutputMode mode,
-                                    QString& text) = 0;
+    virtual bool run_system_command(WorkState& ws, const QString& command, const QString& arg,
+                                    OutputMode mode, QString& text) = 0;
 };
 
 } // namespace orv

@@ -31,32 +31,31 @@ QString SystemCommands::owner_address() const {
     return s.me_fwd.isEmpty() ? s.me_mobile : s.me_fwd;
 }
 
-bool SystemCommands::run_system_command(const QString& command, const QString& arg, OutputMode mode,
-                                        QString& text) {
-    WorkState& ws = core_.ws;
+bool SystemCommands::run_system_command(WorkState& ws, const QString& command, const QString& arg,
+                                        OutputMode mode, QString& text) {
     bool has_text = false;
     QString out;
     if (command == QLatin1String("ov!")) {
-        out = ov(arg);
+        out = ov(ws, arg);
         has_text = true;
     } else if (command == QLatin1String("fwd_on") || command == QLatin1String("fwd_off")) {
-        forward(command, arg);
+        forward(ws, command, arg);
     } else if (command == QLatin1String("msgsend") || command == QLatin1String("msgdel")) {
-        release_or_delete(command == QLatin1String("msgsend"), arg, mode);
+        release_or_delete(ws, command == QLatin1String("msgsend"), arg, mode);
     } else if (command == QLatin1String("holds") || command == QLatin1String("keys") ||
                command == QLatin1String("cmds") || command == QLatin1String("vars") ||
                command == QLatin1String("varsin") || command == QLatin1String("docs") ||
                command == QLatin1String("watchlist")) {
-        listing(command, arg, mode, out);
+        listing(ws, command, arg, mode, out);
         has_text = true;
     } else if (command == QLatin1String("watch")) {
-        watch(arg);
+        watch(ws, arg);
     } else if (command == QLatin1String("delwatch")) {
-        delwatch(arg);
+        delwatch(ws, arg);
     } else if (command == QLatin1String("syssleep")) {
-        processing(command, AdminPort::Processing::None);
+        processing(ws, command, AdminPort::Processing::None);
     } else if (command == QLatin1String("syswakeup")) {
-        processing(command, AdminPort::Processing::WhileOnline);
+        processing(ws, command, AdminPort::Processing::WhileOnline);
     } else {
         return false;
     }
@@ -69,8 +68,7 @@ bool SystemCommands::run_system_command(const QString& command, const QString& a
     return true;
 }
 
-QString SystemCommands::ov(const QString& arg) {
-    WorkState& ws = core_.ws;
+QString SystemCommands::ov(WorkState& ws, const QString& arg) {
     const Settings& s = core_.settings;
     ws.system_msg = true;
     ws.msgto = s.me_mobile;
@@ -86,16 +84,16 @@ QString SystemCommands::ov(const QString& arg) {
         ws.subj =
             QStringLiteral("Orvane Assistant ") + s.agent_name + QStringLiteral(" signing in");
         if (self_test_.wizard_on_screen()) admin_.enable_checking();
-        return etest_greeting();
+        return etest_greeting(ws);
     }
     return {};
 }
 
-QString SystemCommands::etest_greeting() {
+QString SystemCommands::etest_greeting(const WorkState& ws) {
     const Settings& s = core_.settings;
     const QString guide = s.support_guideurl.isEmpty() ? kNoGuideAddress : s.support_guideurl;
     const QStringList lines{
-        QStringLiteral("Hi ") + NamePart(core_, s.me_name, QStringLiteral("first")) + u',',
+        QStringLiteral("Hi ") + NamePart(s, s.me_name, QStringLiteral("first"), ws.name) + u',',
         QStringLiteral("I`m ") + s.agent_name +
             QStringLiteral(" your personal Orvane Assistant reporting for work."),
         QStringLiteral("Please download the Parlix Guide (") + guide +
@@ -107,8 +105,7 @@ QString SystemCommands::etest_greeting() {
     return lines.join(QStringLiteral("\n\r"));
 }
 
-void SystemCommands::forward(const QString& command, const QString& arg) {
-    WorkState& ws = core_.ws;
+void SystemCommands::forward(WorkState& ws, const QString& command, const QString& arg) {
     ws.system_msg = true;
     QString address;
     if (command == QLatin1String("fwd_on")) {
@@ -120,12 +117,12 @@ void SystemCommands::forward(const QString& command, const QString& arg) {
             return;
         }
     }
-    core_.settings.me_fwd = address;
+    core_.store.change([&](Settings& s) { s.me_fwd = address; });
     core_.save_settings(QStringLiteral("CMD ") + command);
 }
 
-void SystemCommands::release_or_delete(bool send, const QString& arg, OutputMode mode) {
-    WorkState& ws = core_.ws;
+void SystemCommands::release_or_delete(WorkState& ws, bool send, const QString& arg,
+                                       OutputMode mode) {
     const Settings& s = core_.settings;
     const QString id = strict_trimmed(arg);
     ws.system_msg = true;
@@ -153,9 +150,8 @@ void SystemCommands::release_or_delete(bool send, const QString& arg, OutputMode
         id;
 }
 
-void SystemCommands::listing(const QString& command, const QString& arg, OutputMode mode,
-                             QString& text) {
-    WorkState& ws = core_.ws;
+void SystemCommands::listing(WorkState& ws, const QString& command, const QString& arg,
+                             OutputMode mode, QString& text) {
     const Settings& s = core_.settings;
     const bool output = mode == OutputMode::Output;
     QString to = owner_address();
@@ -164,7 +160,7 @@ void SystemCommands::listing(const QString& command, const QString& arg, OutputM
         // Embedded in a task, the held list is only text of a customer's reply.
         if (output) ws.system_msg = true;
         subject = QStringLiteral("<---Messages currently being held--->");
-        text = listings_.holds_listing();
+        text = listings_.holds_listing(ws);
     } else {
         ws.system_msg = true;
         if (command == QLatin1String("keys")) {
@@ -180,7 +176,7 @@ void SystemCommands::listing(const QString& command, const QString& arg, OutputM
             const QString name = light_trimmed(arg);
             to = s.me_mobile;
             subject = QStringLiteral(" Vars in ") + name + QStringLiteral(" |");
-            text = listings_.varsin_listing(name);
+            text = listings_.varsin_listing(ws, name);
         } else if (command == QLatin1String("docs")) {
             subject = QStringLiteral(" Document Help |");
             text = listings_.documents_listing();
@@ -194,9 +190,8 @@ void SystemCommands::listing(const QString& command, const QString& arg, OutputM
     ws.subj += subject;
 }
 
-void SystemCommands::watch(const QString& arg) {
-    WorkState& ws = core_.ws;
-    Settings& s = core_.settings;
+void SystemCommands::watch(WorkState& ws, const QString& arg) {
+    const Settings& s = core_.settings;
     QString address = ws.msgto;
     const QString a = strict_trimmed(arg).toLower();
     if (a == QLatin1String("co")) {
@@ -210,13 +205,12 @@ void SystemCommands::watch(const QString& arg) {
     if (address.isEmpty()) return;
     for (const QString& e : s.watch_address)
         if (e.compare(address, Qt::CaseInsensitive) == 0) return;
-    s.watch_address.append(address);
-    save_watch_list();
+    core_.store.change([&](Settings& changed) { changed.watch_address.append(address); });
+    save_watch_list(ws);
 }
 
-void SystemCommands::delwatch(const QString& arg) {
-    WorkState& ws = core_.ws;
-    Settings& s = core_.settings;
+void SystemCommands::delwatch(WorkState& ws, const QString& arg) {
+    const Settings& s = core_.settings;
     ws.system_msg = true;
     QString wanted = arg;
     wanted.remove(u' ');
@@ -226,13 +220,13 @@ void SystemCommands::delwatch(const QString& arg) {
     for (qsizetype i = 0; i < s.watch_address.size(); ++i) {
         // Addresses are the same in any letter case, as watch compares them.
         if (s.watch_address[i].compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        s.watch_address.removeAt(i);
-        save_watch_list();
+        core_.store.change([i](Settings& changed) { changed.watch_address.removeAt(i); });
+        save_watch_list(ws);
         return;
     }
 }
 
-void SystemCommands::save_watch_list() {
+void SystemCommands::save_watch_list(WorkState& ws) {
     try {
         admin_.save_watch_addresses();
     } catch (const FileError& e) {
@@ -241,14 +235,14 @@ void SystemCommands::save_watch_list() {
             QStringLiteral("Warning: Could not write the watch list [%1] [CMD_e1]").arg(e.path());
         core_.warn(line);
         core_.trace(line);
-        report_problem(core_.ws.errors, QStringLiteral("command"),
+        report_problem(ws.errors, QStringLiteral("command"),
                        QStringLiteral("the watch list could not be saved, please try again [") +
                            e.path() + u']');
     }
 }
 
-void SystemCommands::processing(const QString& command, AdminPort::Processing mode) {
-    core_.ws.system_msg = true;
+void SystemCommands::processing(WorkState& ws, const QString& command, AdminPort::Processing mode) {
+    ws.system_msg = true;
     admin_.select_processing(mode);
     core_.save_settings(QStringLiteral("CMD ") + command);
 }

@@ -17,22 +17,23 @@ public:
     SystemCommands(Core& core, Outbox& outbox, Listings& listings, AdminPort& admin,
                    SelfTestPort& self_test);
 
-    bool run_system_command(const QString& command, const QString& arg, OutputMode mode,
-                            QString& text) override;
+    bool run_system_command(WorkState& ws, const QString& command, const QString& arg,
+                            OutputMode mode, QString& text) override;
 
     // The guide the etest greeting names when no address is set.
     static const QString kNoGuideAddress;
 
 private:
-    QString ov(const QString& arg);
-    QString etest_greeting();
-    void forward(const QString& command, const QString& arg);
-    void release_or_delete(bool send, const QString& arg, OutputMode mode);
-    void listing(const QString& command, const QString& arg, OutputMode mode, QString& text);
-    void watch(const QString& arg);
-    void delwatch(const QString& arg);
-    void processing(const QString& command, AdminPort::Processing mode);
-    void save_watch_list();
+    QString ov(WorkState& ws, const QString& arg);
+    QString etest_greeting(const WorkState& ws);
+    void forward(WorkState& ws, const QString& command, const QString& arg);
+    void release_or_delete(WorkState& ws, bool send, const QString& arg, OutputMode mode);
+    void listing(WorkState& ws, const QString& command, const QString& arg, OutputMode mode,
+                 QString& text);
+    void watch(WorkState& ws, const QString& arg);
+    void delwatch(WorkState& ws, const QString& arg);
+    void processing(WorkState& ws, const QString& command, AdminPort::Processing mode);
+    void save_watch_list(WorkState& ws);
     QString owner_address() const;
 
     Core& core_;

@@ -45,7 +45,7 @@ QByteArray TaskStore::key_digest() const {
     return QCryptographicHash::hash(files_.passphrase(), QCryptographicHash::Sha256);
 }
 
-bool TaskStore::store_task(const QString& destination, const Xtasks& task) {
+bool TaskStore::store_task(const QString& destination, const Xtasks& task, QString& problems) {
     try {
         const QString working = files_.task_working_copy();
         const QString content = working_copy_text(task);
@@ -59,7 +59,7 @@ bool TaskStore::store_task(const QString& destination, const Xtasks& task) {
     } catch (const FileError&) {
         // Enciphering a stale working copy would store another task under this name.
         report_problem(
-            core_.ws.errors, QStringLiteral("Import"),
+            problems, QStringLiteral("Import"),
             QStringLiteral("Global Error: Cannot access drive, Please check your computer and "
                            "call tech support [STO1]"));
         const QString line = QStringLiteral("Global Error: Drive access error [STO1]");
@@ -71,7 +71,7 @@ bool TaskStore::store_task(const QString& destination, const Xtasks& task) {
                 QStringLiteral("Task Output Error [STO1] - please contact tech tech support"));
         return false;
     }
-    files_.store_task_file(destination, QStringLiteral("direct"));
+    files_.store_task_file(destination, QStringLiteral("direct"), problems);
     return true;
 }
 
@@ -90,16 +90,22 @@ bool TaskStore::unchanged_since_read(int n, const QString& path) const {
     return !source.path.isEmpty() && source.path == path && source.read == table_[n];
 }
 
-bool TaskStore::ensure_user_task_file(const QString& local_path) {
+bool TaskStore::ensure_user_task_file(const QString& local_path, QString& problems) {
     const Resource r =
         locate_resource(core_, QStringLiteral("task"), QFileInfo(local_path).fileName());
     // A task directory that cannot be reached must not cost the owner the local copy.
     if (r.found || QFileInfo::exists(local_path)) return false;
-    if (!store_task(local_path, Xtasks{QString(), QString(), QStringLiteral("[]")})) return false;
+    if (!store_task(local_path, Xtasks{QString(), QString(), QStringLiteral("[]")}, problems))
+        return false;
     return QFileInfo::exists(local_path);
 }
 
 void TaskStore::read_user_tasks() {
+    QString problems;
+    read_user_tasks(problems);
+}
+
+void TaskStore::read_user_tasks(QString& problems) {
     const QString dir = task_directory();
     const QString local = core_.home.file(QStringLiteral("tasks/"));
     const QByteArray key = key_digest();
@@ -124,7 +130,7 @@ void TaskStore::read_user_tasks() {
     for (int n = 1; n <= kUserTasks; ++n) {
         const QString id = TaskList::user_id(n);
         const QString local_path = local + task_file_name(n);
-        ensure_user_task_file(local_path);
+        ensure_user_task_file(local_path, problems);
         const Resource r = locate_resource(core_, QStringLiteral("task"), task_file_name(n));
         const QString path = r.found ? r.path : local_path;
         const FileStamp stamp = file_stamp(path);
@@ -134,7 +140,7 @@ void TaskStore::read_user_tasks() {
             reread << n;
             source = {};
             Xtasks t;
-            if (read_task_file(path, t)) {
+            if (read_task_file(path, t, problems)) {
                 if (t.label.isEmpty()) t.label = id;
                 slot = t;
                 source = {path, stamp, t};
@@ -161,6 +167,8 @@ const Xtasks& TaskStore::user_task(int n) const {
 
 bool TaskStore::save_user_tasks() {
     const BusyNotes::Note busy(busy_, QStringLiteral("saving..."));
+    // The owner's save: a file that cannot be written is told in the warning log and the box.
+    QString problems;
     bool locked = false;
     for (int n = 1; n <= kUserTasks; ++n) {
         const Resource r = locate_resource(core_, QStringLiteral("task"), task_file_name(n));
@@ -178,7 +186,7 @@ bool TaskStore::save_user_tasks() {
         Xtasks t = table_[n];
         if (t.lock.isEmpty()) t.lock = QStringLiteral("[]");
         if (r.found) {
-            if (t.lock != kLockAll) store_task(r.path, t);
+            if (t.lock != kLockAll) store_task(r.path, t, problems);
             continue;
         }
         if (core_.settings.support_popupmsgs)
@@ -187,7 +195,7 @@ bool TaskStore::save_user_tasks() {
                 QStringLiteral("Warning - could not read from enterprice path, task [") + r.path +
                     QStringLiteral("] will be created in the local task directory."));
         // The slot itself, not a blank: the local copy is what the owner just saved.
-        if (t.lock != kLockAll) store_task(local_task_file(n), t);
+        if (t.lock != kLockAll) store_task(local_task_file(n), t, problems);
     }
     rebuild_task_list();
     return !locked;
@@ -204,8 +212,8 @@ void TaskStore::take_file_copy(int n, const Xtasks& task) {
     table_[n] = task;
 }
 
-bool TaskStore::read_task_file(const QString& path, Xtasks& into) {
-    return files_.open_task_file(path) && read_working_copy(into);
+bool TaskStore::read_task_file(const QString& path, Xtasks& into, QString& problems) {
+    return files_.open_task_file(path, problems) && read_working_copy(into);
 }
 
 void TaskStore::rebuild_task_list() {

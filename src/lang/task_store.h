@@ -39,10 +39,13 @@ public:
 
     // Creates a blank task at local_path when the task directory does not have the file and the
     // local file does not exist either. True when it created one.
-    bool ensure_user_task_file(const QString& local_path);
+    bool ensure_user_task_file(const QString& local_path, QString& problems);
     // Fills the table from the 100 task files, creating blank ones where missing, then rebuilds
     // the task list. Returns at once when neither folder nor the passphrase changed since the
-    // last read, and deciphers only the files that changed.
+    // last read, and deciphers only the files that changed. A file that cannot be read or made
+    // is a problem of the CmdMsg whose Assistant is being loaded (`problems`).
+    void read_user_tasks(QString& problems);
+    // The same outside a CmdMsg: the warning log and the box tell the owner of a bad file.
     void read_user_tasks();
     // Slot n (1..100); a blank task for any other n.
     const Xtasks& user_task(int n) const;
@@ -52,7 +55,7 @@ public:
     // Slot n (1..100) takes what its file holds, just read for the editor.
     void take_file_copy(int n, const Xtasks& task);
     // Deciphers the task file at `path`; false when it cannot be opened or read (GTO1).
-    bool read_task_file(const QString& path, Xtasks& into);
+    bool read_task_file(const QString& path, Xtasks& into, QString& problems);
     // Stores the slots, all 100 but those left as they were read from that same file, then
     // rebuilds the task list. False when a locked enterprise path stopped the save.
     bool save_user_tasks();
@@ -75,7 +78,7 @@ private:
         Xtasks read;
     };
 
-    bool store_task(const QString& destination, const Xtasks& task);
+    bool store_task(const QString& destination, const Xtasks& task, QString& problems);
     bool read_working_copy(Xtasks& into) const;
     bool unchanged_since_read(int n, const QString& path) const;
     QByteArray key_digest() const;

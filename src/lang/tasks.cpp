@@ -5,11 +5,16 @@ namespace orv {
 Tasks::Tasks(Core& core, ProtectedFiles& files)
     : busy(core), texts(core), list(core, texts), store(core, files, list, busy) {}
 
-void Tasks::assistant_loaded() {
+void Tasks::assistant_loaded(QString& problems) {
     texts.load_system_texts();
     // The labels carry over; the Assistant's own list file is only read when there is none.
     if (!list.Task_Combo().isEmpty()) list.user_tasklist = list.Task_Combo();
-    store.read_user_tasks();
+    store.read_user_tasks(problems);
+}
+
+void Tasks::assistant_loaded() {
+    QString problems;
+    assistant_loaded(problems);
 }
 
 QString Tasks::system_text(const QString& name) {

@@ -19,7 +19,10 @@ public:
     // User task files go through `files`, under the installation's passphrase.
     Tasks(Core& core, ProtectedFiles& files);
 
-    // Another Assistant was loaded: its texts, and the task list carried over as its labels.
+    // Another Assistant was loaded: its texts, and the task list carried over as its labels. A
+    // task file that cannot be read is a problem of the CmdMsg that named the Assistant.
+    void assistant_loaded(QString& problems);
+    // The same outside a CmdMsg.
     void assistant_loaded();
 
     // The in-memory text, unexpanded; empty for an unknown name. Names match in any case.

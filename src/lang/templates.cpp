@@ -166,7 +166,8 @@ TemplateImport::Step TemplateImport::begin(const QString& path) {
     QString text;
     if (!read_text_file(path, text)) {
         // The import itself reports the file it cannot open.
-        files_.import_protected_file(path);
+        QString problems;
+        files_.import_protected_file(path, problems);
         return Step::Failed;
     }
     template_data = split_lines(text);
@@ -181,14 +182,15 @@ TemplateImport::Step TemplateImport::begin(const QString& path) {
             QStringLiteral("Note: This template requires some variables to be filled in."));
         return Step::NeedsValues;
     }
+    QString problems; // the owner is told in the warning log and the box
     if (template_data == picked) {
-        files_.import_protected_file(path);
+        files_.import_protected_file(path, problems);
     } else {
         // Stored as picked, the company placeholders would reach every recipient unfilled: the
         // filled copy goes in under the picked name instead.
         const QString filled = core_.home.file(QStringLiteral("create/")) + file;
         write_lines(filled, template_data);
-        files_.import_protected_file(filled);
+        files_.import_protected_file(filled, problems);
     }
     return Step::Stored;
 }
@@ -196,7 +198,8 @@ TemplateImport::Step TemplateImport::begin(const QString& path) {
 bool TemplateImport::open_stored(const QString& template_name_in) {
     QString name = StripTail(template_name_in).toLower();
     if (!name.contains(u'.')) name += QStringLiteral(".ovc");
-    if (!files_.open_html_template(name)) return false;
+    QString problems;
+    if (!files_.open_html_template(name, problems)) return false;
     QString text;
     if (!read_text_file(files_.template_working_copy(), text)) return false;
     template_data = split_lines(text);
@@ -209,10 +212,9 @@ bool TemplateImport::open_stored(const QString& template_name_in) {
 bool TemplateImport::save() {
     const QString plain = core_.home.file(QStringLiteral("create/")) + save_name;
     write_lines(plain, template_data);
-    // The import reports its failures into the problem text and nowhere the caller can ask.
-    const QString before = core_.ws.errors;
-    files_.import_protected_file(plain);
-    return core_.ws.errors == before;
+    QString problems;
+    files_.import_protected_file(plain, problems);
+    return problems.isEmpty();
 }
 
 } // namespace orv

@@ -115,17 +115,14 @@ std::optional<VarRef> Variables::find_variable(const QString& word) const {
     return VarRef{n, sys};
 }
 
-void Variables::set_variable(int n, const QString& text) {
+void Variables::set_variable(WorkState& ws, int n, const QString& text) const {
     if (n < 0 || n >= count()) return;
-    table_[static_cast<size_t>(n)].value = StripTail(text);
+    while (ws.var_values.size() <= n)
+        ws.var_values.append(QString());
+    ws.var_values[n] = StripTail(text);
 }
 
-void Variables::clear_variable_values() {
-    for (Xvar& v : table_)
-        v.value.clear();
-}
-
-bool Variables::substitute_variable(QString& token) const {
+bool Variables::substitute_variable(const WorkState& ws, QString& token) const {
     const QString incoming = token;
     QString name = token;
     if (token.startsWith(u'['))
@@ -153,8 +150,8 @@ bool Variables::substitute_variable(QString& token) const {
         token = incoming;
         return false;
     }
-    const Xvar& v = table_[static_cast<size_t>(n)];
-    token = v.value.isEmpty() ? v.default_value : v.value;
+    const QString value = ws.var_values.value(n);
+    token = value.isEmpty() ? table_[static_cast<size_t>(n)].default_value : value;
     if (token.isEmpty() && core_.settings.support_blanking)
         token = incoming + QStringLiteral(":_______________ ");
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "core/work_state.h"
 
 #include <QHash>
 #include <optional>
@@ -14,9 +15,9 @@ extern const QString kVariablesHeader;     // line 1 of a new variables file
 extern const QString kVariablesLockedSign; // shown by the editor of a locked file
 extern const QString kVariablesSharedNote; // shown by the editor
 
-// One variable of the table: the value the CmdMsg gave it and the default from the file.
+// One variable of the table: the default from the file (the value a CmdMsg gives it is the
+// CmdMsg's own, in its work state).
 struct Xvar {
-    QString value;
     QString default_value;
 };
 
@@ -51,13 +52,12 @@ public:
     // The first variable whose label or system name is `word` (any case). None when no variable
     // has that name, or when its system name is not "var" and a number.
     std::optional<VarRef> find_variable(const QString& word) const;
-    // The value of variable n for this message, less trailing [ , ; : . and blanks. Ignores an n
-    // that is not in the table.
-    void set_variable(int n, const QString& text);
-    void clear_variable_values();
-    // Replaces a bracketed label or system name by the variable's value or default. False, with
-    // the token as it came, when it names no usable variable.
-    bool substitute_variable(QString& token) const;
+    // The value of variable n for the CmdMsg of `ws`, less trailing [ , ; : . and blanks. Ignores
+    // an n that is not in the table.
+    void set_variable(WorkState& ws, int n, const QString& text) const;
+    // Replaces a bracketed label or system name by the variable's value in the CmdMsg, else its
+    // default. False, with the token as it came, when it names no usable variable.
+    bool substitute_variable(const WorkState& ws, QString& token) const;
     // Label, description and default value of variable n; false when n is not in the table.
     bool lookup_variable(int n, QString& label, QString& description, QString& default_value) const;
 

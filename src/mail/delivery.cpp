@@ -16,19 +16,19 @@ void Delivery::bump(QString& counter) {
 
 void Delivery::master_log(const QString& label, const QString& phrase, const QString& to,
                           const QString& subject) {
-    ctx_.core.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' +
-                                 clock::time_now() + phrase + to + QStringLiteral(" Subject:") +
-                                 subject);
+    core_.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' +
+                             clock::time_now() + phrase + to + QStringLiteral(" Subject:") +
+                             subject);
 }
 
 // SMTP setup and connect. A failure leaves the connection closed.
 MailResult Delivery::smtp_connect() {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     if (ctx_.connections.smtp().connected()) return MailResult::success({});
     const MailServer server = resolve_server(mail_account(s, AccountOf::Smtp));
     const MailResult r = ctx_.connections.smtp().connect(
         server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
-    if (!r.ok()) ctx_.core.logs.dial_text.add(r.error);
+    if (!r.ok()) core_.logs.dial_text.add(r.error);
     return r;
 }
 
@@ -74,50 +74,44 @@ QString one_line_reply(const QString& reply) {
 
 } // namespace
 
-QList<MailAddress> Delivery::addresses(const QString& text) {
-    const QList<MailAddress> got = MailMessage::parse_addresses(text);
+QList<MailAddress> Delivery::addresses(const QString& text, QList<RefusedRecipient>& unusable) {
+    const QList<MailAddress> got = parse_addresses(text);
     for (const QString& piece : address_pieces(text)) {
-        if (piece.trimmed().isEmpty() || !MailMessage::parse_addresses(piece).isEmpty()) continue;
+        if (piece.trimmed().isEmpty() || !parse_addresses(piece).isEmpty()) continue;
         const QString shown = piece.simplified();
-        if (std::none_of(unusable_.begin(), unusable_.end(),
+        if (std::none_of(unusable.begin(), unusable.end(),
                          [&](const RefusedRecipient& x) { return x.address == shown; }))
-            unusable_.append({shown, 0, unreadable_because(piece)});
+            unusable.append({shown, 0, unreadable_because(piece)});
     }
     return got;
 }
 
-void Delivery::compose(MailMessage& msg, const QString& subject, const QString& from,
-                       const QString& to) {
-    msg.Clear();
-    msg.set_subject(subject);
-    const QList<MailAddress> sender = MailMessage::parse_addresses(from);
-    if (!sender.isEmpty()) msg.set_from(sender.first());
-    msg.set_to(addresses(to));
-    msg.set_priority(Priority(qBound(0, ctx_.core.settings.Ctrl_Priority, 4)));
-    msg.set_receipt_recipient({}); // no receipt is ever asked for
+Delivery::Draft Delivery::compose(const QString& subject, const QString& from, const QString& to,
+                                  const QString& cc, const QString& bcc) const {
+    Draft d;
+    OutgoingMessage& mail = d.mail;
+    mail.set_subject(subject);
+    const QList<MailAddress> sender = parse_addresses(from);
+    if (!sender.isEmpty()) mail.set_from(sender.first());
+    mail.set_to(addresses(to, d.unusable));
+    mail.set_priority(Priority(qBound(0, core_.settings.Ctrl_Priority, 4)));
+    mail.set_receipt_recipient({}); // no receipt is ever asked for
+    mail.set_cc(addresses(cc, d.unusable));
+    mail.set_bcc(addresses(bcc, d.unusable));
+    return d;
 }
 
-void Delivery::compose(const QString& subject, const QString& from, const QString& to) {
-    unusable_.clear();
-    compose(ctx_.msg, subject, from, to);
-}
-
-void Delivery::set_copies(const QString& cc, const QString& bcc) {
-    ctx_.msg.set_cc(addresses(cc));
-    ctx_.msg.set_bcc(addresses(bcc));
-}
-
-MailResult Delivery::send_built() {
+MailResult Delivery::send_built(OutgoingMessage& mail) {
     if (!ctx_.connections.smtp().connected())
         return {MailStatus::NotConnected, {}, QStringLiteral("no SMTP connection")};
     SmtpEnvelope env;
-    env.from = ctx_.msg.from().address;
-    env.to = ctx_.msg.envelope_recipients();
-    return ctx_.connections.smtp().send(env, ctx_.msg.serialize());
+    env.from = mail.from().address;
+    env.to = mail.envelope_recipients();
+    return ctx_.connections.smtp().send(env, mail.serialize());
 }
 
 void Delivery::report_sender_refused(const MailResult& r, const QString& from_address) {
-    Core& c = ctx_.core;
+    Core& c = core_;
     const Settings& s = c.settings;
     const QString user = s.SMTP_AuthType == 1 && !s.SMTP_userID.isEmpty()
                              ? s.SMTP_userID
@@ -132,7 +126,7 @@ void Delivery::report_sender_refused(const MailResult& r, const QString& from_ad
                   .arg(from, one_line_reply(r.reply));
     c.logs.dial_text.add(why);
     emit c.window.status_text_changed(why);
-    ctx_.fail(QStringLiteral("SS4"),
+    ctx_.fail(core_, QStringLiteral("SS4"),
               u'T' + why.mid(1) +
                   QStringLiteral(". The SMTP account on the server panel must be allowed to "
                                  "send as the reply address."),
@@ -140,11 +134,10 @@ void Delivery::report_sender_refused(const MailResult& r, const QString& from_ad
               QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
 }
 
-void Delivery::notice_not_all(int index, const QList<RefusedRecipient>& refused) {
-    Core& c = ctx_.core;
+void Delivery::notice_not_all(OutMsg sent, const QList<RefusedRecipient>& refused) {
+    Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg& sent = ctx_.outbox.entries()[index];
-    const QString owner = ctx_.notice_address();
+    const QString owner = notice_address(core_.settings);
     bool owner_refused = false;
     for (const RefusedRecipient& x : refused)
         owner_refused = owner_refused || x.address.compare(owner, Qt::CaseInsensitive) == 0;
@@ -166,30 +159,31 @@ void Delivery::notice_not_all(int index, const QList<RefusedRecipient>& refused)
     m.attach = QString(8, u',');
     m.body = not_all_body(s.agent_name, sent, refused).join(QStringLiteral("\r\n"));
     m.assistant = sent.assistant.isEmpty() ? s.agent_name : sent.assistant;
-    ctx_.outbox.append(m);
+    outbox_.append(m);
 }
 
-void Delivery::hold(int index, const QString& why) {
-    OutMsg& m = ctx_.outbox.entries()[index];
+void Delivery::hold(OutboxId id, const QString& why) {
+    OutMsg& m = *outbox_.find(id);
     m.status = OutStatus::Hold;
-    ctx_.outbox.save_entry(index);
-    const QString id = m.msgID > 0 ? QStringLiteral(" ID# %1").arg(m.msgID) : QString();
+    outbox_.save_entry(id);
+    const QString number = m.msgID > 0 ? QStringLiteral(" ID# %1").arg(m.msgID) : QString();
     const QString line = QStringLiteral("Warning: message%1 to %2 is held in the outbox: %3 [SS6]")
-                             .arg(id, cut_foreign(m.msgto, 1024), why);
-    ctx_.core.logs.dial_text.add(line);
-    ctx_.fail(QStringLiteral("SS6"),
+                             .arg(number, cut_foreign(m.msgto, 1024), why);
+    core_.logs.dial_text.add(line);
+    ctx_.fail(core_, QStringLiteral("SS6"),
               QStringLiteral("A message could not be delivered, and I could not tell you by mail "
                              "- it is held in the outbox; see the warning log."),
               line, QStringLiteral("SS--> SMTP error6 (undeliverable, held)[Exit] [SS6]"), line);
 }
 
-Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
-    Core& c = ctx_.core;
+Delivery::Sent Delivery::deliver_smtp(OutboxId id, Draft& draft, Audience audience) {
+    Core& c = core_;
+    const int index = outbox_.index_of(id);
     c.trace(QStringLiteral("send_smtp --> set_smtp"));
     c.trace(QStringLiteral("set_smtp --> send_smtp"));
     c.trace(QStringLiteral("NOTE: attempting SMTP Connect"));
     if (const MailResult cr = smtp_connect(); !cr.ok()) {
-        ctx_.fail(QStringLiteral("SS1"),
+        ctx_.fail(core_, QStringLiteral("SS1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "
                                  "your server settings."),
                   QStringLiteral("Warning: Failed SMTP connection [SS1]"),
@@ -200,24 +194,24 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
     emit c.window.mail_icon_shown(MailIcon::Send);
     emit c.window.status_note_changed(QStringLiteral("sending reply ") + QString::number(index));
     c.trace(QStringLiteral("NOTE: attempting SMTP send"));
-    const bool anyone = !ctx_.msg.envelope_recipients().isEmpty();
-    if (!anyone && unusable_.isEmpty()) {
+    const bool anyone = !draft.mail.envelope_recipients().isEmpty();
+    if (!anyone && draft.unusable.isEmpty()) {
         // Not even an address that could be read: it can never go either.
-        const QString to = ctx_.outbox.entries()[index].msgto.simplified();
-        unusable_.append({to.isEmpty() ? QStringLiteral("(no address)") : to, 0,
-                          QStringLiteral("no e-mail address given")});
+        const QString to = outbox_.find(id)->msgto.simplified();
+        draft.unusable.append({to.isEmpty() ? QStringLiteral("(no address)") : to, 0,
+                               QStringLiteral("no e-mail address given")});
     }
-    const MailResult r = anyone ? send_built()
+    const MailResult r = anyone ? send_built(draft.mail)
                                 : MailResult{MailStatus::RecipientRefused,
                                              {},
                                              QStringLiteral("no recipient address can be used")};
-    QList<RefusedRecipient> refused = unusable_;
+    QList<RefusedRecipient> refused = draft.unusable;
     if (anyone) refused += ctx_.connections.smtp().refused();
     const bool for_good =
         !refused.isEmpty() && std::all_of(refused.begin(), refused.end(),
                                           [](const RefusedRecipient& x) { return x.permanent(); });
     if (r.status == MailStatus::SenderRefused) {
-        report_sender_refused(r, ctx_.msg.from().address);
+        report_sender_refused(r, draft.mail.from().address);
         return Sent::No;
     }
     std::optional<Undeliverable> never;
@@ -233,7 +227,7 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
                               ctx_.connections.smtp().size_limit()};
     } else if (!r.ok()) {
         c.logs.dial_text.add(r.error);
-        ctx_.fail(QStringLiteral("SS2"),
+        ctx_.fail(core_, QStringLiteral("SS2"),
                   QStringLiteral("An attempt to send a message to SMTP server has failed - please "
                                  "check your server settings."),
                   QStringLiteral("Warning: Failed SMTP send [SS2]"),
@@ -243,7 +237,7 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
 
     if (never) {
         // Trying again would be refused again: the owner hears of it instead.
-        OutMsg& m = ctx_.outbox.entries()[index];
+        OutMsg& m = *outbox_.find(id);
         if (!r.error.isEmpty()) c.logs.dial_text.add(r.error);
         for (const QString& line : never->warnings(m)) {
             c.warn(line);
@@ -253,22 +247,22 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
             QStringLiteral("SMTP msg#: %1 can never go: %2").arg(index).arg(never->summary()));
         c.logs.save_debug_trace();
         if (audience == Audience::Owner) {
-            hold(index, QStringLiteral("it can never go as it is (%1), and it is the owner's own "
-                                       "mail, so nobody can be told by mail")
-                            .arg(never->summary()));
+            hold(id, QStringLiteral("it can never go as it is (%1), and it is the owner's own "
+                                    "mail, so nobody can be told by mail")
+                         .arg(never->summary()));
             return Sent::Held;
         }
         m.status = OutStatus::Undelivered;
         m.undelivered = never->encode();
-        ctx_.outbox.save_entry(index);
-        tell_owner(index);
+        outbox_.save_entry(id);
+        tell_owner(id);
         // Refused as the notice was: the sender's fault, and the reply goes again.
-        return ctx_.outbox.entries()[index].status == OutStatus::Send ? Sent::No : Sent::Final;
+        return outbox_.find(id)->status == OutStatus::Send ? Sent::No : Sent::Final;
     }
 
-    const QString to = MailMessage::addresses_text(ctx_.msg.to());
-    master_log(ctx_.outbox.entries()[index].assistant, QStringLiteral(" reply sent to: "), to,
-               ctx_.msg.subject());
+    const QString to = addresses_text(draft.mail.to());
+    master_log(outbox_.find(id)->assistant, QStringLiteral(" reply sent to: "), to,
+               draft.mail.subject());
     c.logs.dial_text.add(QStringLiteral("SMTP msg#: ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To: ") + to);
     if (refused.isEmpty()) return Sent::Yes;
@@ -283,24 +277,25 @@ Delivery::Sent Delivery::deliver_smtp(int index, Audience audience) {
         c.trace(line);
     }
     c.logs.save_debug_trace();
-    notice_not_all(index, refused);
+    notice_not_all(*outbox_.find(id), refused);
     return Sent::Yes;
 }
 
-void Delivery::tell_owner(int index) {
-    Core& c = ctx_.core;
+void Delivery::tell_owner(OutboxId id) {
+    Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg reply = ctx_.outbox.entries()[index];
+    const OutMsg reply = *outbox_.find(id);
+    const int index = outbox_.index_of(id);
     const std::optional<Undeliverable> why = Undeliverable::decode(reply.undelivered);
     if (!why) {
-        hold(index, QStringLiteral("it was kept as undeliverable, but why cannot be read"));
+        hold(id, QStringLiteral("it was kept as undeliverable, but why cannot be read"));
         return;
     }
-    const QString owner = ctx_.notice_address();
+    const QString owner = notice_address(core_.settings);
     if (owner.isEmpty()) {
-        hold(index, QStringLiteral("it can never go as it is (%1), and there is no address to tell "
-                                   "the owner at (the Forward or the Mobile address)")
-                        .arg(why->summary()));
+        hold(id, QStringLiteral("it can never go as it is (%1), and there is no address to tell "
+                                "the owner at (the Forward or the Mobile address)")
+                     .arg(why->summary()));
         return;
     }
     const auto is_owner = [&owner](const RefusedRecipient& x) {
@@ -308,24 +303,24 @@ void Delivery::tell_owner(int index) {
     };
     if (why->kind == Undeliverable::Kind::Recipients &&
         std::any_of(why->recipients.begin(), why->recipients.end(), is_owner)) {
-        hold(index, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
-                                   "was among them")
-                        .arg(why->summary()));
+        hold(id, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
+                                "was among them")
+                     .arg(why->summary()));
         return;
     }
 
-    MailMessage notice;
-    compose(notice, undelivered_subject(s.agent_name, reply), s.me_email, owner);
+    OutgoingMessage notice =
+        compose(undelivered_subject(s.agent_name, reply), s.me_email, owner).mail;
     if (notice.envelope_recipients().isEmpty()) {
-        hold(index, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
-                                   "\"%2\" is not an e-mail address")
-                        .arg(why->summary(), cut_foreign(owner, 1024)));
+        hold(id, QStringLiteral("it can never go as it is (%1), and the owner's notice address "
+                                "\"%2\" is not an e-mail address")
+                     .arg(why->summary(), cut_foreign(owner, 1024)));
         return;
     }
     notice.set_body(undelivered_body(s.agent_name, reply, *why));
     notice.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
     if (const MailResult cr = smtp_connect(); !cr.ok()) {
-        ctx_.fail(QStringLiteral("SS1"),
+        ctx_.fail(core_, QStringLiteral("SS1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "
                                  "your server settings."),
                   QStringLiteral("Warning: Failed SMTP connection [SS1]"),
@@ -337,7 +332,7 @@ void Delivery::tell_owner(int index) {
     env.from = notice.from().address;
     env.to = notice.envelope_recipients();
     const MailResult r = ctx_.connections.smtp().send(env, notice.serialize());
-    OutMsg& m = ctx_.outbox.entries()[index];
+    OutMsg& m = *outbox_.find(id);
     if (r.ok()) {
         master_log(reply.assistant.isEmpty() ? s.agent_name : reply.assistant,
                    QStringLiteral(" notice sent to: "), owner, notice.subject());
@@ -345,7 +340,7 @@ void Delivery::tell_owner(int index) {
             QStringLiteral("SMTP msg#: %1 the owner is told it never went").arg(index));
         c.logs.dial_text.add(QStringLiteral("To: ") + owner);
         m.status = OutStatus::Delete;
-        ctx_.outbox.save_entry(index);
+        outbox_.save_entry(id);
         return;
     }
     const QList<RefusedRecipient> refused = ctx_.connections.smtp().refused();
@@ -370,90 +365,89 @@ void Delivery::tell_owner(int index) {
                               env.from);
         m.status = OutStatus::Send;
         m.undelivered.clear();
-        ctx_.outbox.save_entry(index);
+        outbox_.save_entry(id);
         return;
     }
     if (refused_for_good || r.status == MailStatus::MessageRefused ||
         r.status == MailStatus::TooLarge) {
-        hold(index,
-             QStringLiteral("it can never go as it is (%1), and the owner's notice was "
-                            "refused too: %2")
-                 .arg(why->summary(), one_line_reply(r.reply.isEmpty() ? r.error : r.reply)));
+        hold(id, QStringLiteral("it can never go as it is (%1), and the owner's notice was "
+                                "refused too: %2")
+                     .arg(why->summary(), one_line_reply(r.reply.isEmpty() ? r.error : r.reply)));
         return;
     }
     // Not now: the reply waits as it is, and the notice is tried at the next pass.
     c.logs.dial_text.add(r.error);
-    ctx_.fail(QStringLiteral("SS2"),
+    ctx_.fail(core_, QStringLiteral("SS2"),
               QStringLiteral("An attempt to send a message to SMTP server has failed - please "
                              "check your server settings."),
               QStringLiteral("Warning: Failed SMTP send [SS2]"),
               QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"), r.error);
 }
 
-void Delivery::deliver_fax(int index) {
-    Core& c = ctx_.core;
-    Settings& s = c.settings;
-    const OutMsg& m = ctx_.outbox.entries()[index];
+void Delivery::deliver_fax(const OutMsg& m, int index, OutgoingMessage sent) {
+    Core& c = core_;
+    const Settings& s = c.settings;
     c.trace(QStringLiteral("#--> SF [begin]"));
     QString to = s.Fax_gateway;
     if (s.fax_emailaspin) {
-        if (!s.Fax_gateway.startsWith(u'@')) s.Fax_gateway.prepend(u'@');
+        if (!s.Fax_gateway.startsWith(u'@'))
+            c.store.change([](Settings& changed) { changed.Fax_gateway.prepend(u'@'); });
         to = m.fax_to + s.Fax_gateway;
     } else {
         const QString subject = expand_gateway_format(Gateway::Fax, m.subj, m.fax_to);
         if (subject == QLatin1String("error")) return;
-        ctx_.msg.set_subject(subject);
+        sent.set_subject(subject);
     }
-    ctx_.msg.set_to(MailMessage::parse_addresses(to));
-    ctx_.msg.set_cc({});
-    ctx_.msg.set_bcc({});
-    const MailResult r = send_built();
+    sent.set_to(parse_addresses(to));
+    sent.set_cc({});
+    sent.set_bcc({});
+    const MailResult r = send_built(sent);
     if (!r.ok()) {
         c.logs.dial_text.add(r.error);
-        ctx_.fail(QStringLiteral("SF1"),
+        ctx_.fail(core_, QStringLiteral("SF1"),
                   QStringLiteral("An attempt to send a message to SMTP server has failed - please "
                                  "check your server settings."),
                   QStringLiteral("Warning: Failed SMTP connection [SF1]"),
                   QStringLiteral("SF--> SMTP error1 (send)[Exit][SF1]"));
         return;
     }
-    master_log(s.agent_name, QStringLiteral(" Fax sent to: "),
-               MailMessage::addresses_text(ctx_.msg.to()), ctx_.msg.subject());
+    master_log(s.agent_name, QStringLiteral(" Fax sent to: "), addresses_text(sent.to()),
+               sent.subject());
     c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
-    bump(s.faxcount);
+    c.store.change([](Settings& changed) { bump(changed.faxcount); });
     c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)")
                              : QStringLiteral("#--> SF [end]"));
 }
 
-void Delivery::send_status_message(int index) {
-    Core& c = ctx_.core;
+void Delivery::send_status_message(const OutMsg& m) {
+    Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg& m = ctx_.outbox.entries()[index];
-    const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : ctx_.notice_address();
-    compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to);
-    ctx_.msg.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : notice_address(s);
+    OutgoingMessage status =
+        compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to)
+            .mail;
+    status.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
     if (!smtp_connect().ok()) {
-        ctx_.fail(QStringLiteral("SStat1"),
+        ctx_.fail(core_, QStringLiteral("SStat1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "
                                  "your server settings."),
                   QStringLiteral("Warning: Failed SMTP connection [SStat1]"),
                   QStringLiteral("SStat--> SMTP error1 (connect)[SStat1]"));
-        ctx_.msg.Clear();
         return;
     }
     emit c.window.mail_icon_shown(MailIcon::Send);
     emit c.window.status_note_changed(QStringLiteral("sending statmsg"));
-    const MailResult r = send_built();
+    const MailResult r = send_built(status);
     if (r.ok()) {
-        const QString list = MailMessage::addresses_text(ctx_.msg.to());
-        master_log(s.agent_name, QStringLiteral(" StatusMsg sent to: "), list, ctx_.msg.subject());
+        const QString list = addresses_text(status.to());
+        master_log(s.agent_name, QStringLiteral(" StatusMsg sent to: "), list, status.subject());
         c.logs.dial_text.add(QStringLiteral("SMTP statmsg"));
         c.logs.dial_text.add(QStringLiteral("To: ") + list);
     } else {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
         c.logs.dial_text.add(r.error);
-        ctx_.fail(QStringLiteral("SStat2"),
+        ctx_.fail(core_, QStringLiteral("SStat2"),
                   QStringLiteral("An attempt to send a message to SMTP server has failed - please "
                                  "check your server settings."),
                   QStringLiteral("Warning: Failed SMTP send [SStat2]"),
@@ -461,42 +455,36 @@ void Delivery::send_status_message(int index) {
     }
     ctx_.connections.smtp().quit();
     ctx_.connections.smtp().close();
-    ctx_.msg.Clear();
 }
 
-void Delivery::deliver_sms(int index) {
-    Core& c = ctx_.core;
-    Settings& s = c.settings;
-    const OutMsg& m = ctx_.outbox.entries()[index];
+void Delivery::deliver_sms(const OutMsg& m, int index) {
+    Core& c = core_;
+    const Settings& s = c.settings;
     if (!m.errors.isEmpty()) return;
     const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
-    compose(subject, m.msgfrom, s.sms_gateway);
-    if (subject == QLatin1String("error")) {
-        ctx_.msg.Clear();
-        return;
-    }
+    OutgoingMessage sms = compose(subject, m.msgfrom, s.sms_gateway).mail;
+    if (subject == QLatin1String("error")) return;
     if (!smtp_connect().ok()) {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
-        ctx_.fail(QStringLiteral("SMS1"),
+        ctx_.fail(core_, QStringLiteral("SMS1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "
                                  "your server settings."),
                   QStringLiteral("Warning: Failed SMTP connection [SMS1]"),
                   QStringLiteral("SMS--> SMTP error1 (connect)[SMS1]"));
-        ctx_.msg.Clear();
         return;
     }
     emit c.window.mail_icon_shown(MailIcon::Send);
     emit c.window.status_note_changed(QStringLiteral("sending SMS"));
-    const MailResult r = send_built();
+    const MailResult r = send_built(sms);
     if (r.ok()) {
-        master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "),
-                   MailMessage::addresses_text(ctx_.msg.to()), subject);
+        master_log(s.agent_name, QStringLiteral(" SMS msg sent to: "), addresses_text(sms.to()),
+                   subject);
         c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));
         c.logs.dial_text.add(QStringLiteral("To : ") + s.sms_gateway);
-        bump(s.SMScount);
+        c.store.change([](Settings& changed) { bump(changed.SMScount); });
     } else {
         c.logs.dial_text.add(r.error);
-        ctx_.fail(QStringLiteral("SMS2"),
+        ctx_.fail(core_, QStringLiteral("SMS2"),
                   QStringLiteral("An attempt to send a message to SMTP server has failed - please "
                                  "check your server settings."),
                   QStringLiteral("Warning: Failed SMTP send [SMS2]"),
@@ -504,15 +492,14 @@ void Delivery::deliver_sms(int index) {
     }
     ctx_.connections.smtp().quit();
     ctx_.connections.smtp().close();
-    ctx_.msg.Clear();
 }
 
 QString Delivery::expand_gateway_format(Gateway kind, const QString& data, const QString& number) {
-    const Settings& s = ctx_.core.settings;
+    const Settings& s = core_.settings;
     const bool sms = kind == Gateway::Sms;
     if (!sms && s.fax_emailaspin) return {};
-    QString& status = sms ? gateways.sms_status : gateways.fax_status;
-    bool& configured = sms ? gateways.sms_configured : gateways.fax_configured;
+    QString& status = sms ? gateways_.sms_status : gateways_.fax_status;
+    bool& configured = sms ? gateways_.sms_configured : gateways_.fax_configured;
     const QString& format = sms ? s.sms_format : s.fax_format;
     const QString& pin = sms ? s.sms_pin : s.fax_pin;
     const QString& gateway = sms ? s.sms_gateway : s.Fax_gateway;
@@ -550,6 +537,18 @@ QString Delivery::expand_gateway_format(Gateway kind, const QString& data, const
             out += ch;
     }
     return out;
+}
+
+MailResult Delivery::send_mail(OutgoingMessage& mail, const QString& note) {
+    MailResult r = smtp_connect();
+    if (!r.ok()) return r;
+    emit core_.window.mail_icon_shown(MailIcon::Send);
+    emit core_.window.status_note_changed(note);
+    r = send_built(mail);
+    if (!r.ok()) core_.logs.dial_text.add(r.error);
+    ctx_.connections.smtp().quit();
+    ctx_.connections.smtp().close();
+    return r;
 }
 
 void Delivery::test_gateways() {

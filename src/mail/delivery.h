@@ -3,8 +3,12 @@
 // panel shows.
 #pragma once
 
+#include "core/core.h"
+#include "core/outbox.h"
 #include "mail/mail_context.h"
 #include "mail/mail_events.h"
+#include "mail/mail_ports.h"
+#include "mail/outgoing_message.h"
 #include "mail/refusal_notices.h"
 #include "mail/smtp.h"
 
@@ -14,8 +18,6 @@
 namespace orv {
 
 // The two gateways of the support panel.
-enum class Gateway { Sms, Fax };
-
 // What the gateway state labels and the "properly configured" icons show.
 struct GatewayState {
     QString sms_status = QStringLiteral("Error");
@@ -24,11 +26,12 @@ struct GatewayState {
     bool fax_configured = false;
 };
 
-class Delivery {
+class Delivery final : public MailSender {
 public:
-    Delivery(MailContext& context, MailEvents& events) : ctx_(context), events_(events) {}
+    Delivery(Core& core, Outbox& outbox, MailContext& context, MailEvents& events)
+        : core_(core), outbox_(outbox), ctx_(context), events_(events) {}
 
-    GatewayState gateways;
+    const GatewayState& gateways() const { return gateways_; }
 
     // Whom the e-mail the send step built is for: a customer (a reply), or the owner (the
     // program's own notices and answers). Mail for the owner that can never go cannot be noticed
@@ -45,67 +48,77 @@ public:
                // OutMsg goes again later
     };
 
-    // Empties the message object and starts a new mail: subject, sender, recipients (untrusted
-    // address texts; what gives no address is kept aside and counts as refused for good by
-    // deliver_smtp), priority.
-    void compose(const QString& subject, const QString& from, const QString& to);
-    // The CC and BCC of the mail begun by compose(), from address texts as compose() reads them.
-    void set_copies(const QString& cc, const QString& bcc);
+    // An e-mail the send step builds, with the recipients it names that are no e-mail address
+    // at all: deliver_smtp counts those as refused for good.
+    struct Draft {
+        OutgoingMessage mail;
+        QList<RefusedRecipient> unusable;
+    };
+    // A new mail: subject, sender, recipients, copies (untrusted address texts), priority.
+    Draft compose(const QString& subject, const QString& from, const QString& to,
+                  const QString& cc = {}, const QString& bcc = {}) const;
     // SMTP send (traced SS).
-    // Sends the message object for outbox entry `index`. Failures are reported (SS1, SS2, SS4)
+    // Sends the draft for the outbox entry `id`. Failures are reported (SS1, SS2, SS4)
     // and give No; recipients refused for good are logged [SS5] and named to the owner in a
     // notice queued in the outbox. A reply that can never go (every recipient refused for good or
     // not an address, the message refused for good, larger than the server takes) is logged
     // [SS5, SS7] and becomes Undelivered, and the owner is told at once: see tell_owner(). A
     // port that is not a number throws std::invalid_argument.
-    Sent deliver_smtp(int index, Audience audience);
+    Sent deliver_smtp(OutboxId id, Draft& draft, Audience audience);
     // For an Undelivered entry: the owner's notice of why it never went, over the open
     // connection or a new one. Once the server takes it the entry is marked Delete; when the
     // owner cannot be told (no notice address, or it is refused for good too) it is held
     // [SS6]; when the notice is refused as every recipient of the reply was, the fault is the
     // sender's: it is reported [SS4] and the entry goes again as Send. Otherwise (no connection,
     // a refusal for now) it stays Undelivered for the next pass.
-    void tell_owner(int index);
+    void tell_owner(OutboxId id);
+    // The three below only read the entry they are handed, and never change the outbox; `index`
+    // is where it stands, as the logs count it.
     // Fax gateway delivery (traced SF).
-    // Sends the message object once more, to the fax gateway, over the open connection. A failed
-    // send is reported [SF1]; a gateway format that cannot be filled sends nothing.
-    void deliver_fax(int index);
+    // Sends the e-mail just sent for the entry once more, to the fax gateway, over the open
+    // connection. A failed send is reported [SF1]; a gateway format that cannot be filled sends
+    // nothing.
+    void deliver_fax(const OutMsg& entry, int index, OutgoingMessage sent);
     // Status message delivery (traced SStat).
-    // The owner's status message for entry `index`; connection and send failures are reported
+    // The owner's status message for the entry; connection and send failures are reported
     // (SStat1, SStat2) and otherwise left: the reply itself went out.
-    void send_status_message(int index);
+    void send_status_message(const OutMsg& entry);
     // SMS gateway delivery (traced SMS).
-    // The SMS of entry `index` to the SMS gateway; nothing for an entry with problems or a
-    // format that cannot be filled. Failures are reported (SMS1, SMS2) and left.
-    void deliver_sms(int index);
+    // The SMS of the entry to the SMS gateway; nothing for an entry with problems or a format
+    // that cannot be filled. Failures are reported (SMS1, SMS2) and left.
+    void deliver_sms(const OutMsg& entry, int index);
     // The subject for a gateway, or "error" when its format, PIN, address or the number is
     // missing; empty for the number "statustest". Updates the gateway state and tells so.
-    QString expand_gateway_format(Gateway kind, const QString& data, const QString& number);
+    QString expand_gateway_format(Gateway kind, const QString& data,
+                                  const QString& number) override;
+    // Over a connection of its own (traced by the caller): see MailSender.
+    MailResult send_mail(OutgoingMessage& mail, const QString& note) override;
     // Start-up: both gateways tested with the number "statustest".
     void test_gateways();
 
 private:
     // SMTP setup and connect; a failure leaves the connection closed and is in the server log.
     MailResult smtp_connect();
-    void compose(MailMessage& msg, const QString& subject, const QString& from, const QString& to);
-    // The addresses of an address text; the pieces that give none go to unusable_.
-    QList<MailAddress> addresses(const QString& text);
-    // Sends the message object to its own recipients over the open SMTP connection.
-    MailResult send_built();
+    // The addresses of an address text; the pieces that give none go to `unusable`.
+    static QList<MailAddress> addresses(const QString& text, QList<RefusedRecipient>& unusable);
+    // Sends the mail to its own recipients over the open SMTP connection.
+    MailResult send_built(OutgoingMessage& mail);
     // A refusal of the sender, in words the owner can act on, reported [SS4].
     void report_sender_refused(const MailResult& r, const QString& from);
-    // The owner's notice naming the recipients of entry index that were refused for good.
-    void notice_not_all(int index, const QList<RefusedRecipient>& refused);
-    // Entry index can never go and nobody can be told: held, reported [SS6].
-    void hold(int index, const QString& why);
+    // The owner's notice naming the recipients of the entry `sent` that were refused for good;
+    // it joins the outbox, so `sent` is a copy.
+    void notice_not_all(OutMsg sent, const QList<RefusedRecipient>& refused);
+    // Entry `id` can never go and nobody can be told: held, reported [SS6].
+    void hold(OutboxId id, const QString& why);
     void master_log(const QString& label, const QString& phrase, const QString& to,
                     const QString& subject);
     static void bump(QString& counter);
 
+    Core& core_;
+    Outbox& outbox_;
     MailContext& ctx_;
     MailEvents& events_;
-    // The recipients of the mail being built that are not addresses at all.
-    QList<RefusedRecipient> unusable_;
+    GatewayState gateways_;
 };
 
 } // namespace orv

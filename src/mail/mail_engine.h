@@ -1,7 +1,7 @@
 // The mail engine: owns the steps of mail handling and what they share, and is what the layers
 // above call. Retrieval visits a mailbox, the message pass decodes and then hands the outbox to
-// the send rules, which deliver through Delivery. It works on the shared Core (settings, logs,
-// work state) and the outbox, and never asks a person directly.
+// the send rules, which deliver through Delivery. It reads the shared Core (settings, logs) and
+// works on the outbox, and never asks a person directly.
 #pragma once
 
 #include "core/core.h"
@@ -29,25 +29,21 @@ public:
     // The signals of the mail pass.
     MailEvents events;
 
-private:
-    MailContext context_;
-    Delivery delivery_;
-    SendRules rules_;
-    MessagePass pass_;
-    Retrieval retrieval_;
-
-public:
-    // The steps' state that callers set or show.
-    GatewayState& gateways;
-    bool& watch_ready;
-    bool& watch_all;
+    // What the gateway state labels and icons show.
+    const GatewayState& gateways() const { return delivery_.gateways(); }
+    // The watch enable check says the watch can be visited.
+    bool watch_ready() const { return retrieval_.watch_ready(); }
+    void set_watch_ready(bool ready) { retrieval_.set_watch_ready(ready); }
+    // The next watch visit forwards every message once ("watch all").
+    void forward_all_watch_mail() { retrieval_.forward_all_watch_mail(); }
+    bool forwards_all_watch_mail() const { return retrieval_.forwards_all_watch_mail(); }
     // The last coded failure of a visit or pass ("GM_e3", "SS2" ...), empty when none; the
     // headless single pass reports it, with the reason as the server log has it.
-    QString& last_code;
-    QString& last_reason;
+    const QString& last_code() const { return context_.failures.last_code; }
+    const QString& last_reason() const { return context_.failures.last_reason; }
     void clear_last_code() {
-        last_code.clear();
-        last_reason.clear();
+        context_.failures.last_code.clear();
+        context_.failures.last_reason.clear();
     }
 
     // Streams for the two connections: by default sockets with the time-outs and trusted
@@ -66,7 +62,7 @@ public:
     // MessagePass::process_outbox.
     void process_outbox() { pass_.process_outbox(); }
     // The send step for one outbox entry: see SendRules::send_rules.
-    void send_rules(int index) { rules_.send_rules(index); }
+    void send_rules(OutboxId id) { rules_.send_rules(id); }
     // The subject for a gateway, or "error"; updates the gateway state.
     QString expand_gateway_format(Gateway kind, const QString& data, const QString& number) {
         return delivery_.expand_gateway_format(kind, data, number);
@@ -81,8 +77,12 @@ public:
     // Closes both connections without QUIT (the program is ending). Never fails.
     void close_connections() { context_.connections.close(); }
 
-    // The owner's notice address: the forward address, else the mobile address.
-    QString notice_address() const { return context_.notice_address(); }
+private:
+    MailContext context_;
+    Delivery delivery_;
+    SendRules rules_;
+    MessagePass pass_;
+    Retrieval retrieval_;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "mail/retrieval.h"
 
 #include "core/clock.h"
+#include "core/mail_account.h"
 #include "core/text.h"
 
 #include <QSet>
@@ -10,11 +11,11 @@
 namespace orv {
 
 void Retrieval::proc(const QString& line) {
-    if (ctx_.core.logs.sw.log_proc) ctx_.core.logs.comm_memo.add(line);
+    if (core_.logs.sw.log_proc) core_.logs.comm_memo.add(line);
 }
 
 void Retrieval::after_step() {
-    Logs& logs = ctx_.core.logs;
+    Logs& logs = core_.logs;
     if (logs.sw.log_raw) {
         logs.raw_memo.clear();
         for (const QString& l : ctx_.connections.pop().sent_lines())
@@ -26,7 +27,7 @@ void Retrieval::after_step() {
 }
 
 void Retrieval::turn_checking_off() {
-    ctx_.core.settings.Ctrl_monitor = false;
+    core_.store.change([](Settings& s) { s.Ctrl_monitor = false; });
 }
 
 // Disconnects with QUIT. A connection that is already gone counts as closed.
@@ -43,13 +44,13 @@ bool Retrieval::quit_pop() {
 // answer given twice.
 void Retrieval::save_left_mail() {
     // The memory may say "delete" only of messages whose answers are on disk.
-    ctx_.outbox.flush();
+    outbox_.flush();
     try {
         left_mail_.save();
     } catch (const FileError& e) {
         const QString line = QStringLiteral("Error: Could not save [%1] [GM_e9]").arg(e.path());
-        ctx_.core.warn(line);
-        ctx_.core.trace(line);
+        core_.warn(line);
+        core_.trace(line);
     }
 }
 
@@ -59,9 +60,9 @@ bool Retrieval::disconnect_pop() {
 }
 
 bool Retrieval::get_mail(const QString& account) {
-    Core& c = ctx_.core;
+    Core& c = core_;
     Logs& logs = c.logs;
-    Settings& s = c.settings;
+    const Settings& s = c.settings;
     const bool watch = account == QLatin1String("watch");
 
     c.trace(QStringLiteral("GM [begin]"));
@@ -80,7 +81,7 @@ bool Retrieval::get_mail(const QString& account) {
 
     MailAccount a;
     if (watch) {
-        if (!watch_ready) {
+        if (!watch_ready_) {
             logs.dial_text.add(QStringLiteral("Note: Watch disabled"));
             proc(QStringLiteral("End [**no watch defined**]"));
             c.trace(QStringLiteral("GM [exit] (no watch)"));
@@ -92,9 +93,9 @@ bool Retrieval::get_mail(const QString& account) {
             logs.dial_text.add(line);
             c.warn(line);
             c.trace(line);
-            s.watch_enabled = false;
-            watch_ready = false;
-            ctx_.last_code = QStringLiteral("GM_e1");
+            c.store.change([](Settings& changed) { changed.watch_enabled = false; });
+            watch_ready_ = false;
+            ctx_.failures.last_code = QStringLiteral("GM_e1");
             return false;
         }
     } else {
@@ -111,7 +112,7 @@ bool Retrieval::get_mail(const QString& account) {
                 QStringLiteral("Some or all of your POP server setup data has not been entered"));
             emit c.window.panel_requested(Panel::Server);
             c.trace(QStringLiteral("GM [exit] (missing server settings)"));
-            ctx_.last_code = QStringLiteral("GM_e2");
+            ctx_.failures.last_code = QStringLiteral("GM_e2");
             return false;
         }
     }
@@ -137,7 +138,7 @@ bool Retrieval::get_mail(const QString& account) {
         // The reason goes to the server log only: it never holds the password.
         logs.dial_text.add(connected.error);
         ctx_.fail(
-            QStringLiteral("GM_e3"),
+            core_, QStringLiteral("GM_e3"),
             QStringLiteral("An attempt to create a POP connection has failed - please check your "
                            "assistant`s server settings."),
             QStringLiteral("Warning: Failed POP connection [GM_e3]"),
@@ -158,7 +159,7 @@ bool Retrieval::get_mail(const QString& account) {
         if (empty_reply) {
             proc(QStringLiteral("Error: pop.checkMessages [invalid reply] [GM_e4]"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [invalid reply] [GM_e4]"));
-            ctx_.fail(QStringLiteral("GM_e4"),
+            ctx_.fail(core_, QStringLiteral("GM_e4"),
                       QStringLiteral(
                           "An attempt to check for message has failed [invalid reply] - please "
                           "check your internet connection."),
@@ -170,7 +171,7 @@ bool Retrieval::get_mail(const QString& account) {
             proc(QStringLiteral("Exception: pop.checkMessages"));
             logs.dial_text.add(QStringLiteral("Error: Failed POP Check [GM_e5]"));
             ctx_.fail(
-                QStringLiteral("GM_e5"),
+                core_, QStringLiteral("GM_e5"),
                 QStringLiteral("An attempt to check for message has failed [exception]- please "
                                "check your internet connection."),
                 QStringLiteral("Error: Failed POP Check [GM_e5]"),
@@ -200,7 +201,7 @@ bool Retrieval::get_mail(const QString& account) {
         Outbox& box;
         explicit Batch(Outbox& b) : box(b) { box.begin_batch(); }
         ~Batch() { box.end_batch(); }
-    } batch(ctx_.outbox);
+    } batch(outbox_);
     Visit v;
     v.watch = watch;
     v.server = server;
@@ -225,7 +226,7 @@ bool Retrieval::get_mail(const QString& account) {
     // The watch mailbox is visited first: only the Assistant's own visit has read the loop-back
     // message.
     if (!watch) self_test_.self_test_done();
-    watch_all = false;
+    watch_all_ = false;
     c.trace(QStringLiteral("GM [end]"));
     c.last_module = QStringLiteral("Get Mail [end]");
     proc(QStringLiteral("End"));
@@ -233,21 +234,20 @@ bool Retrieval::get_mail(const QString& account) {
 }
 
 Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
-    Core& c = ctx_.core;
+    Core& c = core_;
     Logs& logs = c.logs;
     const Settings& s = c.settings;
     list_mailbox(v);
-    const bool remember = !v.uid_of.isEmpty() && !(v.watch && watch_all);
+    const bool remember = !v.uid_of.isEmpty() && !(v.watch && watch_all_);
     // The messages whose answers wait in the outbox (from a run that ended before its QUIT).
     QSet<QString> answered;
     if (!v.watch)
-        for (const OutMsg& m : ctx_.outbox.entries())
+        for (const OutMsg& m : outbox_.entries())
             if (!m.source.isEmpty() && m.status != OutStatus::None) answered.insert(m.source);
     const qint64 limit = size_limit();
 
     for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
-        ctx_.msg.Clear();
         emit c.window.pass_progress(v.watch ? PassStep::Watching : PassStep::Reading,
                                     v.count - n + 1, v.count);
         emit c.window.mail_icon_shown(MailIcon::Get);
@@ -265,17 +265,19 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         bool del = true;
         bool broken = false;
         bool processed = false;
-        QString state;
+        PassOutcome outcome;
+        // What could be read of it, for the log line at the end: the whole message, or its header.
+        IncomingMessage msg;
         if (mark == LeftMail::Mark::None) {
             QByteArray header, raw;
             const qint64 size = v.size_of.value(n, -1);
             proc(QStringLiteral("Action: Retrieve msg header [%1]").arg(n));
             MailResult r = ctx_.connections.pop().top(n, header, limit);
             after_step();
+            const IncomingMessage::Origin origin{left_mail_.id(), uid};
             if (r.ok() && uid.isEmpty()) {
                 // Without UIDL the message id is the only way to know an answer already waits.
-                MailMessage head;
-                head.parse(header);
+                const IncomingMessage head(header);
                 if (!head.message_id().isEmpty())
                     source = left_mail_.id() + QStringLiteral("/mid:") + head.message_id();
             }
@@ -294,7 +296,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 proc(QStringLiteral("Action: Retrieve msg [%1]").arg(n));
                 r = ctx_.connections.pop().retrieve(n, raw, limit);
                 after_step();
-                if (r.ok() && !ctx_.msg.parse(raw))
+                if (r.ok()) msg = IncomingMessage(raw, origin);
+                if (r.ok() && !msg.parsed())
                     r = {MailStatus::BadReply,
                          {},
                          QStringLiteral("RETR %1: the message cannot be read as mail").arg(n)};
@@ -306,7 +309,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 // Remembered, or deleted at once: either way it is dealt with once. A message lost
                 // with the connection on a server without UIDL stays for the next visit.
                 const bool dealt_with = remember || ctx_.connections.pop().connected();
-                broken_message(n, size, header, r, !v.watch && dealt_with);
+                msg = header.isEmpty() ? IncomingMessage() : IncomingMessage(header, origin);
+                broken_message(n, size, msg, r, !v.watch && dealt_with);
                 del = !keep_ignored || !remember;
                 if (!ctx_.connections.pop().connected()) {
                     if (remember) left_mail_.set(uid, LeftMail::Mark::Broken);
@@ -314,19 +318,19 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 }
             } else {
                 processed = true;
-                c.last_message.from = ctx_.msg.from().text();
+                c.last_message.from = msg.from().text();
                 emit c.window.mail_icon_shown(MailIcon::Process);
                 if (!v.watch) {
                     c.last_module = QStringLiteral("Parlix Engine");
                     emit c.window.status_note_changed(QStringLiteral("processing msg"));
-                    const int queued_before = ctx_.outbox.entries().size();
-                    ctx_.outbox.set_source(source);
+                    const int queued_before = outbox_.entries().size();
+                    outbox_.set_source(source);
                     c.trace(QStringLiteral("GM --> PM"));
-                    state = pass_.parse_message();
+                    outcome = pass_.parse_message(msg);
                     c.trace(QStringLiteral("GM <-- PM"));
-                    ctx_.outbox.set_source({});
-                    c.last_module = QStringLiteral("Parlix Engine [end]: state:") + state;
-                    if (ctx_.outbox.drop_unsaved_from(queued_before) > 0) {
+                    outbox_.set_source({});
+                    c.last_module = QStringLiteral("Parlix Engine [end]: state:") + outcome.word();
+                    if (outbox_.drop_unsaved_from(queued_before) > 0) {
                         // Its answer is not on disk: the CmdMsg stays where it is safe.
                         logs.dial_text.add(
                             QStringLiteral("Note: message %1 stays on the server: its reply could "
@@ -338,11 +342,11 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                     emit c.window.mail_icon_shown(MailIcon::Find);
                     emit c.window.status_note_changed(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
-                    const bool matched = watch_.forward_watch_message(ctx_.msg);
+                    const bool matched = watch_.forward_watch_message(msg, watch_all_, sender_);
                     c.trace(QStringLiteral("GM <-- DW"));
                     del = s.watch_del1 && matched;
                 }
-                if (state == QLatin1String("ignore") && s.ctrl_leaveonserver) del = false;
+                if (outcome.kind == PassOutcome::Kind::Ignored && s.ctrl_leaveonserver) del = false;
             }
         }
         if (del) {
@@ -353,11 +357,11 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 proc(QStringLiteral("Exception: pop.delete failed [GM_e8]"));
                 c.warn(QStringLiteral("Error: Failed POP Msg Delete [GM_e8]"));
                 c.trace(QStringLiteral("Error: exception POP msg delete [GM_e8]"));
-                ctx_.last_code = QStringLiteral("GM_e8");
+                ctx_.failures.last_code = QStringLiteral("GM_e8");
                 logs.save_debug_trace();
-                if (!source.isEmpty()) ctx_.undeleted_sources.insert(source);
+                if (!source.isEmpty()) ctx_.failures.undeleted_sources.insert(source);
             } else {
-                ctx_.undeleted_sources.remove(source);
+                ctx_.failures.undeleted_sources.remove(source);
             }
             // Until the server no longer lists it: a QUIT that never comes must not make the
             // next visit answer it again.
@@ -369,9 +373,9 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         }
         if (processed || broken)
             logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) +
-                               cut_foreign(ctx_.msg.sender().text()) + QStringLiteral(" : ") +
-                               cut_foreign(ctx_.msg.subject()) + QStringLiteral(" : ") +
-                               (broken ? QStringLiteral("broken") : cut_foreign(state)));
+                               cut_foreign(msg.sender().text()) + QStringLiteral(" : ") +
+                               cut_foreign(msg.subject()) + QStringLiteral(" : ") +
+                               (broken ? QStringLiteral("broken") : cut_foreign(outcome.word())));
     }
     return Visit::Outcome::Done;
 }
@@ -398,12 +402,12 @@ void Retrieval::list_mailbox(Visit& v) {
 
 qint64 Retrieval::size_limit() const {
     bool ok = false;
-    const qint64 mb = ctx_.core.settings.POP_maxsize.trimmed().toLongLong(&ok);
+    const qint64 mb = core_.settings.POP_maxsize.trimmed().toLongLong(&ok);
     return (ok && mb > 0 ? std::min<qint64>(mb, 2000) : 50) << 20;
 }
 
 bool Retrieval::reconnect_pop(Visit& v) {
-    Logs& logs = ctx_.core.logs;
+    Logs& logs = core_.logs;
     proc(QStringLiteral("Action: Reconnect"));
     ctx_.connections.pop().close();
     MailResult r = ctx_.connections.pop().connect(v.server);
@@ -421,14 +425,14 @@ bool Retrieval::reconnect_pop(Visit& v) {
     return true;
 }
 
-void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why,
-                               bool notify) {
-    Core& c = ctx_.core;
+void Retrieval::broken_message(int n, qint64 size, const IncomingMessage& head,
+                               const MailResult& why, bool notify) {
+    Core& c = core_;
     const Settings& s = c.settings;
     c.logs.dial_text.add(why.error);
     if (why.status == MailStatus::TooLarge) {
         proc(QStringLiteral("Error: message too large [GM_e10]"));
-        ctx_.fail(QStringLiteral("GM_e10"),
+        ctx_.fail(core_, QStringLiteral("GM_e10"),
                   QStringLiteral("A message in the mailbox is larger than the size limit on the "
                                  "server panel and was "
                                  "not fetched - see the server log."),
@@ -436,36 +440,34 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
                   QStringLiteral("GM message too large [GM_e10]"), why.error);
     } else {
         proc(QStringLiteral("Exception: pop.Retrieve [GM_e6]"));
-        ctx_.fail(QStringLiteral("GM_e6"),
+        ctx_.fail(core_, QStringLiteral("GM_e6"),
                   QStringLiteral("An attempt to retrieve a message has failed - please check your "
                                  "internet connections."),
                   QStringLiteral("Error: Failed POP Retrieve [GM_e6]"),
                   QStringLiteral("GM exception on POP retrieve [GM_e6]"), why.error);
     }
     // What can be read of it tells the owner which message it was.
-    if (!header.isEmpty()) ctx_.msg.parse(header);
     const QString size_text = size >= 0 ? QStringLiteral(" (%1 bytes)").arg(size) : QString();
     c.logs.dial_text.add(
         QStringLiteral("broken msg#%1%2 : %3 : %4")
             .arg(n)
-            .arg(size_text, cut_foreign(ctx_.msg.from().text()), cut_foreign(ctx_.msg.subject())));
+            .arg(size_text, cut_foreign(head.from().text()), cut_foreign(head.subject())));
     if (!notify) return;
     OutMsg m;
     m.status = OutStatus::OwnerNotice;
     m.sendwhen = QStringLiteral("now");
     m.dated =
         clock::short_date(clock::now()) + QStringLiteral(" @ ") + clock::long_time(clock::now());
-    m.msgto = ctx_.notice_address();
+    m.msgto = notice_address(core_.settings);
     m.msgfrom = s.me_email;
     m.subj = u'<' + s.agent_name + QStringLiteral("> Could not read a message");
     m.attach = QString(8, u',');
     QStringList body = {QStringLiteral("Hello,"),
                         QStringLiteral("I could not read a message in my mailbox%1: %2.")
                             .arg(size_text, why.error)};
-    if (!ctx_.msg.from().empty())
-        body << QStringLiteral("From: ") + cut_foreign(ctx_.msg.from().text());
-    if (!ctx_.msg.subject().isEmpty())
-        body << QStringLiteral("Subject: ") + cut_foreign(ctx_.msg.subject());
+    if (!head.from().empty()) body << QStringLiteral("From: ") + cut_foreign(head.from().text());
+    if (!head.subject().isEmpty())
+        body << QStringLiteral("Subject: ") + cut_foreign(head.subject());
     body << (s.ctrl_leaveonserver
                  ? QStringLiteral(
                        "The message has been left on the server; I will not try it again.")
@@ -474,7 +476,7 @@ void Retrieval::broken_message(int n, qint64 size, const QByteArray& header, con
          << QStringLiteral("Regards,") << s.agent_name;
     m.body = body.join(QStringLiteral("\r\n"));
     m.assistant = s.agent_name;
-    ctx_.outbox.append(m);
+    outbox_.append(m);
 }
 
 } // namespace orv

@@ -4,6 +4,9 @@
 // cut short never answers a message twice.
 #pragma once
 
+#include "core/core.h"
+#include "core/outbox.h"
+#include "mail/incoming_message.h"
 #include "mail/left_mail.h"
 #include "mail/mail_context.h"
 #include "mail/mail_ports.h"
@@ -18,14 +21,17 @@ namespace orv {
 
 class Retrieval {
 public:
-    Retrieval(MailContext& context, MessagePass& pass, WatchForwarder& watch,
-              EngineSelfTest& self_test)
-        : ctx_(context), pass_(pass), watch_(watch), self_test_(self_test) {}
+    Retrieval(Core& core, Outbox& outbox, MailContext& context, MessagePass& pass,
+              MailSender& sender, WatchForwarder& watch, EngineSelfTest& self_test)
+        : core_(core), outbox_(outbox), ctx_(context), pass_(pass), sender_(sender), watch_(watch),
+          self_test_(self_test) {}
 
-    // Set by the watch enable check: the watch switch is on and its four settings are filled.
-    bool watch_ready = false;
-    // Forward every watch message once; lowered at the end of each visit.
-    bool watch_all = false;
+    // The watch enable check says so: the watch switch is on and its four settings are filled.
+    bool watch_ready() const { return watch_ready_; }
+    void set_watch_ready(bool ready) { watch_ready_ = ready; }
+    // The next watch visit forwards every message once; lowered at the end of each visit.
+    void forward_all_watch_mail() { watch_all_ = true; }
+    bool forwards_all_watch_mail() const { return watch_all_; }
 
     // Mailbox retrieval (traced GM).
     // One visit to the Assistant's own mailbox (account empty) or the watch mailbox ("watch").
@@ -56,8 +62,8 @@ private:
     void list_mailbox(Visit& v);
     bool reconnect_pop(Visit& v);
     // A message that could not be fetched or read: logged, and with `notify` the owner gets a
-    // notice naming it.
-    void broken_message(int n, qint64 size, const QByteArray& header, const MailResult& why,
+    // notice naming it; `head` is what its header told, when anything.
+    void broken_message(int n, qint64 size, const IncomingMessage& head, const MailResult& why,
                         bool notify);
     // The largest message fetched, in bytes.
     qint64 size_limit() const;
@@ -69,11 +75,16 @@ private:
     void turn_checking_off();
     void save_left_mail();
 
+    Core& core_;
+    Outbox& outbox_;
     MailContext& ctx_;
     MessagePass& pass_;
+    MailSender& sender_;
     WatchForwarder& watch_;
     EngineSelfTest& self_test_;
     LeftMail left_mail_;
+    bool watch_ready_ = false;
+    bool watch_all_ = false;
 };
 
 } // namespace orv

@@ -4,7 +4,7 @@
 #include "core/logs.h"
 #include "core/mail_account.h"
 #include "mail/mail_server.h"
-#include "mail/message.h"
+#include "mail/outgoing_message.h"
 #include "mail/smtp.h"
 
 #include <algorithm>
@@ -172,10 +172,10 @@ bool SelfTest::send(int n, const QString& to, const QStringList& body) {
     const Settings& s = door_.settings();
     rows.set(Row::Smtp, Status::Configuring, n);
     state_.rows_changed();
-    MailMessage msg;
+    OutgoingMessage msg;
     msg.set_subject(QStringLiteral("Orvane test message #%1").arg(n));
     msg.set_from(MailAddress{{}, s.agent_monitoremail.trimmed()});
-    msg.set_to(MailMessage::parse_addresses(to));
+    msg.set_to(parse_addresses(to));
     msg.set_body(body);
     rows.set(Row::Smtp, Status::Sending, n);
     state_.rows_changed();

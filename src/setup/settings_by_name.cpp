@@ -275,13 +275,12 @@ QString SettingsByName::refusal(const SettingsKey& k, const QString& value) {
     return {};
 }
 
-void SettingsByName::assign(const SettingsKey& k, const QString& value) {
-    Settings& s = core_.settings;
+void SettingsByName::assign(Settings& s, const SettingsKey& k, const QString& value) {
     const QString v = value.trimmed();
     if (k.flag) {
         const bool on = *switch_word(v);
         if (k.react)
-            (reactions_.*k.react)(on);
+            (reactions_.*k.react)(s, on);
         else
             s.*k.flag = on;
         return;
@@ -322,19 +321,21 @@ void SettingsByName::assign(const SettingsKey& k, const QString& value) {
 }
 
 QStringList SettingsByName::apply(const QList<SettingChange>& changes) {
-    const Settings before = core_.settings;
     QStringList refused;
-    for (const SettingChange& c : changes) {
-        const QString why = refusal(*c.key, c.value);
-        if (!why.isEmpty()) {
-            // A refused password is named, never shown.
-            refused << name_of(*c.key) + (is_password(*c.key) ? QString() : u'=' + c.value) +
-                           QStringLiteral(": ") + why;
-            continue;
+    core_.store.change([&](Settings& s) {
+        const Settings before = s;
+        for (const SettingChange& c : changes) {
+            const QString why = refusal(*c.key, c.value);
+            if (!why.isEmpty()) {
+                // A refused password is named, never shown.
+                refused << name_of(*c.key) + (is_password(*c.key) ? QString() : u'=' + c.value) +
+                               QStringLiteral(": ") + why;
+                continue;
+            }
+            assign(s, *c.key, c.value);
         }
-        assign(*c.key, c.value);
-    }
-    if (!refused.isEmpty()) core_.settings = before;
+        if (!refused.isEmpty()) s = before;
+    });
     return refused;
 }
 

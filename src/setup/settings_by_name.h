@@ -44,7 +44,7 @@ public:
 private:
     // Why the value is refused, empty when it is good.
     QString refusal(const SettingsKey& key, const QString& value);
-    void assign(const SettingsKey& key, const QString& value);
+    void assign(Settings& s, const SettingsKey& key, const QString& value);
 
     Core& core_;
     SwitchReactions& reactions_;

@@ -94,7 +94,7 @@ protected:
         e.apply_system_changes = false;
         e.FormCreate();
         e.task_timer.stop();
-        Settings& s = e.core.settings;
+        Settings& s = e.settings;
         s.ctrl_agentmonitor = true;
         s.Ctrl_monitor = true;
         s.Ctrl_processonline = true;

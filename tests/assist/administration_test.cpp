@@ -35,7 +35,7 @@ protected:
 } // namespace
 
 TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordTheCodeAndThePins) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.agent_code = "Secret Code";
     s.sms_pin = "4711";
     s.fax_pin = "0815";
@@ -70,7 +70,7 @@ TEST_F(AdministrationTest, TheConfigTextMasksSecretsUnderAnySectionLineTheReader
                                 "/../data/adf/section_header_with_note.adf",
                             file));
     engine.data_file.RCFG();
-    ASSERT_EQ(engine.core.settings.agent_code, "4321");
+    ASSERT_EQ(engine.settings.agent_code, "4321");
     const QStringList l = engine.admin.settings_file_text().split("\r\n");
     for (const char* line :
          {"[SYS] the Assistant", "agentcode=********", "ServerPassword=********"})
@@ -80,7 +80,7 @@ TEST_F(AdministrationTest, TheConfigTextMasksSecretsUnderAnySectionLineTheReader
 }
 
 TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.watch_address = {"ann@one.example", "*@two.example"};
     engine.admin.save_watch_addresses();
     EXPECT_EQ(file_lines("wadds.ovc"), s.watch_address);
@@ -92,11 +92,11 @@ TEST_F(AdministrationTest, WatchListsGoToTheLoadedAssistantsFile) {
     EXPECT_EQ(file_lines("wadds.ovc"), QStringList({"ann@one.example", "*@two.example"}));
 
     engine.admin.watch_all();
-    EXPECT_TRUE(engine.mail.watch_all);
+    EXPECT_TRUE(engine.mail.forwards_all_watch_mail());
 }
 
 TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     engine.admin.select_processing(AdminPort::Processing::WhileOnline);
     EXPECT_TRUE(s.Ctrl_processonline);
     EXPECT_FALSE(s.Ctrl_noprocessing);

@@ -12,7 +12,7 @@ namespace {
 
 class DataFileTest : public orv::test::CoreFixture {
 protected:
-    DataFileTest() : engine(home, ui), s(engine.core.settings), df(engine.data_file) {
+    DataFileTest() : engine(home, ui), s(engine.settings), df(engine.data_file) {
         engine.apply_system_changes = false;
         engine.labels.SDA();
     }

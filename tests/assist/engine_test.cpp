@@ -33,13 +33,11 @@ const QString kSaveQuestion = "Save Current Orvane Settings before exiting?";
 
 TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
     engine.core.flags.closing = true;
-    engine.core.ws.sms_pending = true;
     engine.FormCreate();
     EXPECT_EQ(ui.progress, 86); // 43 progress steps
     EXPECT_FALSE(engine.core.flags.starting);
     EXPECT_TRUE(engine.core.flags.first_tick);
     EXPECT_FALSE(engine.core.flags.closing);
-    EXPECT_FALSE(engine.core.ws.sms_pending);
     const QStringList& t = engine.core.logs.testmemo.lines();
     ASSERT_GE(t.size(), 3);
     EXPECT_EQ(t.mid(0, 2),
@@ -54,8 +52,8 @@ TEST_F(EngineTest, StartUpRunsEveryStepAndEndsRunning) {
     EXPECT_TRUE(engine.task_timer.isActive());
 
     // The first tick hides the splash and places the window; later ticks do not.
-    engine.core.settings.window_top = "40";
-    engine.core.settings.window_left = "60";
+    engine.settings.window_top = "40";
+    engine.settings.window_left = "60";
     engine.task_tick();
     engine.task_tick();
     EXPECT_EQ(ui.record.count("splash hidden"), 1);
@@ -88,9 +86,10 @@ TEST_F(EngineTest, NoToSavingEndsWithoutSaving) {
 // The outbox is on disk: exiting says what waits, and asks only where something would be lost.
 TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
     DataHome(tmp.path()).ensure(nullptr);
-    engine.core.ws.msgto = "ann@example.com";
-    engine.core.ws.hold_flag = true;
-    engine.outbox.QMAIL({});
+    WorkState ws;
+    ws.msgto = "ann@example.com";
+    ws.hold_flag = true;
+    engine.outbox.QMAIL(ws, {});
     ASSERT_TRUE(engine.outbox.saved(0));
     ui.answers = {false};
     EXPECT_TRUE(engine.FormClose());
@@ -104,7 +103,7 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
     QFile blocker(file("outbox"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    engine.outbox.QMAIL({});
+    engine.outbox.QMAIL(ws, {});
     EXPECT_FALSE(engine.outbox.saved(1));
     EXPECT_TRUE(engine.core.logs.error_memo.lines().last().endsWith("[QM2]"));
     ui.answers = {false, false};
@@ -116,8 +115,16 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
 }
 
 TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
-    engine.core.settings.agent_name = "Sally";
-    engine.core.msg_counter_value = "A-3";
+    Settings& s = engine.settings;
+    s.agent_name = "Sally";
+    s.agent_code = "1234";
+    s.me_name = "Jane Doe";
+    s.counter_1 = "A";
+    s.counter_2 = "2";
+    engine.data_file.SCFG();
+    // The master log is named after the counter value the last CmdMsg took.
+    const TryResult tried = engine.try_message("Sally\n1234\nmsg ref [counter], Jane\nend\n");
+    ASSERT_TRUE(tried.reply.join('|').contains("ref A-3")) << qPrintable(tried.reply.join('|'));
     engine.core.logs.Agent_log.add("Sally : sent");
     ui.answers = {true};
     EXPECT_TRUE(engine.FormClose());
@@ -131,7 +138,7 @@ TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {
 }
 
 TEST_F(EngineTest, AMasterLogThatCannotBeSavedIsSaidAndTheCloseGoesOn) {
-    engine.core.settings.agent_name = "Sally";
+    engine.settings.agent_name = "Sally";
     ASSERT_TRUE(QDir().mkpath(file("create/Sally_.log")));
     ui.answers = {true};
     EXPECT_TRUE(engine.FormClose());
@@ -177,7 +184,7 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
         EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() +
                                   "\" --home \"" + e.core.home.path().toUtf8() + "\""))
             << text.constData();
-        e.core.settings.support_startup = false;
+        e.settings.support_startup = false;
         e.data_file.SCFG(); // the read after the save applies the switch
         EXPECT_FALSE(QFile::exists(entry));
     }

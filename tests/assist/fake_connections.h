@@ -119,7 +119,7 @@ started_engine(const QString& home, UiPort& ui, FakeDialer*& dialer, FakeWatcher
     engine->FormCreate();
     engine->task_timer.stop();
     engine->error_handler.installed = true;
-    engine->core.settings.ctrl_agentmonitor = false;
+    engine->settings.ctrl_agentmonitor = false;
     return engine;
 }
 

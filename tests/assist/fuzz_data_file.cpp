@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Installation in;
     static long edits = 0;
     orv::test::TestEngine& engine = in.engine;
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     const QString path = in.home + QStringLiteral("/0A5.adf");
     fuzz::put_file(path, fuzz::bytes_of(data, size));
     // A time of its own, so no read takes this file for the one before.

@@ -53,7 +53,7 @@ protected:
         s.me_email = name.toLower() + ".owner@doe.example";
         s.me_mobile = name.toLower() + ".mobile@doe.example";
         s.ctrl_agentmonitor = true;
-        home.engine->reactions.set_processonline(true);
+        home.engine->reactions.set_processonline(s, true);
         s.AgentEnabled = true;
         s.AgentClone = clone;
     }

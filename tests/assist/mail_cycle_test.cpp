@@ -28,13 +28,13 @@ protected:
         // No mailbox: the pass runs through without a server.
         engine = started_engine(tmp.path(), ui, dialer, watcher);
         Settings& s = settings();
-        engine->reactions.set_processonline(true);
+        engine->reactions.set_processonline(s, true);
         s.support_waitforconnection = QStringLiteral("1");
         engine->data_file.SCFG();
     }
     ~CycleTest() override { clock::set_fixed(std::nullopt); }
 
-    Settings& settings() { return engine->core.settings; }
+    Settings& settings() { return engine->settings; }
     MailCycle& cycle() { return engine->cycle; }
     Connectivity& conn() { return engine->connectivity; }
     const QStringList& trace() const { return engine->core.logs.testmemo.lines(); }
@@ -390,8 +390,8 @@ TEST(CycleCloseTest, TheWindowStaysWhileThePassGoesOnBetweenMailboxes) {
     engine.apply_system_changes = false;
     engine.FormCreate();
     engine.task_timer.stop();
-    engine.core.settings.support_popupmsgs = true;
-    engine.core.settings.ctrl_agentmonitor = false;
+    engine.settings.support_popupmsgs = true;
+    engine.settings.ctrl_agentmonitor = false;
     engine.data_file.SCFG();
     IniFile bob;
     bob.set("SYS", "agentname", "Bob");

@@ -44,7 +44,7 @@ TEST_F(RosterTest, AddingPicksTheFirstFreeNameAndCreatesItsFiles) {
     EXPECT_TRUE(exists("assistant0.wad"));
     EXPECT_TRUE(exists("assistant0.wks"));
     EXPECT_TRUE(st.sub_loaded);
-    EXPECT_EQ(engine.core.settings.resource_ID, "1_4711");
+    EXPECT_EQ(engine.settings.resource_ID, "1_4711");
     EXPECT_TRUE(engine.core.logs.testmemo.lines().contains("DNA --> RCFG"));
 
     st.Agentlist = {"Assistant1", "Assistant2"};
@@ -59,12 +59,12 @@ TEST_F(RosterTest, RenamingASubAssistantRenamesItsFiles) {
     roster.add_sub_assistant();
     roster.add_sub_assistant();
     roster.add_sub_assistant(); // Assistant2, loaded for editing
-    ASSERT_EQ(engine.core.settings.agent_name, "Assistant2");
-    engine.core.settings.watch_address = {"*@customer.com"};
-    engine.core.settings.POP_host = "pop.sales.example";
+    ASSERT_EQ(engine.settings.agent_name, "Assistant2");
+    engine.settings.watch_address = {"*@customer.com"};
+    engine.settings.POP_host = "pop.sales.example";
     engine.data_file.SCFG();
     ASSERT_TRUE(exists("assistant2.adf~"));
-    engine.core.settings.agent_name = "Sales Desk";
+    engine.settings.agent_name = "Sales Desk";
     engine.data_file.SCFG();
     for (const char* gone :
          {"assistant2.adf", "assistant2.adf~", "assistant2.wad", "assistant2.wks"})
@@ -81,11 +81,11 @@ TEST_F(RosterTest, NamesThatLeaveTheDataHomeAreRefused) {
     roster.add_sub_assistant();
     const QStringList before = QDir(home.path()).entryList(QDir::Files);
     for (const char* bad : {"../evil", "a/b", "..", ".hidden"}) {
-        engine.core.settings.agent_name = QString::fromLatin1(bad);
+        engine.settings.agent_name = QString::fromLatin1(bad);
         engine.data_file.SCFG();
         EXPECT_TRUE(ui.boxes.last().contains("cannot be used as a file name")) << bad;
     }
-    engine.core.settings.agent_name = QString(QChar(0)) + "x";
+    engine.settings.agent_name = QString(QChar(0)) + "x";
     engine.data_file.SCFG();
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), before);
     EXPECT_FALSE(QFile::exists(home.path() + "../evil.adf"));
@@ -110,53 +110,55 @@ TEST_F(RosterTest, GalListsEveryDataFileSubfoldersToo) {
 }
 
 TEST_F(RosterTest, IdentificationInTheMainPassAndAMastersOwnPass) {
-    engine.core.settings.agent_name = "Sally";
-    engine.core.settings.agent_code = "Code9";
+    engine.settings.agent_name = "Sally";
+    engine.settings.agent_code = "Code9";
     engine.data_file.SCFG();
     adf("clonea.adf", "CloneA", "c1", "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\n");
     adf("masterb.adf", "MasterB", "m1", "[Aset]\r\nClone=false\r\n");
     roster.GAL();
     engine.clones.take_main_account_copy();
-    engine.core.settings.POP_host = "main.pop";
+    engine.settings.POP_host = "main.pop";
     engine.clones.take_main_account_copy();
 
-    EXPECT_TRUE(roster.IVA("sally", "Code9") ==
+    QString problems;
+    EXPECT_TRUE(roster.IVA("sally", "Code9", problems) ==
                 false); // found, but the main name is matched exactly
-    EXPECT_TRUE(roster.IVA("Sally", "Code9"));
-    EXPECT_EQ(engine.core.settings.adf_file, "0A5.adf");
+    EXPECT_TRUE(roster.IVA("Sally", "Code9", problems));
+    EXPECT_EQ(engine.settings.adf_file, "0A5.adf");
 
     // A clone named in capitals with the right code is taken; its file is found whatever the case.
-    EXPECT_TRUE(roster.IVA("CLONEA", "c1"));
-    EXPECT_EQ(engine.core.settings.adf_file, "CLONEA.adf");
-    EXPECT_EQ(engine.core.settings.agent_name, "CloneA");
+    EXPECT_TRUE(roster.IVA("CLONEA", "c1", problems));
+    EXPECT_EQ(engine.settings.adf_file, "CLONEA.adf");
+    EXPECT_EQ(engine.settings.agent_name, "CloneA");
 
-    EXPECT_FALSE(roster.IVA("CloneA", "C1"));
+    EXPECT_FALSE(roster.IVA("CloneA", "C1", problems));
     EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
         "Warning: Invalid sub-assistant [CloneA] or code[ **] [IVA2]"));
-    EXPECT_FALSE(roster.IVA("MasterB", "m1")); // a master is not served in the main pass
+    EXPECT_FALSE(roster.IVA("MasterB", "m1", problems)); // a master is not served in the main pass
     EXPECT_TRUE(engine.core.logs.error_log.lines().contains(
         "Warning: sub-assistant [MasterB] was not found [IVA1]"));
 
     // In the master's own pass only the master is taken.
     st.main_mode = false;
     roster.CAGT(0);
-    EXPECT_EQ(engine.core.settings.agent_name, "MasterB");
-    EXPECT_TRUE(roster.IVA("MasterB", "m1"));
-    EXPECT_FALSE(roster.IVA("Sally", "Code9"));
+    EXPECT_EQ(engine.settings.agent_name, "MasterB");
+    EXPECT_TRUE(roster.IVA("MasterB", "m1", problems));
+    EXPECT_FALSE(roster.IVA("Sally", "Code9", problems));
+    EXPECT_EQ(problems, "");
 }
 
 TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
-    engine.core.settings.POP_host = "main.pop";
-    engine.core.settings.POP_security = "SSL/TLS";
+    engine.settings.POP_host = "main.pop";
+    engine.settings.POP_security = "SSL/TLS";
     engine.clones.take_main_account_copy();
     adf("clonea.adf", "CloneA", "c1",
         "[Aset]\r\nClone=true\r\n[Pop3]\r\nServerName=clone.pop\r\nServerSecurity=None\r\n");
     st.Agentlist = {"clonea"};
     st.selected = 0;
     roster.edit_secondary();
-    EXPECT_TRUE(engine.core.settings.AgentClone);
-    EXPECT_EQ(engine.core.settings.POP_host, "main.pop");
-    EXPECT_EQ(engine.core.settings.POP_security, "SSL/TLS"); // never the clone's own plain choice
+    EXPECT_TRUE(engine.settings.AgentClone);
+    EXPECT_EQ(engine.settings.POP_host, "main.pop");
+    EXPECT_EQ(engine.settings.POP_security, "SSL/TLS"); // never the clone's own plain choice
     EXPECT_FALSE(st.account_fields_enabled);
     roster.edit_main(false);
     EXPECT_TRUE(st.account_fields_enabled);
@@ -165,7 +167,7 @@ TEST_F(RosterTest, AClonePutInForEditingShowsTheMainAccount) {
 
 TEST_F(RosterTest, ASubAssistantRoundTripsThroughItsFiles) {
     roster.add_sub_assistant(); // Assistant0, loaded for editing
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.agent_code = "xy 12";
     s.POP_host = "pop.sub.example";
     s.pop_password = "sub secret";

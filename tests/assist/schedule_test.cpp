@@ -51,10 +51,10 @@ QString hm(const QDateTime& t) {
 class ScheduleTest : public ::testing::Test {
 protected:
     ScheduleTest()
-        : core(DataHome(tmp.path()), ui, settings_store), labels(core), attachments(core),
+        : core(DataHome(tmp.path()), ui, settings_store, settings), labels(core), attachments(core),
           schedule(core, labels, attachments, roster, cycle, displays, connection, screens) {
         DataHome(tmp.path()).ensure(nullptr);
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.me_name = "Jane Doe";
         s.me_email = "jane@doe.example";
         s.me_mobile = "jane.mobile@doe.example";
@@ -106,7 +106,8 @@ protected:
 
     QTemporaryDir tmp;
     RecordingUi ui;
-    orv::test::CountingStore settings_store;
+    Settings settings;
+    orv::test::CountingStore settings_store{settings};
     Core core;
     Labels labels;
     Attachments attachments;
@@ -148,7 +149,7 @@ class PlanTest : public ScheduleTest, public ::testing::WithParamInterface<PlanC
 
 TEST_P(PlanTest, NextCheckTime) {
     const PlanCase& c = GetParam();
-    core.settings.Ctrl_combo = c.interval;
+    settings.Ctrl_combo = c.interval;
     plan_at(at(kMonday, c.hour, c.minute, 17));
     EXPECT_EQ(schedule.next_hour, c.next_hour);
     EXPECT_EQ(schedule.next_minute, c.next_minute);
@@ -168,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScheduleTest, MidnightTurnsALatePlanToHourZero) {
     // Four hours at 22:30 plans 02:30, but midnight sets the hour to 0: the check is at 00:30.
-    core.settings.Ctrl_combo = 10;
+    settings.Ctrl_combo = 10;
     plan_at(at(kMonday, 22, 30));
     run(at(kMonday, 22, 30), at(kMonday.addDays(1), 3, 0));
     EXPECT_EQ(started().value(0), "Tue 00:30:00");
 }
 
 TEST_F(ScheduleTest, SixToEightWindowChecksEveryMinuteInsideItAndCatchesUpAtSix) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     s.Ctrl_combo = 0;
     s.Ctrl_workday = true;
     plan_at(at(kMonday, 0, 0));
@@ -199,22 +200,22 @@ TEST_F(ScheduleTest, SixToEightWindowChecksEveryMinuteInsideItAndCatchesUpAtSix)
 }
 
 TEST_F(ScheduleTest, ADaySwitchedOffHasNoCheckWithOrWithoutTheWindow) {
-    core.settings.Ctrl_mon = false;
+    settings.Ctrl_mon = false;
     for (bool window : {false, true}) {
-        core.settings.Ctrl_workday = window;
+        settings.Ctrl_workday = window;
         plan_at(at(kMonday, 0, 0));
         run(at(kMonday, 0, 0), at(kMonday.addDays(1), 0, 0));
         EXPECT_TRUE(connection.starts.isEmpty()) << window;
         EXPECT_EQ(displays.status_line, "...Idle - No Checking Today...") << window;
     }
     // Tuesday is on: the check missed on Monday is made at once.
-    core.settings.Ctrl_workday = false;
+    settings.Ctrl_workday = false;
     run(at(kMonday.addDays(1), 0, 0), at(kMonday.addDays(1), 0, 0, 2));
     EXPECT_EQ(started(), QStringList({"Tue 00:00:00"}));
 }
 
 TEST_F(ScheduleTest, EnableCheckingCatchesUpOnAPassedCheck) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     s.Ctrl_monitor = false;
     plan_at(at(kMonday, 10, 0)); // 10:05
     run(at(kMonday, 10, 0), at(kMonday, 10, 20));
@@ -239,7 +240,7 @@ TEST_F(ScheduleTest, CountdownInMinutesThenSecondsWithTheWatchNote) {
     EXPECT_EQ(displays.status_mode, Displays::Mode::Countdown);
     EXPECT_EQ(displays.status_line, "next check in 2 minutes");
     EXPECT_EQ(displays.clock, QTime(10, 3, 40));
-    core.settings.watch_enabled = true;
+    settings.watch_enabled = true;
     run(at(kMonday, 10, 3, 41), at(kMonday, 10, 4, 16));
     EXPECT_EQ(displays.status_line, "next check in 45 seconds (Orvane Watch enabled)");
     // The marker stands at the planned minute while the hour is the planned one.
@@ -256,7 +257,7 @@ TEST_F(ScheduleTest, DailyUpdateRunsOnceAtHalfPastEleven) {
 }
 
 TEST_F(ScheduleTest, DailyComesBackTheNextDayAtTheSameTime) {
-    core.settings.Ctrl_combo = 20;
+    settings.Ctrl_combo = 20;
     plan_at(at(kMonday, 10, 20, 30));
     run(at(kMonday, 10, 20, 30), at(kMonday, 10, 20, 32));
     EXPECT_TRUE(connection.starts.isEmpty());
@@ -266,7 +267,7 @@ TEST_F(ScheduleTest, DailyComesBackTheNextDayAtTheSameTime) {
 }
 
 TEST_F(ScheduleTest, MissingDataHoldsTheScheduleAndSaysWhat) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     plan_at(at(kMonday, 10, 0));
     s.me_name.clear();
     s.SMTP_port.clear();
@@ -300,7 +301,7 @@ TEST_F(ScheduleTest, MissingDataHoldsTheScheduleAndSaysWhat) {
 }
 
 TEST_F(ScheduleTest, ReadNow) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     clock::set_fixed(at(kMonday, 9, 0));
     s.Ctrl_noprocessing = true;
     schedule.read_now(false);
@@ -344,7 +345,7 @@ TEST_F(ScheduleTest, DialupEntryIsWatchedEveryTickWhileDialupIsUsed) {
     clock::set_fixed(at(kMonday, 9, 0));
     schedule.tick();
     EXPECT_EQ(connection.watches, 0);
-    core.settings.dialup_mode = true;
+    settings.dialup_mode = true;
     schedule.tick();
     schedule.tick();
     EXPECT_EQ(connection.watches, 2);

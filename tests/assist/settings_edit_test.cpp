@@ -45,19 +45,19 @@ TEST_F(SettingsEditTest, ChangeDuringThePassOverTheAssistantsIsRefusedAndWorksAf
         tried = true;
         EXPECT_TRUE(engine->settings_edit.pass_running());
         ran = save_city(QStringLiteral("Springfield"));
-        city_seen = engine->core.settings.co_city;
+        city_seen = engine->settings.co_city;
     });
     engine->mail_pass_once();
     ASSERT_TRUE(tried);
     EXPECT_FALSE(ran);
     EXPECT_EQ(city_seen, QString());
     EXPECT_EQ(ui.boxes, QStringList{SettingsEdit::refusal_text()});
-    EXPECT_EQ(engine->core.settings.co_city, QString());
+    EXPECT_EQ(engine->settings.co_city, QString());
 
     ui.boxes.clear();
     EXPECT_FALSE(engine->settings_edit.pass_running());
     EXPECT_TRUE(save_city(QStringLiteral("Springfield")));
-    EXPECT_EQ(engine->core.settings.co_city, QStringLiteral("Springfield"));
+    EXPECT_EQ(engine->settings.co_city, QStringLiteral("Springfield"));
     EXPECT_TRUE(ui.boxes.isEmpty());
 }
 
@@ -65,7 +65,7 @@ TEST_F(SettingsEditTest, MailboxBeingReadRefusesEveryChange) {
     engine->core.flags.busy = true;
     EXPECT_FALSE(engine->settings_edit.allowed());
     EXPECT_FALSE(save_city(QStringLiteral("Springfield")));
-    EXPECT_EQ(engine->core.settings.co_city, QString());
+    EXPECT_EQ(engine->settings.co_city, QString());
     EXPECT_EQ(ui.boxes, QStringList({SettingsEdit::refusal_text(), SettingsEdit::refusal_text()}));
     EXPECT_EQ(SettingsEdit::refusal_text(),
               QStringLiteral("Orvane is processing mail - your changes were not saved; try again "

@@ -22,7 +22,7 @@ TEST_F(TaskEditorTest, SharedTaskDirectoryAndItsLocalStandIns) {
     put_task_at(shared.filePath("user1.ovc"), "\r\n[]\r\n");
     put_task_at(shared.filePath("user3.ovc"), "Shared\r\n[]\r\nfrom the share\r\n");
     put_task(5, "Local five\r\n[]\r\nkept here\r\n");
-    core.settings.task_path = shared.path();
+    settings.task_path = shared.path();
     tasks.store.read_user_tasks();
 
     EXPECT_EQ(tasks.store.user_task(3).text, "from the share");
@@ -50,7 +50,7 @@ TEST_F(TaskEditorTest, SharedTaskDirectoryAndItsLocalStandIns) {
 // of the others' tasks over what they stored since.
 TEST_F(TaskEditorTest, SaveLeavesOtherInstallationsTasksAlone) {
     QTemporaryDir shared;
-    core.settings.task_path = shared.path();
+    settings.task_path = shared.path();
     for (int n = 1; n <= kUserTasks; ++n)
         put_task_at(shared.filePath(QStringLiteral("user%1.ovc").arg(n)), "\r\n[]\r\n");
     tasks.store.read_user_tasks();
@@ -65,7 +65,7 @@ TEST_F(TaskEditorTest, SaveLeavesOtherInstallationsTasksAlone) {
 }
 
 TEST_F(TaskEditorTest, EditedTaskRoundTripsThroughTheCipher) {
-    core.settings.support_fingerprint = "FP-MINE";
+    settings.support_fingerprint = "FP-MINE";
     tasks.texts.load_system_texts();
     tasks.store.read_user_tasks();
     model.select_task(row_of(4));
@@ -124,7 +124,7 @@ TEST_F(TaskEditorTest, EditedTaskRoundTripsThroughTheCipher) {
 
 // What the "Secure this task" box shows for each lock field, and what the next save writes.
 TEST_F(TaskEditorTest, LockFieldsByFingerprint) {
-    core.settings.support_fingerprint = "FP-MINE";
+    settings.support_fingerprint = "FP-MINE";
     struct Row {
         const char* lock;
         bool shown, ticked, read_only;
@@ -157,8 +157,8 @@ TEST_F(TaskEditorTest, LockFieldsByFingerprint) {
 }
 
 TEST_F(TaskEditorTest, LockMarkerStopsTheSaveAtTheFirstTask) {
-    core.settings.support_popupmsgs = true;
-    core.settings.resource_ID = "branch";
+    settings.support_popupmsgs = true;
+    settings.resource_ID = "branch";
     tasks.texts.write_default_texts("tasks/");
     tasks.texts.write_default_texts("tasks/branch/");
     put_task(1, "One\r\n[]\r\nfirst\r\n");
@@ -201,7 +201,7 @@ TEST_F(TaskEditorTest, SaveWritesTheTextsAndTheirEnterpriseCopy) {
             write_text(shared.filePath("myintro.txt"), "Dear [firstnm],\r\n");
             put_task_at(shared.filePath("user1.ovc"), "\r\n[]\r\n");
         }
-        core.settings.task_path = shared.path();
+        settings.task_path = shared.path();
         core.logs.error_memo.clear();
         tasks.texts.write_default_texts();
         tasks.texts.load_system_texts();

@@ -62,7 +62,7 @@ TEST_F(ErrorHandlerTest, ReportsSavesAndResets) {
 }
 
 TEST_F(ErrorHandlerTest, PopupsAndResultsAddTheirBoxes) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     core.logs.sw.support_results = true;
     handler.handle("Boom");
     EXPECT_EQ(ui.boxes,

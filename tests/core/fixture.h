@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/protected_file.h"
+#include "core/work_state.h"
 #include "out_status_printer.h"
 
 #include <QDir>
@@ -18,12 +19,18 @@ namespace orv::test {
 
 inline const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 5, 7));
 
-// Counts the settings saves and reads that the code under test asks for.
+// Counts the settings saves and reads that the code under test asks for; its changes go to the
+// settings it is given.
 struct CountingStore : SettingsStore {
+    explicit CountingStore(Settings& s) : settings(s) {}
     void SCFG() override { ++saves; }
     void RCFG() override { ++reads; }
+    Settings& settings;
     int saves = 0;
     int reads = 0;
+
+protected:
+    Settings& writable() override { return settings; }
 };
 
 // What protected files ask of the layers above, as a test sets it: no index and no template
@@ -42,7 +49,7 @@ struct FakeFileNeeds : ProtectedFileNeeds {
 
 class CoreFixture : public ::testing::Test {
 protected:
-    CoreFixture() : home(tmp.path()), core(home, ui, settings_store) {
+    CoreFixture() : home(tmp.path()), core(home, ui, settings_store, settings) {
         QString why;
         EXPECT_TRUE(home.ensure(&why)) << qPrintable(why);
         clock::set_fixed(kNow);
@@ -58,8 +65,13 @@ protected:
     QTemporaryDir tmp;
     DataHome home;
     RecordingUi ui;
-    CountingStore settings_store;
+    // The settings as the data file would hold them: tests set them here, the code reads them
+    // through core.settings.
+    Settings settings;
+    CountingStore settings_store{settings};
     Core core;
+    // The work state of the CmdMsg a test decodes or queues.
+    WorkState ws;
 };
 
 } // namespace orv::test

@@ -142,7 +142,7 @@ TEST_F(LogsTest, HandledFailureOrder) {
     core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]",
                          "GM [exit] [GM_e1]");
     EXPECT_TRUE(ui.boxes.isEmpty()); // pop-ups off
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     core.handled_failure("The server did not answer.", "Warning: no answer [GM_e1]",
                          "GM [exit] [GM_e1]");
     EXPECT_EQ(ui.boxes, QStringList({"The server did not answer."}));

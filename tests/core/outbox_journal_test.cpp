@@ -163,9 +163,9 @@ TEST(OutboxJournalFormat, AnEntryFromBeforeTheLaterFieldsLoads) {
 // The order of the queue, the statuses the send steps gave, and what DRW took away.
 TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
     for (int id : {5, 6, 7, 8}) {
-        core.ws.msg_id = id;
-        core.ws.msgto = QStringLiteral("c%1@example.com").arg(id);
-        box.QMAIL({});
+        ws.msg_id = id;
+        ws.msgto = QStringLiteral("c%1@example.com").arg(id);
+        box.QMAIL(ws, {});
     }
     box.entries()[1].status = OutStatus::Hold;
     box.save_entry(1);
@@ -187,8 +187,8 @@ TEST_F(OutboxJournalTest, ARestartFindsTheQueueAsTheLastRunLeftIt) {
 
 TEST_F(OutboxJournalTest, ADamagedRecordIsReportedAndSetAsideAndTheOthersLoad) {
     for (int id : {1, 2, 3}) {
-        core.ws.msg_id = id;
-        box.QMAIL({});
+        ws.msg_id = id;
+        box.QMAIL(ws, {});
     }
     const QByteArray good = journal();
     // Entry 2's record, damaged three ways: its text, its frame, and cut off with what follows.
@@ -248,9 +248,9 @@ TEST_F(OutboxJournalTest, AForeignFileInThePlaceOfTheJournalIsSetAsideWhole) {
 // The journal grows by appending and shrinks back once the outbox is empty.
 TEST_F(OutboxJournalTest, TheJournalStaysAsSmallAsTheOutbox) {
     for (int round = 0; round < 50; ++round) {
-        core.ws.msg_id = round;
-        core.ws.test_reply = {QString(2000, u'x')};
-        box.QMAIL({});
+        ws.msg_id = round;
+        ws.test_reply = {QString(2000, u'x')};
+        box.QMAIL(ws, {});
         box.entries().last().status = OutStatus::Delete;
         box.save_entry(box.entries().size() - 1);
         box.DRW(box.entries().size() - 1);
@@ -261,8 +261,8 @@ TEST_F(OutboxJournalTest, TheJournalStaysAsSmallAsTheOutbox) {
 
 // What a kill in the middle of a rewrite leaves, and what the next entry is numbered.
 TEST_F(OutboxJournalTest, AnInterruptedRewriteLeavesTheJournalAndNumbersAreNeverReused) {
-    core.ws.msg_id = 1;
-    box.QMAIL({});
+    ws.msg_id = 1;
+    box.QMAIL(ws, {});
     const QString first = box.entries()[0].journal_file;
     QFile tmp(home.file("outbox/journal.txt.tmp"));
     ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
@@ -273,8 +273,8 @@ TEST_F(OutboxJournalTest, AnInterruptedRewriteLeavesTheJournalAndNumbersAreNever
     again.load_journal();
     ASSERT_EQ(again.entries().size(), 1);
     EXPECT_FALSE(QFile::exists(tmp.fileName()));
-    core.ws.msg_id = 2;
-    again.QMAIL({});
+    ws.msg_id = 2;
+    again.QMAIL(ws, {});
     EXPECT_GT(again.entries()[1].journal_file.toULongLong(), first.toULongLong());
     again.DRW(0);
     const QVector<OutMsg> back = reloaded();
@@ -309,8 +309,8 @@ TEST_F(OutboxJournalTest, JournalsThatBrokeTheReaderLoadWhatTheyHold) {
             ids << m.msgID;
         EXPECT_EQ(ids, c.kept) << c.file;
         EXPECT_EQ(core.logs.error_memo.size(), c.damaged) << c.file;
-        core.ws.msg_id = 9;
-        again.QMAIL({});
+        ws.msg_id = 9;
+        again.QMAIL(ws, {});
         ASSERT_TRUE(again.saved(again.entries().size() - 1)) << c.file;
         EXPECT_EQ(reloaded().size(), c.kept.size() + 1) << c.file;
     }

@@ -13,8 +13,8 @@ protected:
 
     // Queues one OutMsg with the given ID and status.
     void queue(int id, OutStatus status = OutStatus::None) {
-        core.ws.msg_id = id;
-        box.QMAIL(status);
+        ws.msg_id = id;
+        box.QMAIL(ws, status);
     }
 
     Outbox box;
@@ -33,17 +33,16 @@ TEST_F(OutboxTest, StatusRules) {
                 {OutStatus::None, true, OutStatus::Hold},
                 {OutStatus::IgnoredSec, false, OutStatus::IgnoredSec}};
     for (const Row& r : rows) {
-        core.ws.hold_flag = r.hold;
-        box.QMAIL(r.given);
+        ws.hold_flag = r.hold;
+        box.QMAIL(ws, r.given);
         EXPECT_EQ(box.entries().last().status, r.queued)
             << out_status_word(r.given).toStdString() << r.hold;
     }
 }
 
 TEST_F(OutboxTest, QueuedEntryCopiesTheWorkStateAndEmptiesErrors) {
-    core.settings.me_email = "owner@example.com";
-    core.settings.agent_name = "Sally";
-    WorkState& ws = core.ws;
+    settings.me_email = "owner@example.com";
+    settings.agent_name = "Sally";
     ws.msgto = "cust@example.com";
     ws.cc = "boss@example.com";
     ws.subj = "Your quote";
@@ -77,8 +76,8 @@ TEST_F(OutboxTest, QueuedEntryCopiesTheWorkStateAndEmptiesErrors) {
 TEST_F(OutboxTest, AttachListAlwaysHasEightCommas) {
     queue(1);
     EXPECT_EQ(box.entries().last().attach, ",,,,,,,,");
-    core.ws.attach_files[0] = "/h/attach/a.pdf";
-    core.ws.attach_files[2] = "/h/attach/c.pdf";
+    ws.attach_files[0] = "/h/attach/a.pdf";
+    ws.attach_files[2] = "/h/attach/c.pdf";
     queue(2);
     EXPECT_EQ(box.entries().last().attach, "/h/attach/a.pdf,,/h/attach/c.pdf,,,,,,");
 }
@@ -86,21 +85,22 @@ TEST_F(OutboxTest, AttachListAlwaysHasEightCommas) {
 TEST_F(OutboxTest, GnidCountsFromTheSavedNumberAndSavesEachTime) {
     EXPECT_EQ(box.GNID(), 2); // a new installation starts at "1"
     EXPECT_EQ(box.GNID(), 3);
-    EXPECT_EQ(core.settings.file_val, "3");
-    EXPECT_EQ(core.ws.msg_id, 3);
+    EXPECT_EQ(settings.file_val, "3");
     EXPECT_EQ(settings_store.saves, 2);
     EXPECT_EQ(core.logs.testmemo.lines(),
               QStringList({"GNID --> SCFG", "GNID <-- SCFG", "GNID --> SCFG", "GNID <-- SCFG"}));
 
     // What a restart reads back carries on.
-    Core again(home, ui, settings_store);
-    again.settings.file_val = core.settings.file_val;
+    Settings read_back;
+    read_back.file_val = settings.file_val;
+    orv::test::CountingStore again_store{read_back};
+    Core again(home, ui, again_store, read_back);
     Outbox next(again);
     EXPECT_EQ(next.GNID(), 4);
 
-    core.settings.file_val = "12a";
+    settings.file_val = "12a";
     EXPECT_THROW(box.GNID(), std::invalid_argument);
-    EXPECT_EQ(core.settings.file_val, "12a");
+    EXPECT_EQ(settings.file_val, "12a");
 }
 
 TEST_F(OutboxTest, FindOutMsg) {
@@ -117,8 +117,8 @@ TEST_F(OutboxTest, FindOutMsg) {
 }
 
 TEST_F(OutboxTest, DrwRemovesTheLastAndBlanksOthers) {
-    core.ws.sms_to = "555";
-    core.ws.msgto = "a@b.c";
+    ws.sms_to = "555";
+    ws.msgto = "a@b.c";
     for (int id : {1, 2, 3})
         queue(id);
 
@@ -158,8 +158,8 @@ TEST_F(OutboxTest, DrwOutsideTheOutboxIsReportedAndChangesNothing) {
 
 TEST_F(OutboxTest, DumpOutbox) {
     core.logs.trace("old line");
-    core.settings.me_email = "me@x.y";
-    core.ws.subj = "Hi";
+    settings.me_email = "me@x.y";
+    ws.subj = "Hi";
     queue(4, OutStatus::Hold);
     box.DumpOutbox();
     EXPECT_EQ(core.logs.testmemo.lines(),
@@ -169,13 +169,13 @@ TEST_F(OutboxTest, DumpOutbox) {
 }
 
 TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
-    core.ws.test_reply = {"Hello", "Bye"};
-    core.ws.msgto = "c@d.e";
+    ws.test_reply = {"Hello", "Bye"};
+    ws.msgto = "c@d.e";
     queue(11);
     EXPECT_FALSE(exists("create/11_messagetext.txt"));
 
-    core.settings.support_archive = true;
-    core.ws.msgto = "c@d.e";
+    settings.support_archive = true;
+    ws.msgto = "c@d.e";
     queue(12, OutStatus::Ignored);
     EXPECT_EQ(file_bytes("create/12_messagetext.txt"),
               "Hello\r\nBye\r\nSent to: c@d.e\r\nOn: 12/20/26\r\nAt: 9:05:07 AM\r\n"
@@ -183,11 +183,11 @@ TEST_F(OutboxTest, ArchiveFileWhenArchivingIsOn) {
 }
 
 TEST_F(OutboxTest, ArchiveThatCannotBeWrittenKeepsTheEntryAndReportsQm1) {
-    core.settings.support_archive = true;
-    core.settings.support_popupmsgs = true;
+    settings.support_archive = true;
+    settings.support_popupmsgs = true;
     // A directory in the file's place cannot be replaced by a file, whoever runs the test.
     ASSERT_TRUE(QDir(home.path()).mkpath("create/3_messagetext.txt"));
-    report_problem(core.ws.errors, "command", "x");
+    report_problem(ws.errors, "command", "x");
     queue(3);
 
     const QString path = home.file("create/3_messagetext.txt");
@@ -198,10 +198,9 @@ TEST_F(OutboxTest, ArchiveThatCannotBeWrittenKeepsTheEntryAndReportsQm1) {
               QStringList({"File error: Could not create archive [" + path + "] [QM1]"}));
     EXPECT_EQ(core.logs.testmemo.lines().last(),
               "File error: Could not create archive [" + path + "] [QM1]");
-    EXPECT_EQ(core.ws.errors,
-              "\r\n\"System Error : Warning - could not save archive file: [" + path +
-                  "]. This is a SERIOUS error, please check the computer your Agent is "
-                  "running on ASAP!\",");
+    EXPECT_EQ(ws.errors, "\r\n\"System Error : Warning - could not save archive file: [" + path +
+                             "]. This is a SERIOUS error, please check the computer your Agent is "
+                             "running on ASAP!\",");
     EXPECT_TRUE(exists("debug.txt"));
 }
 

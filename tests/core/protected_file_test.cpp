@@ -241,7 +241,7 @@ protected:
         return path;
     }
     void expect_no_failure() {
-        EXPECT_EQ(core.ws.errors, "");
+        EXPECT_EQ(ws.errors, "");
         EXPECT_TRUE(core.logs.error_memo.empty())
             << qPrintable(core.logs.error_memo.lines().join('|'));
     }
@@ -261,11 +261,11 @@ TEST_F(ProtectedFilesTest, StoredTaskOpensToTheEditorLines) {
         needs.key = key;
         const QString dest = home.file("tasks/user1.ovc");
 
-        pf.store_task_file(dest, "gui", lines);
+        pf.store_task_file(dest, "gui", ws.errors, lines);
         EXPECT_EQ(get(dest), file_crypt_bytes(plain, key));
 
         put(pf.task_working_copy(), "stale");
-        ASSERT_TRUE(pf.open_task_file(dest));
+        ASSERT_TRUE(pf.open_task_file(dest, ws.errors));
         QStringList back;
         ASSERT_TRUE(read_lines(pf.task_working_copy(), back));
         EXPECT_EQ(back, lines);
@@ -276,11 +276,11 @@ TEST_F(ProtectedFilesTest, StoredTaskOpensToTheEditorLines) {
 }
 
 TEST_F(ProtectedFilesTest, DirectStoreEnciphersTheWorkingCopyAsWritten) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     put(pf.task_working_copy(), "Label\r\n[lock]\r\nBody");
     const QString dest = home.file("tasks/user7.ovc");
 
-    pf.store_task_file(dest, "direct", {"editor text must not be used"});
+    pf.store_task_file(dest, "direct", ws.errors, {"editor text must not be used"});
 
     EXPECT_EQ(get(dest), file_crypt_bytes("Label\r\n[lock]\r\nBody", ""));
     EXPECT_EQ(ui.boxes,
@@ -303,13 +303,13 @@ TEST_F(ProtectedFilesTest, ImportStoresUnderTheNameLessFourCharactersPlusOvc) {
         const QString source = picked(r.source, plain);
         ui.boxes.clear();
 
-        pf.import_protected_file(source);
+        pf.import_protected_file(source, ws.errors);
 
         EXPECT_EQ(get(home.file("attach/") + r.stored), file_crypt_bytes(plain, ""));
         EXPECT_EQ(ui.boxes,
                   QStringList{"File: " + source + " has been successfully added to Orvane"});
     }
-    EXPECT_EQ(core.settings.attach_path, QStringList{home.file("attach/")})
+    EXPECT_EQ(settings.attach_path, QStringList{home.file("attach/")})
         << "\"Use local\" on an empty list";
     EXPECT_EQ(rebuilds, 4);
     expect_no_failure();
@@ -320,24 +320,24 @@ TEST_F(ProtectedFilesTest, ImportGoesToTheFirstAttachmentDirectory) {
     QDir().mkpath(shared);
     const QString source = picked("offer.htm", "<html>offer</html>");
 
-    core.settings.attach_path = {shared, home.file("attach/")}; // no trailing "/" on the first
-    pf.import_protected_file(source);
+    settings.attach_path = {shared, home.file("attach/")}; // no trailing "/" on the first
+    pf.import_protected_file(source, ws.errors);
     EXPECT_EQ(get(shared + "/offer.ovc"), file_crypt_bytes("<html>offer</html>", ""));
     EXPECT_FALSE(exists("attach/offer.ovc"));
 
-    core.settings.attach_path = {"", shared}; // an empty first line means the local folder
-    pf.import_protected_file(source);
+    settings.attach_path = {"", shared}; // an empty first line means the local folder
+    pf.import_protected_file(source, ws.errors);
     EXPECT_EQ(get(home.file("attach/offer.ovc")), file_crypt_bytes("<html>offer</html>", ""));
-    EXPECT_EQ(core.settings.attach_path, QStringList({"", shared}));
+    EXPECT_EQ(settings.attach_path, QStringList({"", shared}));
     expect_no_failure();
 }
 
 TEST_F(ProtectedFilesTest, ImportedTemplateOpensAndReplacesTheOlderOne) {
     needs.key = "orvane";
-    pf.import_protected_file(picked("offer.htm", "<html>first version</html>"));
-    pf.import_protected_file(picked("offer.htm", "<html>second</html>"));
+    pf.import_protected_file(picked("offer.htm", "<html>first version</html>"), ws.errors);
+    pf.import_protected_file(picked("offer.htm", "<html>second</html>"), ws.errors);
 
-    ASSERT_TRUE(pf.open_html_template("offer"));
+    ASSERT_TRUE(pf.open_html_template("offer", ws.errors));
     EXPECT_EQ(get(pf.template_working_copy()), "<html>second</html>");
     EXPECT_EQ(get(home.file("create/working.ovc")), "<html>second</html>");
     expect_no_failure();
@@ -358,7 +358,7 @@ TEST_F(ProtectedFilesTest, TemplateNameWithoutExtensionIsLookedUpAsOvc) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         looked_up.clear();
-        ASSERT_TRUE(pf.open_html_template(r.name));
+        ASSERT_TRUE(pf.open_html_template(r.name, ws.errors));
         EXPECT_EQ(looked_up, QStringList{r.looked_up});
         EXPECT_EQ(get(pf.template_working_copy()), r.opened);
     }
@@ -370,18 +370,18 @@ TEST_F(ProtectedFilesTest, IndexedPathWithSpacesOpens) {
     QDir().mkpath(dir);
     put(dir + "offer.ovc", file_crypt_bytes("spaced", ""));
     needs.find = [&](const QString&) { return QString(dir + "offer.ovc").replace(' ', '^'); };
-    ASSERT_TRUE(pf.open_html_template("offer"));
+    ASSERT_TRUE(pf.open_html_template("offer", ws.errors));
     EXPECT_EQ(get(pf.template_working_copy()), "spaced");
     expect_no_failure();
 }
 
 TEST_F(ProtectedFilesTest, UnknownTemplateIsAProblemOfTheMessage) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     put(pf.template_working_copy(), "previous");
 
-    EXPECT_FALSE(pf.open_html_template("nosuch"));
+    EXPECT_FALSE(pf.open_html_template("nosuch", ws.errors));
 
-    EXPECT_EQ(core.ws.errors, "\r\n\"Create : Unknown HTML template [nosuch]\",");
+    EXPECT_EQ(ws.errors, "\r\n\"Create : Unknown HTML template [nosuch]\",");
     EXPECT_EQ(core.logs.error_memo.lines(), QStringList{"Warning: Unknown template [GOP1]"});
     EXPECT_EQ(core.logs.testmemo.lines(), QStringList{"Warning: Unknown template [GOP1]"});
     EXPECT_TRUE(ui.boxes.isEmpty());
@@ -394,7 +394,7 @@ TEST_F(ProtectedFilesTest, UnknownTemplateIsAProblemOfTheMessage) {
 struct FailureRow {
     const char* name;
     std::function<std::optional<bool>(ProtectedFiles&, orv::test::FakeFileNeeds&, Core&,
-                                      QTemporaryDir&)>
+                                      QTemporaryDir&, QString&)>
         act;
     QString code, log_line, box_text;
     QString kept; // working copy that must keep its content
@@ -406,62 +406,67 @@ void PrintTo(const FailureRow& r, std::ostream* os) {
 
 const FailureRow kFailures[] = {
     {"import_missing_source",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
-         pf.import_protected_file(t.filePath("missing.htm"));
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t, QString& problems) {
+         pf.import_protected_file(t.filePath("missing.htm"), problems);
          return std::optional<bool>();
      },
      "FOE1", "Global Error: File access failed [FOE1]",
      "File Output Error [FOE1] - Please contact tech tech support", ""},
     {"import_into_missing_folder",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir& t) {
-         core.settings.attach_path = {t.filePath("gone/")};
-         pf.import_protected_file(core.home.file("tasks/working.ovc"));
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir& t,
+        QString& problems) {
+         core.store.change([&t](Settings& s) { s.attach_path = {t.filePath("gone/")}; });
+         pf.import_protected_file(core.home.file("tasks/working.ovc"), problems);
          return std::optional<bool>();
      },
      "FOE1", "Global Error: File access failed [FOE1]",
      "File Output Error [FOE1] - Please contact tech tech support", ""},
     {"store_into_missing_folder",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
-         pf.store_task_file(t.filePath("gone/user1.ovc"), "direct");
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t, QString& problems) {
+         pf.store_task_file(t.filePath("gone/user1.ovc"), "direct", problems);
          return std::optional<bool>();
      },
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", "tasks/working.ovc"},
     {"store_without_working_copy",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir&) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core& core, QTemporaryDir&,
+        QString& problems) {
          QFile::remove(pf.task_working_copy());
-         pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct");
+         pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct", problems);
          return std::optional<bool>();
      },
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", ""},
     {"store_index_rebuild_throws",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core& core, QTemporaryDir&) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core& core, QTemporaryDir&,
+        QString& problems) {
          needs.rebuild = [] { throw FileError("attach/attach.txt", "disk full"); };
-         pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct");
+         pf.store_task_file(core.home.file("tasks/user1.ovc"), "direct", problems);
          return std::optional<bool>();
      },
      "STO1", "Global Error: Drive access error [STO1]",
      "Task Output Error [STO1] - please contact tech tech support", "tasks/working.ovc"},
     {"template_file_gone",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir& t) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir& t,
+        QString& problems) {
          needs.find = [&t](const QString&) { return t.filePath("gone.ovc"); };
-         return std::optional<bool>(pf.open_html_template("gone"));
+         return std::optional<bool>(pf.open_html_template("gone", problems));
      },
      "GOP2", "Global Error: Drive access error [GOP2]",
      "File Import Error [GOP2] - please call tech support!", "create/working.ovc"},
     {"template_lookup_throws",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir&) {
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds& needs, Core&, QTemporaryDir&,
+        QString& problems) {
          needs.find = [](const QString&) -> QString {
              throw FileError("attach/attach.txt", "gone");
          };
-         return std::optional<bool>(pf.open_html_template("offer"));
+         return std::optional<bool>(pf.open_html_template("offer", problems));
      },
      "GOP2", "Global Error: Drive access error [GOP2]",
      "File Import Error [GOP2] - please call tech support!", "create/working.ovc"},
     {"task_file_missing",
-     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t) {
-         return std::optional<bool>(pf.open_task_file(t.filePath("user9.ovc")));
+     [](ProtectedFiles& pf, orv::test::FakeFileNeeds&, Core&, QTemporaryDir& t, QString& problems) {
+         return std::optional<bool>(pf.open_task_file(t.filePath("user9.ovc"), problems));
      },
      "GTO1", "Global Error: Drive access error [GTO1]",
      "Task Import Error [GTO1] - please call tech support!", "tasks/working.ovc"},
@@ -472,19 +477,19 @@ class ProtectedFilesFailure : public ProtectedFilesTest,
 
 TEST_P(ProtectedFilesFailure, ReportsTheDriveProblem) {
     const auto& [row, popups] = GetParam();
-    core.settings.support_popupmsgs = popups;
+    settings.support_popupmsgs = popups;
     put(pf.task_working_copy(), "previous task");
     put(pf.template_working_copy(), "previous template");
     const QByteArray kept_before = row.kept.isEmpty() ? QByteArray() : file_bytes(row.kept);
 
     std::optional<bool> result;
-    ASSERT_NO_THROW(result = row.act(pf, needs, core, tmp));
+    ASSERT_NO_THROW(result = row.act(pf, needs, core, tmp, ws.errors));
 
     if (result) {
         EXPECT_FALSE(*result);
     }
     EXPECT_EQ(
-        core.ws.errors,
+        ws.errors,
         "\r\n\"Import : Global Error: Cannot access drive, Please check your computer and call "
         "tech support [" +
             row.code + "]\",");

@@ -20,7 +20,7 @@ protected:
               two + "brochure.pdf", two + "extra.doc", two + "sub/hidden.pdf",
               shared.filePath("outside.txt"), home.file("outside.txt")})
             write_text(f, "x");
-        core.settings.attach_path = {shared.filePath("dir one"), "", two};
+        settings.attach_path = {shared.filePath("dir one"), "", two};
         store.rebuild_attachment_index();
     }
 
@@ -45,12 +45,12 @@ TEST_F(AttachmentsTest, IndexListsEveryFileOfEachDirectoryInOrder) {
     EXPECT_EQ(file_bytes("attach/attach.txt"), names.join("\r\n").toUtf8() + "\r\n");
 
     // No directories set: the data home's own folder, and the setting stays as it was.
-    core.settings.attach_path.clear();
+    settings.attach_path.clear();
     write_text(home.file("attach/local file.doc"), "x");
     store.rebuild_attachment_index();
     EXPECT_EQ(store.attach_withpaths(), QStringList({caret(home.file("attach/attach.txt")),
                                                      caret(home.file("attach/local file.doc"))}));
-    EXPECT_TRUE(core.settings.attach_path.isEmpty());
+    EXPECT_TRUE(settings.attach_path.isEmpty());
 }
 
 // Only plain files and links to them count; hidden files, folders, links to folders and broken
@@ -60,7 +60,7 @@ TEST_F(AttachmentsTest, IndexTakesPlainFilesAndLinksToThemOnly) {
     ASSERT_TRUE(QFile::link(one + "readme", two + "link.pdf"));
     ASSERT_TRUE(QFile::link(two + "sub", two + "dirlink"));
     ASSERT_TRUE(QFile::link(two + "nowhere", two + "broken.pdf"));
-    core.settings.attach_path = {two};
+    settings.attach_path = {two};
     store.rebuild_attachment_index();
     EXPECT_EQ(store.attachments(), QStringList({"brochure.pdf", "extra.doc", "link.pdf"}));
 }
@@ -88,7 +88,7 @@ TEST_F(AttachmentsTest, FindAttachmentTrimsAddsTheTemplateExtensionAndTakesTheFi
         EXPECT_EQ(store.find_attachment(r.name), want) << r.name;
     }
     EXPECT_TRUE(ui.boxes.isEmpty());
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     store.find_attachment("hidden.pdf");
     EXPECT_EQ(ui.boxes,
               QStringList{"Warning - Unknown attachment [hidden.pdf], file could not be found!"});
@@ -101,36 +101,36 @@ TEST_F(AttachmentsTest, NineSlotsThenTooMany) {
                              in_one("readme"),       in_two("extra.doc"), in_one("Brochure.PDF"),
                              in_one("offer.ovc"),    in_two("extra.doc"), in_one("readme")};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(store.attach_file(names[i]), "") << names[i];
-        EXPECT_EQ(core.ws.attach_slot, i + 1);
-        EXPECT_EQ(core.ws.attach_files[i], paths[i]);
+        EXPECT_EQ(store.attach_file(ws, names[i]), "") << names[i];
+        EXPECT_EQ(ws.attach_slot, i + 1);
+        EXPECT_EQ(ws.attach_files[i], paths[i]);
     }
     const QString listed = "brochure.pdf , offer.ovc , Price List.txt , readme , extra.doc , "
                            "brochure.pdf , offer.ovc , extra.doc , readme ";
-    EXPECT_EQ(core.ws.attach_names, listed);
+    EXPECT_EQ(ws.attach_names, listed);
 
-    EXPECT_EQ(store.attach_file("extra.doc"), "toomanyattach");
-    EXPECT_EQ(core.ws.attach_slot, 0);
-    EXPECT_EQ(core.ws.attach_names, listed);
+    EXPECT_EQ(store.attach_file(ws, "extra.doc"), "toomanyattach");
+    EXPECT_EQ(ws.attach_slot, 0);
+    EXPECT_EQ(ws.attach_names, listed);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(core.ws.attach_files[i], paths[i]);
+        EXPECT_EQ(ws.attach_files[i], paths[i]);
 }
 
 TEST_F(AttachmentsTest, AttachTakesTheFirstEmptySlotAndOnlyIndexedNames) {
-    core.ws.attach_files[0] = "earlier";
-    EXPECT_EQ(store.attach_file("hidden.pdf"), "error"); // in a subfolder, not indexed
-    EXPECT_EQ(store.attach_file("offer"), "error");      // attach takes names as they are
-    EXPECT_EQ(store.attach_file("extra.doc"), "");
-    EXPECT_EQ(core.ws.attach_slot, 2);
-    EXPECT_EQ(core.ws.attach_files[1], in_two("extra.doc"));
+    ws.attach_files[0] = "earlier";
+    EXPECT_EQ(store.attach_file(ws, "hidden.pdf"), "error"); // in a subfolder, not indexed
+    EXPECT_EQ(store.attach_file(ws, "offer"), "error");      // attach takes names as they are
+    EXPECT_EQ(store.attach_file(ws, "extra.doc"), "");
+    EXPECT_EQ(ws.attach_slot, 2);
+    EXPECT_EQ(ws.attach_files[1], in_two("extra.doc"));
 
     // A file added later is attachable only once the index knows it.
     write_text(two + "late.pdf", "x");
-    EXPECT_EQ(store.attach_file("late.pdf"), "error");
-    core.settings.set_autoupdate = true;
-    EXPECT_EQ(store.attach_file("late.pdf"), "");
-    EXPECT_EQ(core.ws.attach_files[2], in_two("late.pdf"));
-    EXPECT_EQ(core.ws.attach_names, "extra.doc , late.pdf ");
+    EXPECT_EQ(store.attach_file(ws, "late.pdf"), "error");
+    settings.set_autoupdate = true;
+    EXPECT_EQ(store.attach_file(ws, "late.pdf"), "");
+    EXPECT_EQ(ws.attach_files[2], in_two("late.pdf"));
+    EXPECT_EQ(ws.attach_names, "extra.doc , late.pdf ");
 }
 
 // An `attach` name only ever selects an index entry: parent steps, paths (even of indexed or
@@ -157,12 +157,12 @@ TEST_F(AttachmentsTest, AttachNamesNeverReachAFileOutsideTheIndex) {
     for (const QString& n : names) {
         EXPECT_FALSE(store.in_index(n)) << qPrintable(n);
         EXPECT_EQ(store.find_attachment(n), "") << qPrintable(n);
-        EXPECT_EQ(store.attach_file(n), "error") << qPrintable(n);
+        EXPECT_EQ(store.attach_file(ws, n), "error") << qPrintable(n);
     }
-    for (const QString& slot : core.ws.attach_files)
+    for (const QString& slot : ws.attach_files)
         EXPECT_EQ(slot, "");
-    EXPECT_EQ(core.ws.attach_names, "");
-    EXPECT_FALSE(store.create_from_template("offer")); // no protected templates given
+    EXPECT_EQ(ws.attach_names, "");
+    EXPECT_FALSE(store.create_from_template(ws, "offer")); // no protected templates given
 }
 
 TEST_F(AttachmentsTest, TemplateListTakesEveryDirectoryInOrder) {
@@ -185,18 +185,17 @@ protected:
         protect_needs.find = [this](const QString& n) { return files.find_attachment(n); };
         protect_needs.rebuild = [this] { files.rebuild_attachment_index(); };
         files.use_templates(protect, keys, exec);
-        key_sources.gcv = [this] {
-            if (core.msg_counter_value.isEmpty())
-                core.msg_counter_value = "A-" + QString::number(++taken);
-            return core.msg_counter_value;
+        key_sources.gcv = [this](WorkState& w) {
+            if (w.counter_value.isEmpty()) w.counter_value = "A-" + QString::number(++taken);
+            return w.counter_value;
         };
         write_lines(home.file("data/items.ovc"),
                     {"W-100", "$120", "http://example.com/w100",
                      "\"Blue widget\",\"Made of steel\"", "W-200", "$80", "http://example.com/w200",
                      "\"Green widget\""});
         items.load_catalogue();
-        core.settings.blankURL = "http://example.com/blank.gif";
-        core.settings.file_val = "11"; // the message gets ID 12
+        settings.blankURL = "http://example.com/blank.gif";
+        settings.file_val = "11"; // the message gets ID 12
         store_template("offer.ovc", kOffer);
     }
 
@@ -235,8 +234,9 @@ protected:
 // Two creates from one template in one message: each starts again at the first used item and
 // takes its own counter value, and the message keeps the last one it took.
 TEST_F(CreateTest, CreateFillsTheTemplateForTheUsedItems) {
-    const auto r = run(cmdmsg({"use W-100", "use W-200", "msg ref [counter]", "attach brochure.pdf",
-                               "create Offer.", "create offer", "msg again [counter]"}));
+    const auto r =
+        decode(cmdmsg({"use W-100", "use W-200", "msg ref [counter]", "attach brochure.pdf",
+                       "create Offer.", "create offer", "msg again [counter]"}));
     EXPECT_EQ(r.errors, "");
     auto page = [](const char* counter) {
         return QByteArray(
@@ -251,7 +251,6 @@ TEST_F(CreateTest, CreateFillsTheTemplateForTheUsedItems) {
     EXPECT_EQ(file_bytes("create/12_2_offer.html"), page("A-2"));
     EXPECT_EQ(file_bytes("create/12_3_offer.html"), page("A-3"));
 
-    const WorkState& ws = core.ws;
     EXPECT_EQ(ws.attach_files[0], home.file("attach/brochure.pdf"));
     EXPECT_EQ(ws.attach_files[1], home.file("create/12_2_offer.html"));
     EXPECT_EQ(ws.attach_files[2], home.file("create/12_3_offer.html"));
@@ -265,7 +264,7 @@ TEST_F(CreateTest, CreateFillsTheTemplateForTheUsedItems) {
 // However a create fails, the slot it took is given up: the enciphered template never goes out
 // in place of the page.
 TEST_F(CreateTest, AFailedCreateReportsAndLeavesNoTemplateInTheSlot) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     const QString gone = home.file("attach/gone.ovc");
     const struct {
         const char* name;
@@ -301,14 +300,14 @@ TEST_F(CreateTest, AFailedCreateReportsAndLeavesNoTemplateInTheSlot) {
         QDir().mkpath(home.file("create"));
         core.logs.error_memo.clear();
         ui.boxes.clear();
-        core.settings.file_val = "11";
+        settings.file_val = "11";
         row.setup();
-        const auto r = run(cmdmsg({"attach brochure.pdf", "create gone", "attach price list.txt"}));
+        const auto r =
+            decode(cmdmsg({"attach brochure.pdf", "create gone", "attach price list.txt"}));
         EXPECT_EQ(r.errors, QString(row.errors).replace("%1", gone));
         EXPECT_EQ(ui.boxes, QStringList{QString(row.box).replace("%1", gone)});
         EXPECT_EQ(core.logs.error_memo.lines(),
                   *row.warning ? QStringList{row.warning} : QStringList());
-        const WorkState& ws = core.ws;
         EXPECT_EQ(ws.attach_files[0], home.file("attach/brochure.pdf"));
         // The slot given up is the next one taken.
         EXPECT_EQ(ws.attach_files[1], home.file("attach/price^list.txt"));
@@ -322,13 +321,13 @@ TEST_F(CreateTest, AFailedCreateReportsAndLeavesNoTemplateInTheSlot) {
 // given up as well.
 TEST_F(CreateTest, AnUnknownTemplateIsReportedByTheProtectedFiles) {
     core.logs.error_memo.clear();
-    core.ws.attach_files[0] = home.file("attach/brochure.pdf");
-    core.ws.attach_slot = 1;
-    EXPECT_FALSE(files.create_from_template("nosuch, "));
-    EXPECT_EQ(core.ws.errors, "\r\n\"Create : Unknown HTML template [nosuch]\",");
+    ws.attach_files[0] = home.file("attach/brochure.pdf");
+    ws.attach_slot = 1;
+    EXPECT_FALSE(files.create_from_template(ws, "nosuch, "));
+    EXPECT_EQ(ws.errors, "\r\n\"Create : Unknown HTML template [nosuch]\",");
     EXPECT_EQ(core.logs.error_memo.lines(), QStringList{"Warning: Unknown template [GOP1]"});
-    EXPECT_EQ(core.ws.attach_files[0], "");
-    EXPECT_EQ(core.ws.attach_names, "");
+    EXPECT_EQ(ws.attach_files[0], "");
+    EXPECT_EQ(ws.attach_names, "");
     EXPECT_EQ(created(), QStringList());
 }
 
@@ -359,18 +358,18 @@ TEST_F(CreateTest, PathsInCreateAndAttachNamesNeverReachAFile) {
         lines << "create " + n << "attach " + n;
     lines << "attach ../outside.htm"
           << "attach " + outside;
-    const auto r = run(cmdmsg(lines));
-    for (const QString& slot : core.ws.attach_files)
+    const auto r = decode(cmdmsg(lines));
+    for (const QString& slot : ws.attach_files)
         EXPECT_EQ(slot, "");
     EXPECT_EQ(r.errors.count("bad attachment name/ path"), lines.size());
     EXPECT_EQ(created(), QStringList());
 
     // Straight into the create step, as if an `attach` had let the name through.
     for (const QString& n : names) {
-        core.ws.attach_files[0] = home.file("attach/offer.ovc");
-        core.ws.attach_slot = 1;
-        EXPECT_FALSE(files.create_from_template(n)) << qPrintable(n);
-        EXPECT_EQ(core.ws.attach_files[0], "") << qPrintable(n);
+        ws.attach_files[0] = home.file("attach/offer.ovc");
+        ws.attach_slot = 1;
+        EXPECT_FALSE(files.create_from_template(ws, n)) << qPrintable(n);
+        EXPECT_EQ(ws.attach_files[0], "") << qPrintable(n);
     }
     EXPECT_EQ(created(), QStringList());
     EXPECT_EQ(QDir(away.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),

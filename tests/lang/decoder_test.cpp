@@ -30,7 +30,7 @@ TEST_F(DecoderTest, IdentificationByNameAndCode) {
     for (const Row& r : rows)
         EXPECT_EQ(run(r.text).status, QLatin1String(r.status)) << r.text;
 
-    core.settings.agent_code = "AbC";
+    settings.agent_code = "AbC";
     EXPECT_EQ(run("sally\nAbC\nmsg Jane here").status, "send");
     const auto refused = run("sally\nabc\nmsg Jane here");
     EXPECT_EQ(refused.status, "ignored_sec");
@@ -105,12 +105,13 @@ TEST_F(DecoderTest, FramingAttachmentNoteAndHeaderBlock) {
 TEST_F(DecoderTest, HtmlMessagesAreRunWhenIdentifiedAndWarned) {
     MessageInfo html{
         "ann@example.com", "multipart/alternative", {"text/plain", "text/html"}, false, {}};
-    core.ws.test_mode = true;
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nmsg Jane here\n"), html), OutStatus::Send);
-    EXPECT_EQ(core.ws.reject_addr, "ann@example.com");
-    EXPECT_EQ(core.ws.errors, "\r\n\"Warning : Message ignored as it contains HTML formatting\",");
-    core.ws.errors.clear();
-    EXPECT_EQ(decoder.DMC(split_lines("Nobody\n0\nmsg Jane here\n"), html), OutStatus::IgnoredSec);
+    ws.test_mode = true;
+    EXPECT_EQ(decoder.DMC(ws, split_lines("Sally\n1234\nmsg Jane here\n"), html), OutStatus::Send);
+    EXPECT_EQ(ws.reject_addr, "ann@example.com");
+    EXPECT_EQ(ws.errors, "\r\n\"Warning : Message ignored as it contains HTML formatting\",");
+    ws.errors.clear();
+    EXPECT_EQ(decoder.DMC(ws, split_lines("Nobody\n0\nmsg Jane here\n"), html),
+              OutStatus::IgnoredSec);
 }
 
 // "Read the plain text of HTML mail": the plain part of a top-level alternative is the CmdMsg,
@@ -127,7 +128,7 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
         "jane@example.com", "multipart/mixed", {"text/plain", "text/html"}, false, {}};
     const QString html_warning =
         "\r\n\"Warning : Message ignored as it contains HTML formatting\",";
-    core.ws.test_mode = true;
+    ws.test_mode = true;
     const MessageInfo plain{"jane@example.com", "text/plain", {"text/plain"}, false, {}};
     struct Row {
         bool setting;
@@ -144,25 +145,26 @@ TEST_F(DecoderTest, ThePlainAlternativeIsReadOnlyWhenTheOwnerSaysSo) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(qPrintable(r.message->content_type + (r.setting ? " on" : " off")));
-        core.settings.Ctrl_readplaintext = r.setting;
-        core.ws.errors.clear();
-        EXPECT_EQ(out_status_word(decoder.DMC(html_lines, *r.message)), QLatin1String(r.status));
-        EXPECT_EQ(core.ws.errors.startsWith(html_warning), r.warned) << qPrintable(core.ws.errors);
-        EXPECT_EQ(core.ws.reject_addr.isEmpty(), !r.warned);
-        EXPECT_EQ(core.ws.text_kind, r.kind);
+        settings.Ctrl_readplaintext = r.setting;
+        ws.errors.clear();
+        EXPECT_EQ(out_status_word(decoder.DMC(ws, html_lines, *r.message)),
+                  QLatin1String(r.status));
+        EXPECT_EQ(ws.errors.startsWith(html_warning), r.warned) << qPrintable(ws.errors);
+        EXPECT_EQ(ws.reject_addr.isEmpty(), !r.warned);
+        EXPECT_EQ(ws.text_kind, r.kind);
     }
-    core.settings.Ctrl_readplaintext = true;
-    core.ws.errors.clear();
-    decoder.DMC(html_lines, phone);
-    EXPECT_EQ(body(core.ws.test_reply), QStringList({"Jane here "}));
-    EXPECT_EQ(core.ws.cmd_text, "Sally\r\n1234\r\nmsg Jane here");
-    EXPECT_TRUE(core.ws.errors.isEmpty()) << qPrintable(core.ws.errors);
+    settings.Ctrl_readplaintext = true;
+    ws.errors.clear();
+    decoder.DMC(ws, html_lines, phone);
+    EXPECT_EQ(body(ws.test_reply), QStringList({"Jane here "}));
+    EXPECT_EQ(ws.cmd_text, "Sally\r\n1234\r\nmsg Jane here");
+    EXPECT_TRUE(ws.errors.isEmpty()) << qPrintable(ws.errors);
 }
 
 // Web and phone editors put no-break spaces after words and at line ends, and indent with tabs;
 // the owner typed blanks. What was sent is quoted to the owner as it came.
 TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     struct Row {
         const char* name;
         QString text;
@@ -196,21 +198,22 @@ TEST_F(DecoderTest, TabsAndUnicodeSpacesAreTheBlanksTheyStandFor) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const auto out = run(r.text);
+        const auto out = decode(r.text);
         EXPECT_EQ(out.status, "send");
         EXPECT_TRUE(out.errors.isEmpty()) << qPrintable(out.errors);
         EXPECT_EQ(body(out.reply), r.body);
-        EXPECT_EQ(core.ws.msgto, QLatin1String(r.msgto));
-        EXPECT_EQ(core.ws.subj, QLatin1String(r.subj));
-        EXPECT_EQ(core.ws.cmd_text, split_lines(r.text).join("\r\n"));
+        EXPECT_EQ(ws.msgto, QLatin1String(r.msgto));
+        EXPECT_EQ(ws.subj, QLatin1String(r.subj));
+        EXPECT_EQ(ws.cmd_text, split_lines(r.text).join("\r\n"));
     }
 }
 
 TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
-    core.settings.file_val = "41";
-    EXPECT_EQ(decoder.DMC(
-                  split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")),
-              OutStatus::Send);
+    settings.file_val = "41";
+    EXPECT_EQ(
+        decoder.DMC(
+            ws, split_lines("Sally\n1234\nemail ann@example.com\nabout your order\nmsg Jane\n")),
+        OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
     const OutMsg& m = outbox.entries()[0];
     EXPECT_EQ(m.msgID, 42);
@@ -218,6 +221,32 @@ TEST_F(DecoderTest, QueuesOneOutMsgOutsideTestMode) {
     EXPECT_EQ(m.subj, "Your Order ");
     EXPECT_EQ(m.body, "Jane \r\n");
     EXPECT_EQ(core.last_module, "Queue mail [end]");
+}
+
+// Each CmdMsg is decoded in a work state of its own: what one customer's CmdMsg ordered (an SMS
+// still waiting for its text, a fax, an item, its message ID) never goes with the next reply.
+TEST_F(DecoderTest, NothingOfOneCmdMsgGoesWithTheNext) {
+    settings.file_val = "41";
+    WorkState ann, bob, stranger;
+    decoder.DMC(ann, split_lines("Sally\n1234\nemail ann@example.com\nasfax 555-0199\nuse "
+                                 "W-100\nmsg Your [item], Jane\nassms 555-0100\n"));
+    decoder.DMC(bob, split_lines("Sally\n1234\nemail bob@example.com\nmsg Thanks[item], Jane\n"));
+    decoder.DMC(stranger, split_lines("Nobody\n0000\nmsg hello\n"));
+    ASSERT_EQ(outbox.entries().size(), 3);
+    const OutMsg& first = outbox.entries()[0];
+    EXPECT_EQ(first.msgID, 42);
+    EXPECT_EQ(first.fax_to, "555-0199 ");
+    EXPECT_EQ(first.sms_to, "555-0100 ");
+    EXPECT_EQ(first.body, "Your W-100, Jane \r\n");
+
+    const OutMsg& second = outbox.entries()[1];
+    EXPECT_EQ(second.msgID, 43);
+    EXPECT_EQ(second.msgto, "bob@example.com");
+    EXPECT_EQ(second.fax_to, "");
+    EXPECT_EQ(second.sms_to, "");
+    EXPECT_EQ(second.sms_text, "");
+    EXPECT_EQ(second.body, "Thanks, Jane \r\n");
+    EXPECT_EQ(outbox.entries()[2].msgID, 0) << "an unidentified CmdMsg takes no ID";
 }
 
 TEST_F(DecoderTest, HostileInputDecodesToTheEnd) {
@@ -232,12 +261,12 @@ TEST_F(DecoderTest, HostileInputDecodesToTheEnd) {
     QString brackets;
     for (int i = 0; i < 20000; ++i)
         brackets += (i % 2 ? "<[ " : "[< ");
-    core.ws.test_mode = true;
-    vars.set_variable(1, "[var1] [var1]");
-    for (const QString& text : {QString("Sally\n1234\n") + binary,
-                                QString("Sally\n1234\n") + QString(QChar(0)) + "msg \0x",
-                                "Sally\n1234\n" + megaline, many, "Sally\n1234\nmsg " + brackets,
-                                "Sally\n1234\nmsg [var1] and [footer] " + brackets.left(2000)}) {
+    // A variable whose value names itself.
+    const QString self = "Sally\n1234\nvar1 [var1] [var1]\nmsg [var1] and [footer] ";
+    for (const QString& text :
+         {QString("Sally\n1234\n") + binary,
+          QString("Sally\n1234\n") + QString(QChar(0)) + "msg \0x", "Sally\n1234\n" + megaline,
+          many, "Sally\n1234\nmsg " + brackets, self + brackets.left(2000)}) {
         const auto r = run(text);
         EXPECT_FALSE(r.status.isEmpty());
     }

@@ -11,12 +11,11 @@ using Mode = Executor::Mode;
 class ExecutorTest : public orv::test::LangFixture {
 protected:
     QString out(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::Output);
+        return exec.execute(ws, command, arg, Mode::Output);
     }
     QString text(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::CmdText);
+        return exec.execute(ws, command, arg, Mode::CmdText);
     }
-    WorkState& ws = core.ws;
 };
 
 } // namespace
@@ -40,7 +39,7 @@ TEST_F(ExecutorTest, RecipientCommands) {
                          "cc email address [nope ]\",");
     EXPECT_EQ(ws.msgto, "plain@example.com");
 
-    core.settings.support_blanking = true;
+    settings.support_blanking = true;
     out("name", "!!! ");
     EXPECT_EQ(ws.name, "Name:______________________________");
 
@@ -89,9 +88,9 @@ TEST_F(ExecutorTest, SmsOrderTakesTheNextMessageLine) {
 }
 
 TEST_F(ExecutorTest, SmsShorthandWhenEnabled) {
-    core.settings.sms_list = {"GR8=great", "THX=thank_you"};
+    settings.sms_list = {"GR8=great", "THX=thank_you"};
     EXPECT_EQ(exec.sms_shorthand("GR8! thx"), "GR8! thx"); // "Enable SMS" off
-    core.settings.support_sms = true;
+    settings.support_sms = true;
     EXPECT_EQ(exec.sms_shorthand("GR8!"), " great");
     EXPECT_EQ(exec.sms_shorthand("thx, see you"), " thank you see you");
     out("msg", "<msg gr8> day ");
@@ -99,13 +98,13 @@ TEST_F(ExecutorTest, SmsShorthandWhenEnabled) {
 }
 
 TEST_F(ExecutorTest, EmbeddedCommands) {
-    EXPECT_EQ(exec.embedded_commands("line<br>next"), "line<br>next");
-    EXPECT_EQ(exec.embedded_commands("a <msg hello> b"), "a hello\n\r b");
-    EXPECT_EQ(exec.embedded_commands("kept < lost without its end"), "kept ");
-    EXPECT_EQ(exec.embedded_commands("<nosuch thing>x"), "x");
-    EXPECT_EQ(exec.embedded_commands("<URL www.example.com>"),
+    EXPECT_EQ(exec.embedded_commands(ws, "line<br>next"), "line<br>next");
+    EXPECT_EQ(exec.embedded_commands(ws, "a <msg hello> b"), "a hello\n\r b");
+    EXPECT_EQ(exec.embedded_commands(ws, "kept < lost without its end"), "kept ");
+    EXPECT_EQ(exec.embedded_commands(ws, "<nosuch thing>x"), "x");
+    EXPECT_EQ(exec.embedded_commands(ws, "<URL www.example.com>"),
               "Here`s a web site with more information: http://www.example.com");
-    EXPECT_EQ(exec.embedded_commands("<URL HTTP://x.org>"),
+    EXPECT_EQ(exec.embedded_commands(ws, "<URL HTTP://x.org>"),
               "Here`s a web site with more information: HTTP://x.org");
     EXPECT_TRUE(ws.test_reply.isEmpty()); // embedded output replaces, it is not a reply line
 }
@@ -148,24 +147,24 @@ TEST_F(ExecutorTest, TasksAndUnknownTasks) {
 
 TEST_F(ExecutorTest, ExpansionOfKeysAndEmbeddedCommands) {
     ws.name = "ann lee";
-    EXPECT_EQ(exec.CVM("no keys <msg here>"), "no keys <msg here>"); // no "[": left as it is
-    EXPECT_EQ(exec.CVM("Dear [firstnm], <msg [lastnm]>."), "Dear Ann, Lee\n\r.");
-    EXPECT_EQ(exec.CVM("open [firstnm"), "open [firstnm");
+    EXPECT_EQ(exec.CVM(ws, "no keys <msg here>"), "no keys <msg here>"); // no "[": left as it is
+    EXPECT_EQ(exec.CVM(ws, "Dear [firstnm], <msg [lastnm]>."), "Dear Ann, Lee\n\r.");
+    EXPECT_EQ(exec.CVM(ws, "open [firstnm"), "open [firstnm");
     // A text that names itself is expanded once.
     write_text(home.file("tasks/footer.txt"), "Bye [footer] [firstnm]\r\n");
     tasks.texts.load_system_texts();
-    EXPECT_EQ(exec.CVM("[footer] end"), "Bye  Ann end");
+    EXPECT_EQ(exec.CVM(ws, "[footer] end"), "Bye  Ann end");
     exec.html_template_mode = true;
-    EXPECT_EQ(exec.CVM("a\r\nb\nc\n\rd [firstnm]"), "a<br>b<br>c<br><br>d Ann");
+    EXPECT_EQ(exec.CVM(ws, "a\r\nb\nc\n\rd [firstnm]"), "a<br>b<br>c<br><br>d Ann");
 }
 
 // The text expansion as written: the key pass again over everything at every blank, the
 // embedded commands again over everything at every closing ">". The program's expansion must
 // give the same text while doing far less work.
 namespace {
-QString reference_cvm(Executor& e, const QString& input) {
+QString reference_cvm(Executor& e, WorkState& ws, const QString& input) {
     if (!input.contains(u'[')) return input;
-    const QString text = e.key_pass(input);
+    const QString text = e.key_pass(ws, input);
     QString out;
     bool capture = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -178,8 +177,9 @@ QString reference_cvm(Executor& e, const QString& input) {
             capture = false;
             ended = true;
         }
-        if (!capture && (c == u' ' || c == u'\n' || i == text.size() - 2)) out = e.key_pass(out);
-        if (ended) out = e.embedded_commands(out);
+        if (!capture && (c == u' ' || c == u'\n' || i == text.size() - 2))
+            out = e.key_pass(ws, out);
+        if (ended) out = e.embedded_commands(ws, out);
     }
     return out;
 }
@@ -187,9 +187,9 @@ QString reference_cvm(Executor& e, const QString& input) {
 
 TEST_F(ExecutorTest, ExpansionMatchesTheWholeTextRescan) {
     ws.name = "ann lee";
-    core.settings.Co_name = "Doe [co_city] Co";
-    core.settings.co_city = "Springfield";
-    vars.set_variable(2, "[firstnm]");
+    settings.Co_name = "Doe [co_city] Co";
+    settings.co_city = "Springfield";
+    vars.set_variable(ws, 2, "[firstnm]");
     const QStringList pieces = {
         "[firstnm]", "[lastnm]", "[co_name]", "[var2]", "[nokey]", "[",
         "]",         "<",        ">",         "<br>",   "<msg x>", "<msg [firstnm]>",
@@ -200,6 +200,6 @@ TEST_F(ExecutorTest, ExpansionMatchesTheWholeTextRescan) {
         const int n = 1 + int(rng.bounded(40));
         for (int i = 0; i < n; ++i)
             t += pieces[rng.bounded(pieces.size())];
-        EXPECT_EQ(exec.CVM(t), reference_cvm(exec, t)) << qPrintable(t);
+        EXPECT_EQ(exec.CVM(ws, t), reference_cvm(exec, ws, t)) << qPrintable(t);
     }
 }

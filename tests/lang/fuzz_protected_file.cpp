@@ -20,8 +20,11 @@ namespace {
 
 // Nothing here saves settings.
 struct NoSettingsFile : SettingsStore {
+    explicit NoSettingsFile(Settings& s) : settings(s) {}
     void SCFG() override {}
     void RCFG() override {}
+    Settings& writable() override { return settings; }
+    Settings& settings;
 };
 
 // The attachment index of this run knows one template, wherever the harness last put it.
@@ -34,8 +37,8 @@ struct OneTemplate : ProtectedFileNeeds {
 
 struct Installation {
     Installation()
-        : home(fuzz::scratch().path() + QStringLiteral("/home")), core(home, ui, no_file),
-          files(core, needs), tasks(core, files) {
+        : home(fuzz::scratch().path() + QStringLiteral("/home")), no_file(settings),
+          core(home, ui, no_file, settings), files(core, needs), tasks(core, files) {
         QString why;
         check(home.ensure(&why), "the data home is made");
         ui.keep_record = false;
@@ -46,6 +49,7 @@ struct Installation {
 
     DataHome home;
     RecordingUi ui;
+    Settings settings;
     NoSettingsFile no_file;
     Core core;
     OneTemplate needs;
@@ -56,7 +60,8 @@ struct Installation {
 void task_round_trip(Installation& in, const QString& path) {
     TaskStore& store = in.tasks.store;
     Xtasks read;
-    check(store.read_task_file(path, read), "any task file can be read");
+    QString problems;
+    check(store.read_task_file(path, read, problems), "any task file can be read");
     check(!read.label.contains(u'\r') && !read.label.contains(u'\n'), "the label is one line");
     check(read.lock.startsWith(u'['), "the lock field is one");
 
@@ -69,7 +74,7 @@ void task_round_trip(Installation& in, const QString& path) {
         return;
     }
     Xtasks again;
-    check(store.read_task_file(stored, again), "a stored task can be read");
+    check(store.read_task_file(stored, again, problems), "a stored task can be read");
     check(again == read, "a task stored and opened gives the same text");
 }
 
@@ -102,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString path = in.file(QStringLiteral("tasks/fuzz.ovc"));
     fuzz::put_file(path, enciphered);
-    check(in.files.open_task_file(path), "any protected file can be opened");
+    QString problems;
+    check(in.files.open_task_file(path, problems), "any protected file can be opened");
     check(fuzz::read_file(in.files.task_working_copy()) == plain,
           "the working copy holds the plain bytes, block by block as in memory");
 

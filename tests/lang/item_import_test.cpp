@@ -38,7 +38,7 @@ protected:
         return path;
     }
     void layout(int length, int header, int footer, int item, int price, int url, int descript) {
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.import_length = QString::number(length);
         s.import_header = QString::number(header);
         s.import_footer = QString::number(footer);
@@ -177,9 +177,9 @@ TEST_F(ItemImportTest, SeveralHundredItemsReplaceTheCatalogueAndTheOldOneIsKeptA
     EXPECT_EQ(items.itemlist().mid(4 * 123, 4),
               QStringList({"W-123", "$1,123.50", "http://example.com/w123",
                            "\"Widget 123, steel\",\"Second \"\"line\"\"\""}));
-    core.ws.use_item = "W-299";
-    ASSERT_TRUE(items.load_item("w-299"));
-    EXPECT_EQ(items.item_field("descript", false), "Widget 299, steel\r\nSecond \"line\"");
+    ws.use_item = "W-299";
+    ASSERT_TRUE(items.load_item(ws, "w-299"));
+    EXPECT_EQ(items.item_field(ws, "descript", false), "Widget 299, steel\r\nSecond \"line\"");
     EXPECT_EQ(items.item_combo().size(), n + 1);
     EXPECT_EQ(file_bytes("data/items.ovb"), list_text(kBefore).toUtf8());
     IniFile adf;
@@ -196,7 +196,7 @@ TEST_F(ItemImportTest, SeveralHundredItemsReplaceTheCatalogueAndTheOldOneIsKeptA
     EXPECT_EQ(ui.boxes.last(), "Your previous item data has been reloaded.");
     EXPECT_TRUE(import.done);
     EXPECT_EQ(items.itemlist(), kBefore);
-    EXPECT_TRUE(items.load_item("old-2"));
+    EXPECT_TRUE(items.load_item(ws, "old-2"));
     EXPECT_EQ(file_bytes("data/items.ovc"), imported);
     // Looking at an item does not bring the imported file back; the next save writes the old.
     ASSERT_TRUE(items.load_item_catalogue("OLD-2"));
@@ -267,8 +267,8 @@ TEST_F(ItemImportTest, ACatalogueThatCannotBeWrittenIsRestoredFromTheBackup) {
 
     EXPECT_EQ(import.import_items(), 0);
     EXPECT_EQ(items.itemlist(), kBefore);
-    EXPECT_TRUE(items.load_item("old-1"));
-    EXPECT_FALSE(items.load_item("a"));
+    EXPECT_TRUE(items.load_item(ws, "old-1"));
+    EXPECT_FALSE(items.load_item(ws, "a"));
     EXPECT_EQ(file_bytes("data/items.ovc"), before);
     EXPECT_EQ(file_bytes("data/items.ovb"), list_text(kBefore).toUtf8());
     EXPECT_EQ(core.logs.error_memo.lines(),
@@ -292,7 +292,7 @@ TEST_F(ItemImportTest, LayoutValuesMustBeNumbers) {
     for (const char* bad : {"x", "-1", "1.5"}) {
         ui.boxes.clear();
         layout(5, 0, 0, 0, 1, 2, 3);
-        core.settings.import_header = bad;
+        settings.import_header = bad;
         EXPECT_FALSE(import.typical_record()) << bad;
         EXPECT_EQ(import.import_items(), 0) << bad;
         EXPECT_EQ(
@@ -316,10 +316,10 @@ TEST_F(ItemImportTest, MarkingByClicks) {
     import.set_mark(ItemImport::Mark::Price);
     import.pick(2);
     import.pick(7); // outside the typical record: ignored
-    EXPECT_EQ(core.settings.import_priceidx, "2");
+    EXPECT_EQ(settings.import_priceidx, "2");
     import.set_mark(ItemImport::Mark::Footer);
     import.pick(11);
-    EXPECT_EQ(core.settings.import_footer, "11");
+    EXPECT_EQ(settings.import_footer, "11");
     EXPECT_EQ(import.import_items(), 3); // fields 2 to 10
     EXPECT_EQ(items.itemlist().mid(0, 2), QStringList({"f2", "f4"}));
 }

@@ -61,10 +61,9 @@ TEST_F(ItemsTest, LoadItemMatchesCodesInAnyCaseAndWithoutTheirSpaces) {
         {"", true, "", ""},
     };
     for (const Row& r : rows) {
-        WorkState& ws = core.ws;
         ws.item_price = ws.item_url = ws.item_descript = ws.item_qty = "kept";
         ws.item_delivery = "2 weeks";
-        EXPECT_EQ(items.load_item(r.code), r.found) << r.code;
+        EXPECT_EQ(items.load_item(ws, r.code), r.found) << r.code;
         EXPECT_EQ(ws.item_price, r.price) << r.code;
         EXPECT_EQ(ws.item_url, r.url) << r.code;
         EXPECT_EQ(ws.item_qty, r.found ? "1" : "kept") << r.code;
@@ -76,17 +75,17 @@ TEST_F(ItemsTest, LoadItemMatchesCodesInAnyCaseAndWithoutTheirSpaces) {
 TEST_F(ItemsTest, SharedCatalogueIsUsedWhenPresent) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), {"Shared One", "1", "", ""});
-    core.settings.item_path = shared.path();
-    core.settings.support_popupmsgs = true;
+    settings.item_path = shared.path();
+    settings.support_popupmsgs = true;
     ASSERT_TRUE(items.load_catalogue());
-    EXPECT_TRUE(items.load_item("sharedone"));
-    EXPECT_FALSE(items.load_item("abc123"));
+    EXPECT_TRUE(items.load_item(ws, "sharedone"));
+    EXPECT_FALSE(items.load_item(ws, "abc123"));
     EXPECT_TRUE(ui.boxes.isEmpty());
 
     // Gone: the local copy, after the finder's warning and the catalogue's own.
-    core.settings.item_path = shared.filePath("gone");
+    settings.item_path = shared.filePath("gone");
     ASSERT_TRUE(items.load_catalogue());
-    EXPECT_TRUE(items.load_item("abc123"));
+    EXPECT_TRUE(items.load_item(ws, "abc123"));
     const QString path = shared.filePath("gone/items.ovc");
     EXPECT_EQ(ui.boxes, QStringList({"Warning - could not connect to enterprise path resources [" +
                                          path + "]",
@@ -96,53 +95,53 @@ TEST_F(ItemsTest, SharedCatalogueIsUsedWhenPresent) {
 }
 
 TEST_F(ItemsTest, ItemFieldsWithTheMessagesOverrides) {
-    items.use("abc123 ");
-    EXPECT_EQ(core.ws.use_item, "ABC123");
-    EXPECT_EQ(items.item_field("price", false), "10.00");
-    EXPECT_EQ(items.item_field("delivery", false), "TBA");
-    EXPECT_EQ(items.item_field("qty", false), "1");
-    EXPECT_EQ(items.item_field("url", false), "http://example.com/abc");
-    EXPECT_EQ(items.item_field("descript", false), "Red widget, large\r\nSecond");
+    items.use(ws, "abc123 ");
+    EXPECT_EQ(ws.use_item, "ABC123");
+    EXPECT_EQ(items.item_field(ws, "price", false), "10.00");
+    EXPECT_EQ(items.item_field(ws, "delivery", false), "TBA");
+    EXPECT_EQ(items.item_field(ws, "qty", false), "1");
+    EXPECT_EQ(items.item_field(ws, "url", false), "http://example.com/abc");
+    EXPECT_EQ(items.item_field(ws, "descript", false), "Red widget, large\r\nSecond");
 
     // Using it again adds a position; the overrides go to the first.
-    items.use("ABC123");
-    items.newprice("12");
-    items.newdelivery("2 weeks");
-    items.newqty("3");
-    EXPECT_EQ(core.ws.useitem_list, QStringList({"abc123", "abc123"}));
-    EXPECT_EQ(core.ws.useprice_list, QStringList({"$12", ""}));
-    EXPECT_EQ(core.ws.usedel_list, QStringList({"2 weeks", ""}));
-    EXPECT_EQ(core.ws.useqty_list, QStringList({"3", ""}));
-    core.ws.item_price = "$1";
-    core.ws.item_delivery = core.ws.item_qty = "";
-    EXPECT_EQ(items.item_field("price", false), "$12");
-    EXPECT_EQ(items.item_field("delivery", false), "2 weeks");
-    EXPECT_EQ(items.item_field("qty", false), "3");
-    EXPECT_TRUE(core.ws.errors.isEmpty());
+    items.use(ws, "ABC123");
+    items.newprice(ws, "12");
+    items.newdelivery(ws, "2 weeks");
+    items.newqty(ws, "3");
+    EXPECT_EQ(ws.useitem_list, QStringList({"abc123", "abc123"}));
+    EXPECT_EQ(ws.useprice_list, QStringList({"$12", ""}));
+    EXPECT_EQ(ws.usedel_list, QStringList({"2 weeks", ""}));
+    EXPECT_EQ(ws.useqty_list, QStringList({"3", ""}));
+    ws.item_price = "$1";
+    ws.item_delivery = ws.item_qty = "";
+    EXPECT_EQ(items.item_field(ws, "price", false), "$12");
+    EXPECT_EQ(items.item_field(ws, "delivery", false), "2 weeks");
+    EXPECT_EQ(items.item_field(ws, "qty", false), "3");
+    EXPECT_TRUE(ws.errors.isEmpty());
 
     // No URL: the alternative only while "If blank use:" is on.
-    items.use("gadget");
-    core.settings.item_alturl = "http://example.com/all";
-    EXPECT_EQ(items.item_field("url", false), "");
-    core.settings.item_usealturl = true;
-    EXPECT_EQ(items.item_field("url", false), "http://example.com/all");
+    items.use(ws, "gadget");
+    settings.item_alturl = "http://example.com/all";
+    EXPECT_EQ(items.item_field(ws, "url", false), "");
+    settings.item_usealturl = true;
+    EXPECT_EQ(items.item_field(ws, "url", false), "http://example.com/all");
 }
 
 TEST_F(ItemsTest, AskingWithoutAnItemIsAProblemOutsideTemplates) {
-    EXPECT_EQ(items.item_field("price", true), "");
-    EXPECT_TRUE(core.ws.errors.isEmpty());
-    EXPECT_EQ(items.item_field("price", false), "");
-    EXPECT_EQ(core.ws.errors, problem("lookup", "no item set before looking up [price]"));
+    EXPECT_EQ(items.item_field(ws, "price", true), "");
+    EXPECT_TRUE(ws.errors.isEmpty());
+    EXPECT_EQ(items.item_field(ws, "price", false), "");
+    EXPECT_EQ(ws.errors, problem("lookup", "no item set before looking up [price]"));
 }
 
 TEST_F(ItemsTest, UseOfAnUnknownCodeKeepsTheListsParallel) {
-    items.use("nope ");
-    EXPECT_EQ(core.ws.use_item, "");
-    EXPECT_EQ(core.ws.errors, problem("command", "bad or missing product name [nope ]"));
-    EXPECT_EQ(core.ws.useitem_list, QStringList{""});
-    EXPECT_EQ(core.ws.useprice_list, QStringList{""});
-    EXPECT_EQ(core.ws.usedel_list, QStringList{""});
-    EXPECT_EQ(core.ws.useqty_list, QStringList{""});
+    items.use(ws, "nope ");
+    EXPECT_EQ(ws.use_item, "");
+    EXPECT_EQ(ws.errors, problem("command", "bad or missing product name [nope ]"));
+    EXPECT_EQ(ws.useitem_list, QStringList{""});
+    EXPECT_EQ(ws.useprice_list, QStringList{""});
+    EXPECT_EQ(ws.usedel_list, QStringList{""});
+    EXPECT_EQ(ws.useqty_list, QStringList{""});
 }
 
 TEST_F(ItemsTest, NewpriceGetsOneDollarSign) {
@@ -150,28 +149,28 @@ TEST_F(ItemsTest, NewpriceGetsOneDollarSign) {
         const char *arg, *price;
     } rows[] = {{"12", "$12"}, {"$12", "$12"}, {"12.50", "$12.50"}, {"$9 ", "$9"}};
     for (const auto& r : rows) {
-        core.ws = WorkState{};
-        items.use("xy-9");
-        items.newprice(r.arg);
-        EXPECT_EQ(core.ws.item_price, r.price) << r.arg;
-        EXPECT_EQ(core.ws.useprice_list, QStringList{r.price}) << r.arg;
-        EXPECT_EQ(items.item_field("price", false), r.price) << r.arg;
+        ws = WorkState{};
+        items.use(ws, "xy-9");
+        items.newprice(ws, r.arg);
+        EXPECT_EQ(ws.item_price, r.price) << r.arg;
+        EXPECT_EQ(ws.useprice_list, QStringList{r.price}) << r.arg;
+        EXPECT_EQ(items.item_field(ws, "price", false), r.price) << r.arg;
     }
 
-    core.ws = WorkState{}; // no item found yet
-    items.newprice("12");
-    EXPECT_EQ(core.ws.item_price, "");
-    EXPECT_EQ(core.ws.errors, problem("command", "no item defined, price cannot be set [12]"));
+    ws = WorkState{}; // no item found yet
+    items.newprice(ws, "12");
+    EXPECT_EQ(ws.item_price, "");
+    EXPECT_EQ(ws.errors, problem("command", "no item defined, price cannot be set [12]"));
 
-    core.ws = WorkState{};
-    items.use("gadget"); // found, but it has no price to change
-    items.newprice("12");
-    EXPECT_EQ(core.ws.item_price, "");
-    EXPECT_EQ(core.ws.useprice_list, QStringList{""});
+    ws = WorkState{};
+    items.use(ws, "gadget"); // found, but it has no price to change
+    items.newprice(ws, "12");
+    EXPECT_EQ(ws.item_price, "");
+    EXPECT_EQ(ws.useprice_list, QStringList{""});
 }
 
 TEST_F(ItemsTest, OverridesOfAnItemMissingFromTheListsAreDataErrors) {
-    using Cmd = void (Items::*)(const QString&);
+    using Cmd = void (Items::*)(WorkState&, const QString&);
     // Listed: position 0 is in the used list but not in the override lists; else in neither.
     const struct {
         Cmd cmd;
@@ -186,19 +185,19 @@ TEST_F(ItemsTest, OverridesOfAnItemMissingFromTheListsAreDataErrors) {
         {&Items::newprice, false, "Gobal Error, Invalid price_idx index [-1] ", "Data error [IPX]"},
     };
     for (const auto& r : rows) {
-        core.ws = WorkState{};
+        ws = WorkState{};
         core.logs.error_memo.clear();
         ui.boxes.clear();
-        core.ws.use_item = "ZZZ";
-        core.ws.item_price = "$1";
-        if (r.listed) core.ws.useitem_list = {"zzz"};
-        (items.*r.cmd)("7");
+        ws.use_item = "ZZZ";
+        ws.item_price = "$1";
+        if (r.listed) ws.useitem_list = {"zzz"};
+        (items.*r.cmd)(ws, "7");
         EXPECT_EQ(ui.boxes, QStringList{r.box});
         EXPECT_EQ(core.logs.error_memo.lines(), QStringList{r.warning});
-        EXPECT_TRUE(core.ws.useprice_list.isEmpty() && core.ws.usedel_list.isEmpty() &&
-                    core.ws.useqty_list.isEmpty());
+        EXPECT_TRUE(ws.useprice_list.isEmpty() && ws.usedel_list.isEmpty() &&
+                    ws.useqty_list.isEmpty());
     }
-    EXPECT_EQ(core.ws.item_price, "$7"); // the current item still takes the value
+    EXPECT_EQ(ws.item_price, "$7"); // the current item still takes the value
 }
 
 TEST(CommaTextTest, DescriptionsDecodeAsTheyAreStored) {
@@ -243,11 +242,11 @@ TEST_F(ItemsTest, UseArgumentsNeverReachAFile) {
         nul,
     };
     for (const QString& a : args) {
-        core.ws = WorkState{};
-        items.use(a);
-        EXPECT_EQ(core.ws.use_item, "") << qPrintable(a);
-        EXPECT_EQ(core.ws.item_price, "") << qPrintable(a);
-        EXPECT_EQ(core.ws.errors, problem("command", "bad or missing product name [" + a + "]"));
+        ws = WorkState{};
+        items.use(ws, a);
+        EXPECT_EQ(ws.use_item, "") << qPrintable(a);
+        EXPECT_EQ(ws.item_price, "") << qPrintable(a);
+        EXPECT_EQ(ws.errors, problem("command", "bad or missing product name [" + a + "]"));
     }
 }
 
@@ -286,7 +285,7 @@ TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
                            "\"Blue widget, steel\",Heavy"};
     EXPECT_EQ(file_bytes("data/items.ovc"), list_text(kCatalogue + item).toUtf8());
     // The code index follows at once.
-    EXPECT_TRUE(items.load_item("w100"));
+    EXPECT_TRUE(items.load_item(ws, "w100"));
 
     // Another installation reads it back into the editor, and replaces it in place.
     Items again(core, disk_writer());
@@ -302,9 +301,9 @@ TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
     ASSERT_TRUE(read_lines(home.file("data/items.ovc"), lines));
     EXPECT_EQ(lines.size(), 20);
     EXPECT_EQ(lines.mid(16, 2), QStringList({"W 100", "$99"}));
-    core.ws.use_item = "W100";
-    ASSERT_TRUE(again.load_item("W100"));
-    EXPECT_EQ(again.item_field("descript", false), "Blue widget, steel\r\nHeavy");
+    ws.use_item = "W100";
+    ASSERT_TRUE(again.load_item(ws, "W100"));
+    EXPECT_EQ(again.item_field(ws, "descript", false), "Blue widget, steel\r\nHeavy");
 
     // The emptied editor saved again must not blank anything.
     const QByteArray before = file_bytes("data/items.ovc");
@@ -315,8 +314,8 @@ TEST_F(ItemEditorTest, SavedItemsComeBackFromTheFileAsTyped) {
 
 TEST_F(ItemEditorTest, PickingByEntryReachesTheSecondOfTwoEqualCodesAndStoresNoStandInURL) {
     write_lines(home.file("data/items.ovc"), {"Twin", "1", "", "", "Twin", "2", "", ""});
-    core.settings.item_usealturl = true;
-    core.settings.item_alturl = "http://example.com/all";
+    settings.item_usealturl = true;
+    settings.item_alturl = "http://example.com/all";
     ASSERT_TRUE(items.load_item_catalogue("Twin"));
     EXPECT_EQ(items.editor.price, "1");
     ASSERT_TRUE(items.load_item_catalogue("Twin", 2));
@@ -347,7 +346,7 @@ TEST_F(ItemEditorTest, DeleteAsksFirstAndNoLeavesEverything) {
     ASSERT_TRUE(read_lines(home.file("data/items.ovc"), lines));
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(items.item_combo(), QStringList({"[new item]", "ABC 123", "abc123", "XY-9"}));
-    EXPECT_FALSE(items.load_item("gadget"));
+    EXPECT_FALSE(items.load_item(ws, "gadget"));
     EXPECT_EQ(items.editor.mode, "New");
     EXPECT_EQ(items.editor.code, "");
 }
@@ -355,7 +354,7 @@ TEST_F(ItemEditorTest, DeleteAsksFirstAndNoLeavesEverything) {
 TEST_F(ItemEditorTest, DeleteAbortedWhenTheSharedFileIsGoneKeepsTheItem) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), kCatalogue);
-    core.settings.item_path = shared.path();
+    settings.item_path = shared.path();
     ASSERT_TRUE(items.load_item_catalogue("XY-9"));
     QFile::remove(shared.filePath("items.ovc"));
     ui.answers = {true};
@@ -365,14 +364,14 @@ TEST_F(ItemEditorTest, DeleteAbortedWhenTheSharedFileIsGoneKeepsTheItem) {
               QStringList{"Sorry delete aborted, Agent cannot access Enterprise Path File [" +
                           shared.filePath("items.ovc") + "]"});
     EXPECT_EQ(items.itemlist(), kCatalogue);
-    EXPECT_TRUE(items.load_item("xy-9"));
+    EXPECT_TRUE(items.load_item(ws, "xy-9"));
 }
 
 TEST_F(ItemEditorTest, TheLockMarkerMakesTheCatalogueReadOnly) {
     QTemporaryDir shared;
     write_lines(shared.filePath("items.ovc"), kCatalogue);
     write_text(shared.filePath("OV_secure.txt"), "");
-    core.settings.item_path = shared.path();
+    settings.item_path = shared.path();
     ASSERT_TRUE(items.load_item_catalogue("Gadget"));
     EXPECT_TRUE(items.editor.locked);
     EXPECT_EQ(items.editor.code, "Gadget"); // shown, not editable
@@ -394,8 +393,8 @@ TEST_F(ItemEditorTest, SavesGoToTheLocalCopyWhenTheSharedOneCannotTakeThem) {
     QTemporaryDir shared;
     const QString shared_file = shared.filePath("items.ovc");
     write_lines(shared_file, {"Shared", "1", "", ""});
-    core.settings.item_path = shared.path();
-    core.settings.support_popupmsgs = true;
+    settings.item_path = shared.path();
+    settings.support_popupmsgs = true;
     auto saved_locally = [&](const char* code) {
         QStringList lines;
         return read_lines(home.file("data/items.ovc"), lines) && lines.contains(code);
@@ -442,6 +441,6 @@ TEST_F(ItemEditorTest, AnItemWithShortLastLinesDoesNotShiftTheNextOne) {
     edit("New", "2", "", {"Line"});
     ASSERT_TRUE(items.save_item());
     EXPECT_EQ(items.itemlist(), QStringList({"Old", "1", "u", "", "New", "2", "", "Line"}));
-    EXPECT_TRUE(items.load_item("new"));
-    EXPECT_EQ(core.ws.item_price, "2");
+    EXPECT_TRUE(items.load_item(ws, "new"));
+    EXPECT_EQ(ws.item_price, "2");
 }

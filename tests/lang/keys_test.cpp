@@ -26,9 +26,8 @@ public:
     };
     explicit FakeItems(Core& c) : core(c) {}
 
-    bool load_item(const QString& code) override {
+    bool load_item(WorkState& ws, const QString& code) override {
         loaded.append(code);
-        WorkState& ws = core.ws;
         const QString c = code.trimmed().toLower();
         const auto it = catalogue.constFind(c);
         if (c.isEmpty() || it == catalogue.constEnd()) {
@@ -45,8 +44,7 @@ public:
         return true;
     }
 
-    QString item_field(const QString& name, bool template_mode) override {
-        const WorkState& ws = core.ws;
+    QString item_field(WorkState& ws, const QString& name, bool template_mode) override {
         if (ws.use_item.isEmpty()) {
             if (!template_mode) reports.append(name);
             return QString();
@@ -79,31 +77,30 @@ protected:
 
     QString key(const QString& token) {
         QString t = token;
-        last_changed = keys.substitute_key(t);
+        last_changed = keys.substitute_key(ws, t);
         return t;
     }
 
     // The counter rule: one new value per message, taken at the first use.
     void count_like_the_counters() {
-        sources.gcv = [this] {
+        sources.gcv = [this](WorkState& ws) {
             ++gcv_calls;
-            if (core.msg_counter_value.isEmpty()) {
-                core.settings.counter_2 = QString::number(core.settings.counter_2.toInt() + 1);
-                core.msg_counter_value = core.settings.counter_1 + '-' + core.settings.counter_2;
+            if (ws.counter_value.isEmpty()) {
+                settings.counter_2 = QString::number(settings.counter_2.toInt() + 1);
+                ws.counter_value = settings.counter_1 + '-' + settings.counter_2;
             }
-            return core.msg_counter_value;
+            return ws.counter_value;
         };
     }
 
     void use_items(const QStringList& codes) {
-        core.ws.useitem_list = codes;
-        for (QStringList* l :
-             {&core.ws.useprice_list, &core.ws.usedel_list, &core.ws.useqty_list}) {
+        ws.useitem_list = codes;
+        for (QStringList* l : {&ws.useprice_list, &ws.usedel_list, &ws.useqty_list}) {
             l->clear();
             for (qsizetype i = 0; i < codes.size(); ++i)
                 l->append(QString());
         }
-        keys.used_item_index = 0;
+        ws.used_item_index = 0;
     }
 
     FakeTexts texts;
@@ -122,7 +119,7 @@ QString blank(const char* label, int underscores) {
 } // namespace
 
 TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     s.support_autocaps = true;
     s.Co_name = "Acme Ltd";
     s.co_address1 = "1 Main St";
@@ -142,7 +139,6 @@ TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
     s.me_infopage = "info.example";
     s.me_fwd = "jane@fwd.example";
     s.blankURL = "http://x/blank.gif";
-    WorkState& ws = core.ws;
     ws.name = "bob van smith";
     ws.title = "Buyer";
     ws.company = "Widgets Inc";
@@ -161,7 +157,7 @@ TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
     for (const char* t :
          {"terms", "header", "footer", "mycard", "myintro", "agentcard", "agentintro"})
         texts.texts[t] = QString("text of ") + t;
-    sources.cvm = [](const QString& t) { return "{" + t + "}"; };
+    sources.cvm = [](WorkState&, const QString& t) { return "{" + t + "}"; };
     count_like_the_counters();
 
     struct Row {
@@ -228,7 +224,7 @@ TEST_F(KeysTest, EveryKeyGivesItsValueInAnyCase) {
 }
 
 TEST_F(KeysTest, EmptyDetailsGivePlaceholdersOnlyWhileBlanking) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     struct Row {
         const char* token;
         QString blanking_on;
@@ -252,44 +248,44 @@ TEST_F(KeysTest, EmptyDetailsGivePlaceholdersOnlyWhileBlanking) {
         {"[footer]", "", ""},
     };
     for (const Row& r : rows) {
-        core.settings.support_blanking = true;
+        settings.support_blanking = true;
         EXPECT_EQ(key(r.token), r.blanking_on) << r.token;
         EXPECT_TRUE(last_changed) << r.token;
-        core.settings.support_blanking = false;
+        settings.support_blanking = false;
         EXPECT_EQ(key(r.token), r.blanking_off) << r.token;
     }
 
     // A cardholder who gave a first name only still gets a last-name line to fill in.
-    core.settings.support_blanking = true;
-    core.ws.name = "cher";
+    settings.support_blanking = true;
+    ws.name = "cher";
     EXPECT_EQ(key("[firstnm]"), "Cher");
     EXPECT_EQ(key("[lastnm]"), blank("Last Name:", 30));
 }
 
 TEST_F(KeysTest, OwnerFirstNameFallsBackToTheRecipientsWhenEmpty) {
-    core.settings.support_autocaps = true;
-    core.ws.name = "ann lee";
+    settings.support_autocaps = true;
+    ws.name = "ann lee";
     EXPECT_EQ(key("[myfirstnm]"), "Ann");
-    core.settings.me_name = "jane doe";
+    settings.me_name = "jane doe";
     EXPECT_EQ(key("[myfirstnm]"), "Jane");
 }
 
 TEST_F(KeysTest, AValueIsTestedOnlyByTheKeysAfterIt) {
-    core.settings.Co_name = "[time]";
+    settings.Co_name = "[time]";
     EXPECT_EQ(key("[co_name]"), "9:05:07 AM");
 
-    core.settings.Co_name = "[co_name]"; // its own key again: no second round
+    settings.Co_name = "[co_name]"; // its own key again: no second round
     EXPECT_EQ(key("[co_name]"), "[co_name]");
     EXPECT_FALSE(last_changed);
 
-    core.ws.title = "[co_city]"; // an earlier key stays as it is
-    core.settings.co_city = "Springfield";
+    ws.title = "[co_city]"; // an earlier key stays as it is
+    settings.co_city = "Springfield";
     EXPECT_EQ(key("[title]"), "[co_city]");
     EXPECT_TRUE(last_changed);
 
-    core.ws.title = "[price]"; // the item keys come after the table
-    core.ws.use_item = "A1";
-    core.ws.item_price = "$10";
+    ws.title = "[price]"; // the item keys come after the table
+    ws.use_item = "A1";
+    ws.item_price = "$10";
     EXPECT_EQ(key("[title]"), "$10");
 }
 
@@ -297,23 +293,24 @@ TEST_F(KeysTest, CounterTakesOneValuePerMessageAndOnlyInLowerCase) {
     EXPECT_EQ(key("[counter]"), "unassigned"); // no counter wired
 
     count_like_the_counters();
-    EXPECT_EQ(keys.expand_keys("Ref [counter], again [counter]."), "Ref A-2, again A-2.");
-    EXPECT_EQ(core.settings.counter_2, "2");
+    EXPECT_EQ(keys.expand_keys(ws, "Ref [counter], again [counter]."), "Ref A-2, again A-2.");
+    EXPECT_EQ(settings.counter_2, "2");
     EXPECT_EQ(gcv_calls, 2);
 
-    EXPECT_EQ(keys.expand_keys("[Counter] [COUNTER] none here"), "[Counter] [COUNTER] none here");
+    EXPECT_EQ(keys.expand_keys(ws, "[Counter] [COUNTER] none here"),
+              "[Counter] [COUNTER] none here");
     EXPECT_EQ(gcv_calls, 2);
 
-    core.msg_counter_value.clear(); // the next message
-    EXPECT_EQ(keys.expand_keys("[counter]"), "A-3");
+    ws.counter_value.clear(); // the next message
+    EXPECT_EQ(keys.expand_keys(ws, "[counter]"), "A-3");
 }
 
 TEST_F(KeysTest, ItemKeysOutsideATemplateReadTheCurrentItem) {
-    core.settings.blankURL = "http://x/blank.gif";
+    settings.blankURL = "http://x/blank.gif";
     use_items({"a1", "b_2"});
-    core.ws.use_item = "B_2";
-    core.ws.item_price = "$20";
-    core.ws.item_url = "http://x/b2";
+    ws.use_item = "B_2";
+    ws.item_price = "$20";
+    ws.item_url = "http://x/b2";
     struct Row {
         const char* token;
         const char* value;
@@ -333,7 +330,7 @@ TEST_F(KeysTest, ItemKeysOutsideATemplateReadTheCurrentItem) {
     EXPECT_TRUE(items.loaded.isEmpty()); // no item is chosen outside a template
 
     // With no item chosen, the lookups report it.
-    core.ws.use_item.clear();
+    ws.use_item.clear();
     EXPECT_EQ(key("[item]"), "");
     EXPECT_EQ(key("[price]"), "");
     EXPECT_EQ(key("[description]"), "");
@@ -341,9 +338,9 @@ TEST_F(KeysTest, ItemKeysOutsideATemplateReadTheCurrentItem) {
 }
 
 TEST_F(KeysTest, TemplateSelectorsWalkTheUsedItems) {
-    core.settings.blankURL = "http://x/blank.gif";
+    settings.blankURL = "http://x/blank.gif";
     use_items({"a1", "b_2", "c3"});
-    core.ws.use_item = "A1";
+    ws.use_item = "A1";
 
     struct Row {
         const char* line;
@@ -365,38 +362,38 @@ TEST_F(KeysTest, TemplateSelectorsWalkTheUsedItems) {
         {"[price_1] [[item]] ]x] [a b]", "$10 [A1] ]x] [a b]", 0},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(keys.expand_template_keys(r.line), r.out) << r.line;
-        EXPECT_EQ(keys.used_item_index, r.index_after) << r.line;
+        EXPECT_EQ(keys.expand_template_keys(ws, r.line), r.out) << r.line;
+        EXPECT_EQ(ws.used_item_index, r.index_after) << r.line;
         EXPECT_FALSE(keys.template_mode) << r.line;
     }
 }
 
 TEST_F(KeysTest, TemplateWithoutUsedItems) {
-    core.settings.blankURL = "http://x/blank.gif";
-    EXPECT_EQ(keys.expand_template_keys("<b>[item_2]</b>"), "<b>[item_2]</b>");
-    EXPECT_EQ(keys.expand_template_keys("<b>[item]</b>[price]|[itemurl_1]"),
+    settings.blankURL = "http://x/blank.gif";
+    EXPECT_EQ(keys.expand_template_keys(ws, "<b>[item_2]</b>"), "<b>[item_2]</b>");
+    EXPECT_EQ(keys.expand_template_keys(ws, "<b>[item]</b>[price]|[itemurl_1]"),
               "<b></b>|http://x/blank.gif");
     EXPECT_TRUE(items.reports.isEmpty()); // a template asks quietly
 }
 
 TEST_F(KeysTest, ATokenWithABlankIsNoKey) {
-    core.ws.name = "bob";
-    core.settings.support_autocaps = true;
+    ws.name = "bob";
+    settings.support_autocaps = true;
     EXPECT_EQ(key("[first nm]"), "[first nm]");
     EXPECT_FALSE(last_changed);
-    EXPECT_EQ(keys.expand_keys("a [first nm] b"), "a [first nm] b");
+    EXPECT_EQ(keys.expand_keys(ws, "a [first nm] b"), "a [first nm] b");
 
     // A variable label may hold a blank; a template line cannot name it.
     ASSERT_TRUE(vars.save_variable(3, "gift wrap", "d", "yes"));
-    EXPECT_EQ(keys.expand_keys("[gift wrap]"), "yes");
-    EXPECT_EQ(keys.expand_template_keys("[gift wrap] [firstnm]"), "[gift wrap] Bob");
+    EXPECT_EQ(keys.expand_keys(ws, "[gift wrap]"), "yes");
+    EXPECT_EQ(keys.expand_template_keys(ws, "[gift wrap] [firstnm]"), "[gift wrap] Bob");
 }
 
 TEST_F(KeysTest, ScannersCopyWhatIsNoToken) {
-    core.ws.name = "bob";
-    core.settings.support_autocaps = true;
+    ws.name = "bob";
+    settings.support_autocaps = true;
     ASSERT_TRUE(vars.save_variable(1, "Colour", "d", "red"));
-    vars.set_variable(2, "given");
+    vars.set_variable(ws, 2, "given");
     struct Row {
         const char* text;
         const char* keys_out;
@@ -413,46 +410,46 @@ TEST_F(KeysTest, ScannersCopyWhatIsNoToken) {
         {"", "", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(keys.expand_keys(r.text), r.keys_out) << r.text;
-        EXPECT_EQ(keys.expand_template_keys(r.text), r.template_out) << r.text;
+        EXPECT_EQ(keys.expand_keys(ws, r.text), r.keys_out) << r.text;
+        EXPECT_EQ(keys.expand_template_keys(ws, r.text), r.template_out) << r.text;
     }
 }
 
 TEST_F(KeysTest, SystemTextsThatNameThemselvesAreExpandedOnce) {
-    sources.cvm = [this](const QString& t) { return keys.expand_keys(t); };
-    core.settings.Co_name = "Acme";
+    sources.cvm = [this](WorkState& w, const QString& t) { return keys.expand_keys(w, t); };
+    settings.Co_name = "Acme";
 
     texts.texts["footer"] = "Bye from [co_name] [footer]!";
-    EXPECT_EQ(keys.expand_keys("[footer]"), "Bye from Acme !");
-    EXPECT_EQ(keys.expand_keys("[footer]|[footer]"), "Bye from Acme !|Bye from Acme !");
+    EXPECT_EQ(keys.expand_keys(ws, "[footer]"), "Bye from Acme !");
+    EXPECT_EQ(keys.expand_keys(ws, "[footer]|[footer]"), "Bye from Acme !|Bye from Acme !");
 
     texts.texts["header"] = "H:[footer]";
     texts.texts["footer"] = "F:[header]";
-    EXPECT_EQ(keys.expand_keys("[header]"), "H:F:");
-    EXPECT_EQ(keys.expand_keys("[footer]"), "F:H:");
+    EXPECT_EQ(keys.expand_keys(ws, "[header]"), "H:F:");
+    EXPECT_EQ(keys.expand_keys(ws, "[footer]"), "F:H:");
 
     texts.texts["mycard"] = "[myintro]/[agentcard]";
     texts.texts["myintro"] = "i[mycard]";
     texts.texts["agentcard"] = "a[myintro]";
-    EXPECT_EQ(keys.expand_keys("[mycard]"), "i/ai");
+    EXPECT_EQ(keys.expand_keys(ws, "[mycard]"), "i/ai");
 
-    core.ws.use_item = "A1";
-    core.ws.item_descript = "Desc [description] [co_name]";
-    EXPECT_EQ(keys.expand_keys("[description]"), "Desc  Acme");
+    ws.use_item = "A1";
+    ws.item_descript = "Desc [description] [co_name]";
+    EXPECT_EQ(keys.expand_keys(ws, "[description]"), "Desc  Acme");
 }
 
 TEST_F(KeysTest, AFailedExpansionLeavesNoTextMarked) {
-    sources.cvm = [this](const QString& t) { return keys.expand_keys(t); };
-    sources.gcv = []() -> QString {
+    sources.cvm = [this](WorkState& w, const QString& t) { return keys.expand_keys(w, t); };
+    sources.gcv = [](WorkState&) -> QString {
         throw std::invalid_argument("'x' is not a valid integer value");
     };
     texts.texts["terms"] = "Ref [counter]";
-    EXPECT_THROW(keys.expand_keys("[terms]"), std::invalid_argument);
-    EXPECT_THROW(keys.expand_template_keys("[terms]"), std::invalid_argument);
+    EXPECT_THROW(keys.expand_keys(ws, "[terms]"), std::invalid_argument);
+    EXPECT_THROW(keys.expand_template_keys(ws, "[terms]"), std::invalid_argument);
     EXPECT_FALSE(keys.template_mode);
 
-    sources.gcv = [] { return QStringLiteral("A-5"); };
-    EXPECT_EQ(keys.expand_keys("[terms]"), "Ref A-5");
+    sources.gcv = [](WorkState&) { return QStringLiteral("A-5"); };
+    EXPECT_EQ(keys.expand_keys(ws, "[terms]"), "Ref A-5");
 }
 
 TEST(KeyPanelsTest, EntriesInPanelOrder) {

@@ -152,7 +152,7 @@ TEST_F(LabelsTest, SclAndScsNumbers) {
 }
 
 TEST_F(LabelsTest, RenamingALabelAndSavingWritesIt) {
-    core.settings.resource_ID = "2_77";
+    settings.resource_ID = "2_77";
     QDir().mkpath(home.file("tasks/2_77"));
     load(1);
     labels.cmd_combo = labels.actionlist();

@@ -25,17 +25,17 @@ namespace orv::test {
 // The keys' sources as a test sets them: unset, a text stays as it is and the counter is
 // "unassigned".
 struct FakeKeySources : TextExpander, CounterStore {
-    QString CVM(const QString& text) override { return cvm ? cvm(text) : text; }
-    QString GCV() override { return gcv ? gcv() : QStringLiteral("unassigned"); }
+    QString CVM(WorkState& ws, const QString& text) override { return cvm ? cvm(ws, text) : text; }
+    QString GCV(WorkState& ws) override { return gcv ? gcv(ws) : QStringLiteral("unassigned"); }
 
-    std::function<QString(const QString&)> cvm;
-    std::function<QString()> gcv;
+    std::function<QString(WorkState&, const QString&)> cvm;
+    std::function<QString(WorkState&)> gcv;
 };
 
 // The roster of one Assistant: the settings' own, named in any case, with its code.
 struct OneAssistantRoster : RosterPort {
     explicit OneAssistantRoster(Core& c) : core(c) {}
-    bool IVA(const QString& name, const QString& code) override {
+    bool IVA(const QString& name, const QString& code, QString&) override {
         return name.compare(core.settings.agent_name, Qt::CaseInsensitive) == 0 &&
                code == core.settings.agent_code;
     }
@@ -50,8 +50,10 @@ struct FakeAdmin : AdminPort {
     explicit FakeAdmin(Core& c) : core(c) {}
     QString settings_file_text() override { return QStringLiteral("[SYS]\r\nagentcode=********"); }
     void select_processing(Processing mode) override {
-        core.settings.Ctrl_noprocessing = mode == Processing::None;
-        core.settings.Ctrl_processonline = mode == Processing::WhileOnline;
+        core.store.change([mode](Settings& s) {
+            s.Ctrl_noprocessing = mode == Processing::None;
+            s.Ctrl_processonline = mode == Processing::WhileOnline;
+        });
     }
     void save_watch_addresses() override {
         if (!fail_watch_save.isEmpty())
@@ -87,14 +89,14 @@ protected:
           decoder(core, labels, exec, vars, keys, outbox, texts_of(tasks), roster) {
         file_needs.find = [this](const QString& name) { return files.find_attachment(name); };
         files.use_templates(protected_files, keys, exec);
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.agent_name = "Sally";
         s.agent_code = "1234";
         s.me_name = "Jane Doe";
         s.me_email = "jane@example.com";
         s.support_autocaps = true;
-        key_sources.cvm = [this](const QString& t) { return exec.CVM(t); };
-        key_sources.gcv = [] { return QStringLiteral("A-2"); };
+        key_sources.cvm = [this](WorkState& w, const QString& t) { return exec.CVM(w, t); };
+        key_sources.gcv = [](WorkState&) { return QStringLiteral("A-2"); };
         labels.SDA();
         labels.SCL(1);
         labels.load_set(false);
@@ -114,6 +116,13 @@ protected:
 
     // Decodes in test mode, as the test panel does.
     Decoder::TestResult run(const QString& text) { return decoder.test(text); }
+    // The same into the fixture's work state, for a test that looks into it afterwards.
+    Decoder::TestResult decode(const QString& text) {
+        ws = WorkState{};
+        ws.test_mode = true;
+        const OutStatus status = decoder.DMC(ws, split_lines(text));
+        return {ws.test_reply, out_status_word(status), ws.errors};
+    }
     // Only the reply lines that commands wrote, without the test-mode header block.
     static QStringList body(const QStringList& reply) {
         const qsizetype at = reply.indexOf("______________________________________");

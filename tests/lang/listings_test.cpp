@@ -32,15 +32,15 @@ protected:
 
 TEST_F(ListingsTest, HoldsListsOnlyTheHeldMessages) {
     const QString as_of = "As of " + clock::time_now();
-    EXPECT_EQ(listings.holds_listing(),
+    EXPECT_EQ(listings.holds_listing(ws),
               "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
     queue(4, OutStatus::Send);
     // Queued replies only: nothing is held either.
-    EXPECT_EQ(listings.holds_listing(),
+    EXPECT_EQ(listings.holds_listing(ws),
               "Hi Jane,\n\r" + as_of + " I have no messages on hold\n\rRegards, Sally");
     queue(5, OutStatus::Hold);
     EXPECT_EQ(
-        listings.holds_listing(),
+        listings.holds_listing(ws),
         "Hi Jane,\n\r" + as_of +
             " I have the following messages on hold:\n\rMsg ID# 5\n\rTo: ann@one.example\n\r"
             "Dated: 20/12/2026 @ 09:00:00\n\rSubject: Your quote\n\rAttachments: ,,,,,,,,\n\r"
@@ -164,7 +164,7 @@ TEST_F(ListingsTest, VariablesAndDocumentsListings) {
 TEST_F(ListingsTest, VarsinOfATaskAndOfATemplate) {
     ASSERT_TRUE(
         tasks.texts.set_system_text("terms", "Dear [firstnm] [LastNm],\r\nyes [firstnm], [terms"));
-    const QStringList t = lines(listings.varsin_listing("terms"));
+    const QStringList t = lines(listings.varsin_listing(ws, "terms"));
     EXPECT_EQ(t[1], "as a template OutMsg for terms which you can");
     EXPECT_EQ(t.mid(9, 5), QStringList({"", listings.key_help("[firstnm]").line,
                                         listings.key_help("[lastnm]").line,
@@ -178,7 +178,7 @@ TEST_F(ListingsTest, VarsinOfATaskAndOfATemplate) {
 
     // A template's CmdMsg starts with the identification lines; the code is never sent.
     store_template("offer.ovc", "<p>[firstnm]</p>\n<td>[item_1]</td><td>[price_1]</td>\n");
-    const QStringList o = lines(listings.varsin_listing("Offer."));
+    const QStringList o = lines(listings.varsin_listing(ws, "Offer."));
     EXPECT_EQ(o.mid(10, 3),
               QStringList({listings.key_help("[firstnm]").line, listings.key_help("[item_1]").line,
                            listings.key_help("[price_1]").line}));
@@ -190,7 +190,7 @@ TEST_F(ListingsTest, VarsinOfATaskAndOfATemplate) {
     EXPECT_FALSE(o.join("\n").contains("1234"));
 
     // Neither a task nor a template: nothing, and the template lookup has reported it.
-    core.ws.errors.clear();
-    EXPECT_EQ(listings.varsin_listing("nothing"), "");
-    EXPECT_EQ(core.ws.errors, "\r\n\"Create : Unknown HTML template [nothing]\",");
+    ws.errors.clear();
+    EXPECT_EQ(listings.varsin_listing(ws, "nothing"), "");
+    EXPECT_EQ(ws.errors, "\r\n\"Create : Unknown HTML template [nothing]\",");
 }

@@ -17,9 +17,9 @@ TEST(ReservedWordsTest, TheListAsKept) {
 }
 
 TEST_F(NamesTest, NameCheckAcceptsAndRefusesWithItsMessages) {
-    core.settings.Co_name = "acme widgets";
-    core.settings.co_city = "springfield";
-    core.settings.agent_name = "sally";
+    settings.Co_name = "acme widgets";
+    settings.co_city = "springfield";
+    settings.agent_name = "sally";
     struct Row {
         const char* name;
         bool ok;
@@ -53,26 +53,26 @@ TEST_F(NamesTest, NameCheckAcceptsAndRefusesWithItsMessages) {
 }
 
 TEST_F(NamesTest, NamePartAndCapitalise) {
-    core.settings.support_autocaps = true;
-    EXPECT_EQ(NamePart(core, "jane van doe", "first"), "Jane");
-    EXPECT_EQ(NamePart(core, "jane van doe", "last"), "Vandoe");
-    EXPECT_EQ(NamePart(core, "", "first"), "Sir/ Madam");
-    EXPECT_EQ(NamePart(core, "", "last"), "");
-    core.settings.support_blanking = true;
-    EXPECT_EQ(NamePart(core, "", "first"), "Name:______________________________");
-    core.ws.name = "ann lee";
-    EXPECT_EQ(NamePart(core, "", "last"), "Lee");
-    EXPECT_EQ(NamePart(core, "cher", "last"), "");
+    settings.support_autocaps = true;
+    EXPECT_EQ(NamePart(settings, "jane van doe", "first", ws.name), "Jane");
+    EXPECT_EQ(NamePart(settings, "jane van doe", "last", ws.name), "Vandoe");
+    EXPECT_EQ(NamePart(settings, "", "first", ws.name), "Sir/ Madam");
+    EXPECT_EQ(NamePart(settings, "", "last", ws.name), "");
+    settings.support_blanking = true;
+    EXPECT_EQ(NamePart(settings, "", "first", ws.name), "Name:______________________________");
+    ws.name = "ann lee";
+    EXPECT_EQ(NamePart(settings, "", "last", ws.name), "Lee");
+    EXPECT_EQ(NamePart(settings, "cher", "last", ws.name), "");
 
-    EXPECT_EQ(Capitalise(core.settings, "a  b"), "A  b");
-    EXPECT_EQ(Capitalise(core.settings, "mary ann smith"), "Mary Ann Smith");
-    EXPECT_EQ(Capitalise(core.settings, "x "), "X ");
-    core.settings.support_autocaps = false;
-    EXPECT_EQ(Capitalise(core.settings, "mary ann"), "mary ann");
+    EXPECT_EQ(Capitalise(settings, "a  b"), "A  b");
+    EXPECT_EQ(Capitalise(settings, "mary ann smith"), "Mary Ann Smith");
+    EXPECT_EQ(Capitalise(settings, "x "), "X ");
+    settings.support_autocaps = false;
+    EXPECT_EQ(Capitalise(settings, "mary ann"), "mary ann");
 }
 
 TEST_F(NamesTest, ParseAddressAndCleanValue) {
-    core.settings.support_autocaps = true;
+    settings.support_autocaps = true;
     struct Row {
         const char* in;
         bool ok;
@@ -92,11 +92,11 @@ TEST_F(NamesTest, ParseAddressAndCleanValue) {
         {"Ann<mailto:ann@example.com>", true, "ann@example.com", "Ann"},
     };
     for (const Row& r : rows) {
-        core.ws.name = "before";
+        ws.name = "before";
         QString a = QString::fromUtf8(r.in);
-        EXPECT_EQ(ParseAddress(core, a), r.ok) << r.in;
+        EXPECT_EQ(ParseAddress(settings, ws, a), r.ok) << r.in;
         EXPECT_EQ(a, QString::fromUtf8(r.address)) << r.in;
-        EXPECT_EQ(core.ws.name, QString::fromUtf8(r.name)) << r.in;
+        EXPECT_EQ(ws.name, QString::fromUtf8(r.name)) << r.in;
     }
     EXPECT_EQ(CleanValue("  --Ann Lee!!  "), "Ann Lee");
     EXPECT_EQ(CleanValue("<>"), "");

@@ -9,8 +9,8 @@ using Mode = Executor::Mode;
 class SystemCommandsTest : public orv::test::LangFixture {
 protected:
     SystemCommandsTest() {
-        core.settings.me_mobile = "jane.mobile@example.com";
-        core.settings.me_fwd = "boss@example.com";
+        settings.me_mobile = "jane.mobile@example.com";
+        settings.me_fwd = "boss@example.com";
     }
     // A work state as a customer's CmdMsg leaves it, before the system command.
     void customer_message() {
@@ -21,10 +21,10 @@ protected:
         ws.subj = "Quote ";
     }
     QString out(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::Output);
+        return exec.execute(ws, command, arg, Mode::Output);
     }
     QString text(const QString& command, const QString& arg) {
-        return exec.execute(command, arg, Mode::CmdText);
+        return exec.execute(ws, command, arg, Mode::CmdText);
     }
     // An outbox entry as QMAIL leaves it.
     void queue(int id, OutStatus status, const char* to = "ann@one.example") {
@@ -45,7 +45,6 @@ protected:
             if (t.contains(part)) l << t;
         return l;
     }
-    WorkState& ws = core.ws;
 };
 
 const char kMobile[] = "jane.mobile@example.com";
@@ -95,7 +94,7 @@ TEST_F(SystemCommandsTest, RepliesGoToTheOwnerUnderASystemSubject) {
         EXPECT_EQ(ws.system_msg, r.system_cmdtext);
     }
     // Without a forward address the owner address is the mobile one.
-    core.settings.me_fwd.clear();
+    settings.me_fwd.clear();
     customer_message();
     out("keys", "");
     EXPECT_EQ(ws.msgto, kMobile);
@@ -143,7 +142,7 @@ TEST_F(SystemCommandsTest, EtestGreetsAndMovesTheSelfTestRows) {
             SystemCommands::kNoGuideAddress +
             ") for more information about putting me to work.\n\rHope you have a nice day.\n\r"
             "Warmest Regards,\n\rSally"});
-    core.settings.support_guideurl = "https://docs.example.com/parlix";
+    settings.support_guideurl = "https://docs.example.com/parlix";
     customer_message();
     out("ov!", "etest");
     EXPECT_TRUE(ws.test_reply[0].contains("Parlix Guide (https://docs.example.com/parlix) for"))
@@ -171,7 +170,7 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
         core.logs.testmemo.clear();
         const int saves = settings_store.saves;
         const auto result = run(QString("Sally\n1234\n") + r.line + "\n");
-        EXPECT_TRUE(r.changed(core.settings));
+        EXPECT_TRUE(r.changed(settings));
         EXPECT_EQ(settings_store.saves, saves + 2); // the message ID's save, then the command's
         const QStringList traces = traces_with("CMD ");
         EXPECT_TRUE(traces ==
@@ -183,10 +182,10 @@ TEST_F(SystemCommandsTest, SettingsCommandsSaveBetweenTheirTraces) {
     }
     // An address that is none would take every notice with it.
     const int saves = settings_store.saves;
-    core.settings.me_fwd = "boss@example.com";
+    settings.me_fwd = "boss@example.com";
     const auto bad = run("Sally\n1234\nfwd_on boss.example.com\n");
     EXPECT_EQ(bad.errors, "\r\n\"command : bad forward address, not changed [boss.example.com]\",");
-    EXPECT_EQ(core.settings.me_fwd, "boss@example.com");
+    EXPECT_EQ(settings.me_fwd, "boss@example.com");
     EXPECT_EQ(settings_store.saves, saves + 1);
 }
 
@@ -195,7 +194,7 @@ TEST_F(SystemCommandsTest, MsgsendAndMsgdelMarkTheEntryWhateverItsStatus) {
     queue(6, OutStatus::Send);
     queue(7, OutStatus::Hold);
     outbox.DRW(1); // 6 is blanked, not removed: it is not the last
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     clock::set_fixed(QDateTime(QDate(2026, 12, 20), QTime(14, 30, 0)));
     struct Row {
         const char* line;
@@ -245,7 +244,7 @@ TEST_F(SystemCommandsTest, AnUnknownIdIsReportedAndChangesNothing) {
 }
 
 TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
-    Settings& s = core.settings;
+    Settings& s = settings;
     s.watch_address = {"old@two.example"};
     struct Row {
         const char* lines;
@@ -299,15 +298,15 @@ TEST_F(SystemCommandsTest, WatchAddsOnceAndDelwatchRemoves) {
 // Decoding with only a listing command: a system message, queued as "send" without the owner's
 // name in it.
 TEST_F(SystemCommandsTest, AListingAloneIsSentWithoutSignature) {
-    core.settings.file_val = "10";
-    EXPECT_EQ(decoder.DMC(split_lines("Sally\n1234\nkeys\n")), OutStatus::Send);
+    settings.file_val = "10";
+    EXPECT_EQ(decoder.DMC(ws, split_lines("Sally\n1234\nkeys\n")), OutStatus::Send);
     ASSERT_EQ(outbox.entries().size(), 1);
     EXPECT_EQ(outbox.entries()[0].status, OutStatus::Send);
     EXPECT_EQ(outbox.entries()[0].msgto, kOwner);
     EXPECT_EQ(outbox.entries()[0].subj, " Keys Help |");
     EXPECT_TRUE(outbox.entries()[0].body.contains("Parlix KEYS"));
     // A customer's reply may embed the held list; it stays a customer's reply.
-    decoder.DMC(split_lines("Sally\n1234\nemail ann@one.example\nmsg see <holds>\n"));
-    EXPECT_FALSE(core.ws.system_msg);
+    decoder.DMC(ws, split_lines("Sally\n1234\nemail ann@one.example\nmsg see <holds>\n"));
+    EXPECT_FALSE(ws.system_msg);
     EXPECT_EQ(outbox.entries()[1].msgto, "ann@one.example");
 }

@@ -38,7 +38,7 @@ const struct {
 } // namespace
 
 TEST_F(TasksTest, DefaultTextsAreWrittenByteForByte) {
-    core.settings.me_email = "jo@example.com";
+    settings.me_email = "jo@example.com";
     tasks.texts.write_default_texts("tasks/branch/");
     for (const auto& f : kDefaultFiles)
         EXPECT_EQ(file_bytes(QStringLiteral("tasks/branch/") + f.file), QByteArray(f.bytes))
@@ -47,13 +47,13 @@ TEST_F(TasksTest, DefaultTextsAreWrittenByteForByte) {
 }
 
 TEST_F(TasksTest, LoadReadsTheAssistantsFolderAndFallsBackToEachDefault) {
-    core.settings.me_email = "jo@example.com";
-    core.settings.resource_ID = "branch";
+    settings.me_email = "jo@example.com";
+    settings.resource_ID = "branch";
     tasks.texts.write_default_texts("tasks/branch/");
     put("tasks/branch/header.txt", "Hello\r\nthere\r\n");
     QFile::remove(home.file("tasks/branch/terms.txt"));
     QFile::remove(home.file("tasks/branch/agentintro.txt"));
-    core.settings.me_email = "new@example.com"; // a default made now carries the address of now
+    settings.me_email = "new@example.com"; // a default made now carries the address of now
     tasks.texts.load_system_texts();
 
     EXPECT_EQ(tasks.system_text("header"), "Hello\r\nthere");
@@ -157,7 +157,7 @@ TEST_F(TasksTest, LoadedAssistantTakesTheCurrentTaskList) {
     put_task(2, "Two\r\n[]\r\ntwo\r\n");
     tasks.texts.load_system_texts();
     tasks.store.read_user_tasks();
-    core.settings.resource_ID = "branch";
+    settings.resource_ID = "branch";
     tasks.texts.write_default_texts("tasks/branch/");
     put("tasks/branch/header.txt", "Branch header\r\n");
     tasks.assistant_loaded();
@@ -214,7 +214,7 @@ TEST_F(TasksTest, FindTaskTextByLabelIdAndSystemName) {
 }
 
 TEST_F(TasksTest, MissingOwnerListFallsBackToTheDefaultsWithItsWarning) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     tasks.store.rebuild_task_list();
 
     const QString file = home.file("tasks/UC5.ovc");

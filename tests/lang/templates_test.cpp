@@ -16,7 +16,7 @@ protected:
     TemplateImportTest() : files(core), protect(core, needs), imp(core, protect) {
         needs.find = [this](const QString& n) { return files.find_attachment(n); };
         needs.rebuild = [this] { files.rebuild_attachment_index(); };
-        Settings& s = core.settings;
+        Settings& s = settings;
         s.Co_name = "Acme Tools";
         s.co_address1 = "1 Main St";
         s.co_city = "Springfield";
@@ -121,7 +121,7 @@ TEST_F(TemplateImportTest, PickingAVariableShowsItsKindHelpAndPreset) {
 // The import of a template with variables of its own: the answers go in (a variable only where
 // the whole word is that variable), and the filled copy is stored as "edited_" + name.
 TEST_F(TemplateImportTest, AnsweredVariablesAreStoredAsTheEditedTemplate) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     const QByteArray source = "<html><h1>##t_company</h1>\n"
                               "<p>##t_name and ##t_names ##t_name</p><img src=\"##i_pic(10x20)\">\n"
                               "</html>";
@@ -191,12 +191,12 @@ TEST_F(TemplateImportTest, AStoredTemplateIsEditedAndSavedBackUnderItsOwnName) {
               QStringList{"quote.ovc"});
 
     EXPECT_FALSE(imp.open_stored("nosuch"));
-    EXPECT_TRUE(core.ws.errors.contains("Unknown HTML template [nosuch.ovc]"))
-        << qPrintable(core.ws.errors);
+    EXPECT_TRUE(core.logs.error_memo.lines().contains("Warning: Unknown template [GOP1]"))
+        << qPrintable(core.logs.error_memo.lines().join('|'));
 }
 
 TEST_F(TemplateImportTest, APickedFileThatCannotBeReadIsTheImportsFailure) {
-    core.settings.support_popupmsgs = true;
+    settings.support_popupmsgs = true;
     EXPECT_EQ(imp.begin(picked.filePath("gone.htm")), TemplateImport::Step::Failed);
     EXPECT_EQ(ui.boxes, QStringList{"File Output Error [FOE1] - Please contact tech tech support"});
     EXPECT_FALSE(QFile::exists(home.file("attach/gone.ovc")));

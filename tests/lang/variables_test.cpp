@@ -21,7 +21,7 @@ protected:
 
     QString sub(const QString& token) {
         QString t = token;
-        last_result = vars.substitute_variable(t);
+        last_result = vars.substitute_variable(ws, t);
         return t;
     }
 
@@ -74,7 +74,7 @@ TEST_F(VariablesTest, LoadCreatesAMissingLocalFileAndBuildsTheTable) {
 TEST_F(VariablesTest, TheSharedTaskDirectoryCopyIsReadWhenItExists) {
     const QString shared = tmp.path() + "/shared";
     QDir().mkpath(shared);
-    core.settings.task_path = shared;
+    settings.task_path = shared;
     EXPECT_EQ(vars.variables_file_path(), vars.local_variables_file()); // no shared copy yet
 
     write_lines(shared + "/vars.ovc",
@@ -119,19 +119,16 @@ TEST_F(VariablesTest, FindSetAndClear) {
         }
     }
 
-    vars.set_variable(1, "12.50.;, :[ ");
-    vars.set_variable(2, "a, b.c");
-    vars.set_variable(-1, "x");
-    vars.set_variable(5, "x");
-    EXPECT_EQ(vars.table()[1].value, "12.50");
-    EXPECT_EQ(vars.table()[2].value, "a, b.c");
+    vars.set_variable(ws, 1, "12.50.;, :[ ");
+    vars.set_variable(ws, 2, "a, b.c");
+    vars.set_variable(ws, -1, "x");
+    vars.set_variable(ws, 5, "x");
+    EXPECT_EQ(ws.var_values.value(1), "12.50");
+    EXPECT_EQ(ws.var_values.value(2), "a, b.c");
     EXPECT_EQ(vars.count(), 5);
     for (int n : {0, 3, 4})
-        EXPECT_EQ(vars.table()[size_t(n)].value, "") << n;
-
-    vars.clear_variable_values();
-    for (const Xvar& v : vars.table())
-        EXPECT_EQ(v.value, "");
+        EXPECT_EQ(ws.var_values.value(n), "") << n;
+    EXPECT_EQ(ws.var_values.size(), 3); // nothing past the table
 }
 
 TEST_F(VariablesTest, SubstituteVariable) {
@@ -145,7 +142,7 @@ TEST_F(VariablesTest, SubstituteVariable) {
                "colour=var5", "second of the label", "blue",
                "my var=var6", "d", "spaced"});
     // clang-format on
-    vars.set_variable(6, "given");
+    vars.set_variable(ws, 6, "given");
     const QString kErr = "Error, invalid var data [missing system label]";
     const QString kWarn = "Warning, out of limit var detected, var will be ignored";
 
@@ -176,8 +173,8 @@ TEST_F(VariablesTest, SubstituteVariable) {
         {"[", true, true, "[", false, ""},
     };
     for (const Row& r : rows) {
-        core.settings.support_blanking = r.blanking;
-        core.settings.support_popupmsgs = r.popups;
+        settings.support_blanking = r.blanking;
+        settings.support_popupmsgs = r.popups;
         ui.boxes.clear();
         EXPECT_EQ(sub(QString::fromUtf8(r.token)), QString::fromUtf8(r.out)) << r.token;
         EXPECT_EQ(last_result, r.replaced) << r.token;
@@ -200,7 +197,8 @@ TEST_F(VariablesTest, ALockedFileCannotBeEdited) {
 
 TEST_F(VariablesTest, EditorSaveWritesTheThreeLinesAndRebuildsTheTable) {
     vars.load_variables();
-    vars.set_variable(5, "typed");
+    WorkState earlier; // a CmdMsg decoded before the save
+    vars.set_variable(earlier, 5, "typed");
 
     const auto picked = vars.editor_pick(5);
     ASSERT_TRUE(picked.has_value());
@@ -219,7 +217,7 @@ TEST_F(VariablesTest, EditorSaveWritesTheThreeLinesAndRebuildsTheTable) {
     EXPECT_EQ(vars.var_combo()[5], "Colour=var5");
     EXPECT_EQ(vars.var_list()[5], "Colour");
     EXPECT_EQ(vars.table()[5].default_value, "green");
-    EXPECT_EQ(vars.table()[5].value, ""); // the table is built afresh
+    EXPECT_EQ(earlier.var_values.value(5), "typed"); // the CmdMsg's own, not the table's
     ASSERT_TRUE(vars.find_variable("colour").has_value());
     EXPECT_EQ(vars.find_variable("colour")->n, 5);
     EXPECT_EQ(sub("[Colour]"), "green");

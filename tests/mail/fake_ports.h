@@ -1,12 +1,13 @@
 // The mail engine's requests upward, answered and recorded as a test wants.
 #pragma once
 
+#include "mail/incoming_message.h"
 #include "mail/mail_ports.h"
-#include "mail/message.h"
+#include "mail/mail_result.h"
+#include "mail/outgoing_message.h"
 
 #include <QList>
-
-#include <functional>
+#include <QStringList>
 
 namespace orv::test {
 
@@ -16,22 +17,46 @@ class FakeMailPorts final : public WatchForwarder,
                             public EngineSelfTest,
                             public WizardState {
 public:
-    // What the watch forwarder answers for a message; none: nothing matches.
-    std::function<bool(const MailMessage&)> forwards;
+    // The subjects of the watch messages the forwarder matches; none matches unless given.
+    QStringList forwarded_subjects;
     bool wizard = false;
-    // Runs when the rules are done with an entry (and before anything is sent).
-    std::function<void(int index)> after_rules;
 
-    QList<int> counted_after_rules, counted_after_send, printed;
+    // The entries counted and printed, by id; each entry's status text as the rules left it.
+    QList<OutboxId> counted_after_rules, counted_after_send, printed;
+    QStringList statusmsg_after_rules;
+    // Whether each step's SMTP send succeeded, as count_after_send was told.
+    QList<bool> sent_after_send;
+    // Whether each watch message came with "forward all".
+    QList<bool> watch_forward_all;
+    // When set, a matched watch message goes to this address through the mail engine's sender;
+    // whether each went is kept.
+    QString forward_to;
+    QList<bool> forwards_sent;
     int self_tests_done = 0;
 
-    bool forward_watch_message(MailMessage& msg) override { return forwards && forwards(msg); }
-    void count_after_rules(int index) override {
-        counted_after_rules.append(index);
-        if (after_rules) after_rules(index);
+    bool forward_watch_message(const IncomingMessage& msg, bool forward_all,
+                               MailSender& sender) override {
+        watch_forward_all.append(forward_all);
+        const bool matched = forwarded_subjects.contains(msg.subject());
+        if (matched && !forward_to.isEmpty()) {
+            OutgoingMessage forward = OutgoingMessage::copy_of(msg);
+            forward.set_to({MailAddress{{}, forward_to}});
+            forwards_sent.append(
+                sender.send_mail(forward, QStringLiteral("sending watch fwd")).ok());
+        }
+        return matched;
     }
-    void count_after_send(int index) override { counted_after_send.append(index); }
-    void print_transcript(int index) override { printed.append(index); }
+    void count_after_rules(const OutMsg& entry) override {
+        counted_after_rules.append(entry.id);
+        statusmsg_after_rules.append(entry.statusmsg);
+    }
+    void count_after_send(const OutMsg& entry, bool sent) override {
+        counted_after_send.append(entry.id);
+        sent_after_send.append(sent);
+    }
+    void print_transcript(const OutMsg& entry, const OutgoingMessage&, MailSender&) override {
+        printed.append(entry.id);
+    }
     void self_test_done() override { ++self_tests_done; }
     bool wizard_open() const override { return wizard; }
 

@@ -8,12 +8,14 @@
 //   tests/data/broken
 //
 // New inputs go to the first folder; tests/data seeds it and stays as it is.
-#include "mail/message.h"
+#include "mail/incoming_message.h"
+#include "mail/outgoing_message.h"
 
 #include <cstddef>
 #include <cstdint>
 
-using orv::MailMessage;
+using orv::IncomingMessage;
+using orv::OutgoingMessage;
 
 namespace {
 
@@ -32,8 +34,7 @@ bool clean_crlf(const QByteArray& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MailMessage m;
-    m.parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const IncomingMessage m(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     (void)m.is_automatic();
     (void)m.message_info();
     for (const orv::MailPart& p : m.parts()) {
@@ -49,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(c.unicode() >= 0x20);
     }
     // Decoded values from untrusted mail go out again in forwards: they must not break the bytes.
-    check(clean_crlf(m.serialize()));
+    check(clean_crlf(OutgoingMessage::copy_of(m).serialize()));
     return 0;
 }

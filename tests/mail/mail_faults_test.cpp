@@ -196,7 +196,7 @@ TEST_P(StatFaultTest, EndsTheVisitWithCheckingOffAndTheConnectionClosed) {
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
     EXPECT_SCRIPT_DONE(*pop);
-    EXPECT_EQ(home.mail().last_code, f.code);
+    EXPECT_EQ(home.mail().last_code(), f.code);
     EXPECT_EQ(home.warnings(), QStringList{f.warning});
     EXPECT_TRUE(home.server_log().contains(f.warning)) << logs();
     EXPECT_TRUE(home.trace().contains(f.trace)) << logs();
@@ -386,7 +386,7 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
     EXPECT_FALSE(pop->wrote_containing("RETR 2"));
-    EXPECT_EQ(home.mail().last_code, "GM_e10");
+    EXPECT_EQ(home.mail().last_code(), "GM_e10");
     EXPECT_EQ(home.warnings(), QStringList{"Error: Message too large to fetch [GM_e10]"});
     EXPECT_TRUE(home.server_log().contains(
         "RETR 2: the message has 5000000 bytes, more than the limit of 1 MB"))
@@ -421,7 +421,7 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     script(rows);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
     EXPECT_SCRIPT_DONE(*pop);
-    EXPECT_EQ(home.mail().last_code, "GM_e10");
+    EXPECT_EQ(home.mail().last_code(), "GM_e10");
     ASSERT_EQ(outbox().size(), 2);
     EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
     home.mail().close_connections();
@@ -442,7 +442,7 @@ TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     settings().Ctrl_processonline = false;
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
-    EXPECT_EQ(home.mail().last_code, "GM_e8");
+    EXPECT_EQ(home.mail().last_code(), "GM_e8");
     EXPECT_EQ(home.warnings(), QStringList{"Error: Failed POP Msg Delete [GM_e8]"});
     EXPECT_TRUE(home.trace().contains("Error: exception POP msg delete [GM_e8]"));
     EXPECT_TRUE(home.trace().contains("GM [end] (process)"));
@@ -526,7 +526,7 @@ TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
            f.first_session + smtp_accepts_one());
 
     EXPECT_TRUE(pass()) << logs();
-    EXPECT_EQ(home.mail().last_code, f.code);
+    EXPECT_EQ(home.mail().last_code(), f.code);
     EXPECT_EQ(home.warnings(), QStringList{f.warning});
     EXPECT_TRUE(home.trace().contains(f.trace)) << logs();
     EXPECT_EQ(home.ui.boxes, QStringList{f.box});
@@ -616,8 +616,8 @@ TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
     EXPECT_FALSE(home.server_log().join('\n').contains("recipient refused")) << logs();
     EXPECT_EQ(home.warnings(), QStringList{"Warning: " + why + " [SS4]"});
     EXPECT_EQ(home.ui.status_text, why);
-    EXPECT_EQ(home.mail().last_code, "SS4");
-    EXPECT_EQ(home.mail().last_reason, why);
+    EXPECT_EQ(home.mail().last_code(), "SS4");
+    EXPECT_EQ(home.mail().last_reason(), why);
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0].status, OutStatus::Send);
     EXPECT_TRUE(home.engine->outbox.saved(0));
@@ -699,18 +699,18 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     }
     script({}, first + second);
 
-    home.mail().send_rules(0);
+    home.mail().send_rules(outbox()[0].id);
     home.engine->outbox.save_entry(0);
     EXPECT_EQ(smtp->messages.size(), f.sent || nobody ? 1 : 0) << logs();
     if (f.noticed.isEmpty()) {
-        EXPECT_EQ(home.mail().last_code, "SS2");
+        EXPECT_EQ(home.mail().last_code(), "SS2");
         EXPECT_EQ(home.warnings(), QStringList{"Warning: Failed SMTP send [SS2]"});
         EXPECT_TRUE(home.server_log().join('\n').contains("recipient refused for now: ")) << logs();
         ASSERT_EQ(outbox().size(), 1);
         EXPECT_EQ(outbox()[0].status, OutStatus::Send);
         EXPECT_TRUE(home.engine->outbox.saved(0));
     } else {
-        EXPECT_TRUE(home.mail().last_code.isEmpty()) << logs();
+        EXPECT_TRUE(home.mail().last_code().isEmpty()) << logs();
         EXPECT_EQ(home.warnings().size(), f.noticed.size()) << logs();
         for (const QString& w : home.warnings())
             EXPECT_TRUE(w.endsWith("[SS5]")) << logs();
@@ -728,8 +728,7 @@ TEST_P(RefusalTest, SendsToWhomItCanAndTellsTheOwnerOfTheRest) {
     home.mail().process_outbox();
     EXPECT_SCRIPT_DONE(smtp->script);
     ASSERT_EQ(smtp->messages.size(), f.sent ? 2 : 1);
-    MailMessage last;
-    last.parse(smtp->messages.last());
+    const IncomingMessage last(smtp->messages.last());
     EXPECT_EQ(last.auto_submitted(), f.noticed.isEmpty() ? "" : "auto-replied");
     if (!f.noticed.isEmpty()) {
         EXPECT_EQ(last.subject(), f.sent ? "<Sally> Reply not delivered to all: Your quote"
@@ -819,10 +818,10 @@ TEST_P(NeverGoesTest, LeavesTheReplyOnlyOnceTheOwnerIsTold) {
                 kSmtpBye;
     script({}, first + later);
 
-    home.mail().send_rules(0);
+    home.mail().send_rules(outbox()[0].id);
     home.engine->outbox.save_entry(0);
     EXPECT_TRUE(smtp->messages.isEmpty());
-    EXPECT_EQ(home.mail().last_code, f.code) << logs();
+    EXPECT_EQ(home.mail().last_code(), f.code) << logs();
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0].status, f.status) << logs();
     EXPECT_TRUE(home.engine->outbox.saved(0));
@@ -905,7 +904,7 @@ TEST_F(MailFaultsTest, MailForTheOwnerThatCanNeverGoIsHeldAsWritten) {
     EXPECT_TRUE(outbox()[1].body.startsWith("Sorry - I cannot deliver the requested message."))
         << qPrintable(outbox()[1].body);
     EXPECT_EQ(home.warnings().filter("[SS6]").size(), 2) << logs();
-    EXPECT_EQ(home.mail().last_code, "SS6");
+    EXPECT_EQ(home.mail().last_code(), "SS6");
 }
 
 // A notice with no address to go to (the owner set neither a forward nor a mobile address) can
@@ -918,12 +917,12 @@ TEST_F(MailFaultsTest, ANoticeWithNoAddressToGoToIsHeld) {
     home.engine->outbox.append(m);
     script({}, kSmtpHello + kSmtpBye);
 
-    home.mail().send_rules(0);
+    home.mail().send_rules(outbox()[0].id);
     EXPECT_SCRIPT_DONE(smtp->script);
     ASSERT_EQ(outbox().size(), 1);
     EXPECT_EQ(outbox()[0].status, OutStatus::Hold);
     EXPECT_EQ(outbox()[0].subj, "<Sally> Sorry - cannot deliver, no recipient address provided! ");
-    EXPECT_EQ(home.mail().last_code, "SS6") << logs();
+    EXPECT_EQ(home.mail().last_code(), "SS6") << logs();
 }
 
 // ---- A server that stalls ----
@@ -966,7 +965,7 @@ TEST_P(StallTest, EndsWithItsCodeAndKeepsTheEventLoopRunning) {
     tick.start(20);
 
     EXPECT_EQ(home.mail().get_mail(), f.result) << logs();
-    EXPECT_EQ(home.mail().last_code, f.code) << logs();
+    EXPECT_EQ(home.mail().last_code(), f.code) << logs();
     EXPECT_GE(ticks, 5);
     EXPECT_FALSE(settings().Ctrl_monitor);
     EXPECT_FALSE(home.mail().pop_connected());
@@ -1049,7 +1048,7 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     s.watch_server = QStringLiteral("watch.test");
     s.watch_add1 = QStringLiteral("jane");
     s.watch_pass.clear();
-    home.mail().watch_ready = true;
+    home.mail().set_watch_ready(true);
     script({});
 
     EXPECT_FALSE(home.mail().get_mail(QStringLiteral("watch")));
@@ -1058,7 +1057,7 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(home.server_log(), QStringList{line});
     EXPECT_EQ(home.trace(), (QStringList{"GM [begin]", line}));
     EXPECT_FALSE(s.watch_enabled);
-    EXPECT_FALSE(home.mail().watch_ready);
+    EXPECT_FALSE(home.mail().watch_ready());
     EXPECT_TRUE(s.Ctrl_monitor);
     EXPECT_EQ(pop->connects, 0);
 
@@ -1070,8 +1069,9 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     EXPECT_EQ(pop->connects, 0);
 }
 
-// What the watch forwarder answers decides what the visit deletes; the self-test waits for the
-// Assistant's own mailbox, which the cycle visits after the watch mailbox.
+// What the watch forwarder answers decides what the visit deletes, and it sends its forward over a
+// connection of its own; the self-test waits for the Assistant's own mailbox, which the cycle
+// visits after the watch mailbox.
 TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     Settings& s = settings();
     s.watch_server = QStringLiteral("watch.test");
@@ -1080,23 +1080,31 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     s.watch_pass = QStringLiteral("watch-pw");
     s.watch_del1 = true;
     FakeMailPorts ports;
-    ports.forwards = [](const MailMessage& m) { return m.subject() == "quote 2"; };
+    ports.forwarded_subjects = {"quote 2"};
+    ports.forward_to = QStringLiteral("jane.mobile@doe.example");
     MailEngine watch(home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports());
-    watch.watch_ready = true;
-    watch.watch_all = true;
+    watch.set_watch_ready(true);
+    watch.forward_all_watch_mail();
     auto p = std::make_unique<ScriptedStream>(
         QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw",
                     "S: +OK logged in", "C: STAT", "S: +OK 2 600"} +
         kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" +
         "S: +OK bye");
     pop = p.get();
-    watch.set_stream_factory(std::make_unique<ScriptedStreams>(
-        std::move(p), std::make_unique<ScriptedStream>(QStringList{})));
+    auto smtp_script = std::make_unique<SmtpScript>(kSmtpHello + kToOwner + kSmtpBye);
+    SmtpScript* smtp = smtp_script.get();
+    watch.set_stream_factory(
+        std::make_unique<ScriptedStreams>(std::move(p), std::move(smtp_script)));
 
     EXPECT_TRUE(watch.get_mail(QStringLiteral("watch"))) << logs();
+    EXPECT_EQ(ports.watch_forward_all, (QList<bool>{true, true}));
+    EXPECT_EQ(ports.forwards_sent, QList<bool>{true});
+    EXPECT_SCRIPT_DONE(smtp->script);
+    ASSERT_EQ(smtp->messages.size(), 1);
+    EXPECT_TRUE(smtp->messages[0].contains("Subject: quote 2"));
     EXPECT_EQ(pop->security, Security::Tls);
     EXPECT_EQ(ports.self_tests_done, 0);
-    EXPECT_FALSE(watch.watch_all);
+    EXPECT_FALSE(watch.forwards_all_watch_mail());
     EXPECT_TRUE(outbox().isEmpty()); // watch mail is never decoded
     EXPECT_TRUE(watch.disconnect_pop());
     EXPECT_SCRIPT_DONE(*pop);
@@ -1115,7 +1123,7 @@ TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
                "DROP",
            smtp_accepts_one());
     home.engine->cycle.HMT();
-    EXPECT_EQ(home.mail().last_code, "GM_e6");
+    EXPECT_EQ(home.mail().last_code(), "GM_e6");
     EXPECT_TRUE(home.trace().contains("HMT <-- GM [false - is an error!]")) << logs();
     EXPECT_SCRIPT_DONE(*pop);
     EXPECT_SCRIPT_DONE(smtp->script);

@@ -48,7 +48,7 @@ public:
         engine->FormCreate();
         engine->task_timer.stop();
         engine->error_handler.installed = true;
-        Settings& s = engine->core.settings;
+        Settings& s = engine->settings;
         s.ctrl_agentmonitor = true;
         s.Ctrl_monitor = true;
         s.Ctrl_processonline = true;
@@ -66,7 +66,7 @@ public:
     // must be saved to count.
     void save() { engine->data_file.SCFG(); }
 
-    Settings& settings() { return engine->core.settings; }
+    Settings& settings() { return engine->settings; }
     MailEngine& mail() { return engine->mail; }
     QString home() const { return tmp.path() + u'/'; }
     const QStringList& trace() const { return engine->core.logs.testmemo.lines(); }

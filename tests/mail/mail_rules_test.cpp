@@ -17,7 +17,7 @@ struct Caught {
     QString from;
     QStringList rcpt;
     QByteArray bytes;
-    MailMessage msg; // the bytes read back
+    IncomingMessage msg; // the bytes read back
 };
 
 // An SMTP server that takes every message, except for the recipients listed in `refused`.
@@ -34,7 +34,7 @@ public:
         if (in_data_) {
             if (line == ".") {
                 in_data_ = false;
-                current_.msg.parse(current_.bytes);
+                current_.msg = IncomingMessage(current_.bytes);
                 messages.append(current_);
                 replies_.append("250 queued");
             } else {
@@ -143,9 +143,6 @@ protected:
         // POP3: never used
         mail.set_stream_factory(std::make_unique<ScriptedStreams>(
             std::make_unique<ScriptedStream>(QStringList{}), std::move(c)));
-        ports.after_rules = [this](int index) {
-            statusmsg_after_rules = outbox()[index].statusmsg;
-        };
         home.engine->core.logs.testmemo.clear();
         home.engine->core.logs.error_memo.clear();
     }
@@ -162,9 +159,9 @@ protected:
         m.assistant = QStringLiteral("Sally");
         return m;
     }
-    int queue(const OutMsg& m) {
-        outbox().append(m);
-        return int(outbox().size()) - 1;
+    OutboxId queue(const OutMsg& m) {
+        queued.append(home.engine->outbox.append(m));
+        return queued.last();
     }
     // One OutMsg through the send step; the messages the server took.
     const QList<Caught>& step(const OutMsg& m) {
@@ -190,7 +187,7 @@ protected:
             if (c.msg.subject().startsWith(wire(start))) return &c;
         return nullptr;
     }
-    static QString to_of(const Caught& c) { return MailMessage::addresses_text(c.msg.to()); }
+    static QString to_of(const Caught& c) { return addresses_text(c.msg.to()); }
 
     Settings& settings() { return home.settings(); }
     QVector<OutMsg>& outbox() { return home.engine->outbox.entries(); }
@@ -204,7 +201,8 @@ protected:
     FakeMailPorts ports;
     MailEngine mail{home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports()};
     SmtpCatcher* smtp = nullptr;
-    QString statusmsg_after_rules;
+    // The entries queued, in order.
+    QList<OutboxId> queued;
 };
 
 // ---- The rules ----
@@ -373,7 +371,8 @@ TEST_F(MailRulesTest, StatusMessageTextIsSetAfterTheRules) {
         OutMsg m = reply();
         if (settings().Ctrl_holderrormsgs) m.errors = "bad thing";
         step(m);
-        EXPECT_EQ(statusmsg_after_rules, r.statusmsg);
+        EXPECT_EQ(ports.statusmsg_after_rules.value(ports.statusmsg_after_rules.size() - 1),
+                  r.statusmsg);
         outbox().clear();
     }
 }
@@ -677,7 +676,7 @@ TEST_F(MailRulesTest, NoticesGoOnlyWhereTheyShould) {
     EXPECT_EQ(held.msgfrom, kOwner);
 
     outbox()[0].status = OutStatus::Release;
-    mail.send_rules(0);
+    mail.send_rules(outbox()[0].id);
     ASSERT_EQ(smtp->messages.size(), 2);
     const Caught& released = smtp->messages[1];
     EXPECT_EQ(released.rcpt, (QStringList{"ann@example.com", "bo@cc.example"}));
@@ -792,7 +791,7 @@ TEST_F(MailRulesTest, CountsEveryStepAndPrintsOnlyWhatAsksForIt) {
     printed.print_flag = -1;
     step(printed); // sent, and gone from the outbox
     ASSERT_EQ(smtp->messages.size(), 1) << logs();
-    EXPECT_EQ(ports.printed, QList<int>{0});
+    EXPECT_EQ(ports.printed, QList<OutboxId>{queued[0]});
     OutMsg held = reply();
     held.status = OutStatus::Hold;
     held.print_flag = -1;
@@ -802,9 +801,10 @@ TEST_F(MailRulesTest, CountsEveryStepAndPrintsOnlyWhatAsksForIt) {
     step(gone);
 
     EXPECT_EQ(smtp->messages.size(), 1);
-    EXPECT_EQ(ports.printed, QList<int>{0});
-    EXPECT_EQ(ports.counted_after_rules, (QList<int>{0, 0, 1}));
-    EXPECT_EQ(ports.counted_after_send, (QList<int>{0, 0, 1}));
+    EXPECT_EQ(ports.printed, QList<OutboxId>{queued[0]});
+    EXPECT_EQ(ports.counted_after_rules, queued);
+    EXPECT_EQ(ports.counted_after_send, queued);
+    EXPECT_EQ(ports.sent_after_send, (QList<bool>{true, false, false}));
 }
 
 TEST_F(MailRulesTest, CleanupCutsOffDeletedAndBlankedEntriesOnlyFromTheEnd) {
@@ -910,7 +910,7 @@ TEST_F(MailRulesTest, AttachmentsGoOnlyWithAMessageBeingSent) {
     // Released with the rules off it stays "release", so it goes without them.
     settings().Ctrl_fcmode = false;
     outbox()[0].status = OutStatus::Release;
-    mail.send_rules(0);
+    mail.send_rules(outbox()[0].id);
     ASSERT_EQ(smtp->messages.size(), 2);
     EXPECT_EQ(smtp->messages[1].rcpt, QStringList{"ann@example.com"});
     for (const MailPart& p : smtp->messages[1].msg.parts())
@@ -947,7 +947,7 @@ TEST_P(GatewayFormatTest, ExpandsTheTemplate) {
     s.sms_value2 = s.fax_value2 = "v2";
     s.sms_value3 = s.fax_value3 = "v3";
     EXPECT_EQ(mail.expand_gateway_format(c.kind, "DATA", c.number), c.result);
-    const GatewayState& g = mail.gateways;
+    const GatewayState& g = mail.gateways();
     EXPECT_EQ(sms ? g.sms_status : g.fax_status, c.label);
     EXPECT_EQ(sms ? g.sms_configured : g.fax_configured, QLatin1String(c.label) == "On");
 }
@@ -972,9 +972,9 @@ TEST_F(MailRulesTest, FaxInEmailAsPinModeGoesToTheNumberAtTheGateway) {
     Settings& s = settings();
     s.fax_emailaspin = true;
     s.Fax_gateway = QStringLiteral("fax.example");
-    mail.gateways.fax_status = QStringLiteral("Manual");
+    ASSERT_EQ(mail.gateways().fax_status, "Manual"); // until the first check
     EXPECT_EQ(mail.expand_gateway_format(Gateway::Fax, "x", "5550142"), "");
-    EXPECT_EQ(mail.gateways.fax_status, "Manual");
+    EXPECT_EQ(mail.gateways().fax_status, "Manual");
 
     OutMsg m = reply();
     m.fax_to = QStringLiteral("5550142");
@@ -1011,11 +1011,12 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         const char* pin;
         bool sms_sent;
         const char* label;
-    } rows[] = {
-        {"", "77", true, "On"}, {"bad thing", "77", false, "Error"}, {"", "", false, "Error"}};
+    } rows[] = {// The label starts at "Error"; a message with problems leaves it as it is.
+                {"bad thing", "77", false, "Error"},
+                {"", "", false, "Error"},
+                {"", "77", true, "On"}};
     for (const auto& r : rows) {
         smtp->messages.clear();
-        mail.gateways.sms_status = QStringLiteral("Error");
         Settings& s = settings();
         s.sms_gateway = QStringLiteral("sms@gw.example");
         s.sms_format = QStringLiteral("#P:M");
@@ -1028,7 +1029,7 @@ TEST_F(MailRulesTest, SmsGoesOnlyForAnOutMsgWithoutProblems) {
         // The OutMsg itself always goes (the rules are off, so problems do not hold it).
         ASSERT_EQ(smtp->messages.size(), r.sms_sent ? 2 : 1) << r.errors << r.pin;
         EXPECT_EQ(smtp->messages[0].rcpt, QStringList{"ann@example.com"});
-        EXPECT_EQ(mail.gateways.sms_status, r.label);
+        EXPECT_EQ(mail.gateways().sms_status, r.label);
         if (!r.sms_sent) continue;
         const Caught& sms = smtp->messages[1];
         EXPECT_EQ(sms.rcpt, QStringList{"sms@gw.example"});

@@ -4,7 +4,8 @@
 #include "mail_fixture.h"
 #include "servers.h"
 
-#include "mail/message.h"
+#include "core/mail_account.h"
+#include "mail/incoming_message.h"
 #include "mail/smtp.h"
 
 #include <QElapsedTimer>
@@ -26,10 +27,8 @@ QByteArray raw_mail(QByteArray head, QByteArray body) {
     return head + "\r\n" + body;
 }
 
-MailMessage parsed(const SmtpMessage& m) {
-    MailMessage out;
-    out.parse(m.bytes);
-    return out;
+IncomingMessage parsed(const SmtpMessage& m) {
+    return IncomingMessage(m.bytes);
 }
 
 class MailServersTest : public ::testing::Test {
@@ -100,10 +99,10 @@ protected:
         home.engine->outbox.append(m);
     }
     // What the owner was told, in the order it went.
-    QList<MailMessage> owner_notices() {
-        QList<MailMessage> out;
+    QList<IncomingMessage> owner_notices() {
+        QList<IncomingMessage> out;
         for (const SmtpMessage& m : smtp->messages())
-            if (m.recipients == QStringList{home.mail().notice_address()}) out << parsed(m);
+            if (m.recipients == QStringList{notice_address(home.settings())}) out << parsed(m);
         return out;
     }
 
@@ -150,7 +149,7 @@ TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     home.save();
 
     EXPECT_TRUE(pass()); // the driver still runs the message pass
-    EXPECT_EQ(home.mail().last_code, "GM_e3");
+    EXPECT_EQ(home.mail().last_code(), "GM_e3");
     EXPECT_TRUE(home.warnings().contains("Warning: Failed POP connection [GM_e3]"))
         << qPrintable(logs());
     EXPECT_FALSE(home.settings().Ctrl_monitor);
@@ -277,7 +276,7 @@ TEST_F(MailServersTest, RejectedCmdMsgsGiveTheOwnerOneWarningEachAndAreDeleted) 
     ASSERT_EQ(sent.size(), 4) << qPrintable(logs());
     QStringList quoted;
     for (const SmtpMessage& m : sent) {
-        const MailMessage mail = parsed(m);
+        const IncomingMessage mail = parsed(m);
         EXPECT_EQ(m.recipients, QStringList{"jane.mobile@doe.example"});
         EXPECT_EQ(mail.subject(), "<Sally> Orvane Security Warning");
         EXPECT_EQ(mail.from().address, "jane@doe.example");
@@ -323,7 +322,7 @@ TEST_F(MailServersTest, AnIdentifiedHtmlCmdMsgGoesToTheOwnerNotTheCustomer) {
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
     EXPECT_EQ(sent[0].recipients, QStringList{"jane.mobile@doe.example"});
-    const MailMessage mail = parsed(sent[0]);
+    const IncomingMessage mail = parsed(sent[0]);
     EXPECT_TRUE(
         mail.subject().startsWith("<Sally> Holding due to errors - Msg to: ann@one.example"))
         << qPrintable(mail.subject());
@@ -388,7 +387,7 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     EXPECT_EQ(sent[0].helo,
               ehlo_argument(machine_name(), QHostAddress(QString::fromLatin1(kLoopback))));
     EXPECT_FALSE(sent[0].helo.isEmpty());
-    const QString owner = home.mail().notice_address();
+    const QString owner = notice_address(home.settings());
     struct Want {
         const char* subject;
         const char* line;
@@ -400,7 +399,7 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
         {"<Sally> Reply not delivered to all: ",
          "typo@nowhere.example: 550 5.1.1 <typo@nowhere.example>: Recipient address rejected"}};
     for (int i = 0; i < 2; ++i) {
-        const MailMessage mail = parsed(sent[i + 1]);
+        const IncomingMessage mail = parsed(sent[i + 1]);
         EXPECT_EQ(sent[i + 1].recipients, QStringList{owner});
         EXPECT_TRUE(mail.subject().startsWith(notices[i].subject)) << qPrintable(mail.subject());
         EXPECT_EQ(mail.auto_submitted(), "auto-replied");
@@ -415,7 +414,7 @@ TEST_F(MailServersTest, RefusedRecipientsAreDroppedForGoodOrTriedAgainLater) {
     ASSERT_EQ(waiting.size(), 1) << qPrintable(logs());
     EXPECT_EQ(waiting[0].msgto, "busy@three.example");
     EXPECT_EQ(waiting[0].status, OutStatus::Send);
-    EXPECT_EQ(home.mail().last_code, "SS2");
+    EXPECT_EQ(home.mail().last_code(), "SS2");
     EXPECT_EQ(server_log_count("recipient refused for now: busy@three.example"), 1)
         << qPrintable(logs());
 
@@ -450,7 +449,7 @@ TEST_F(MailServersTest, AMessageTheServerWillNeverTakeIsToldOnceAndNotSentAgain)
 
     EXPECT_TRUE(pass());
 
-    const QList<MailMessage> told = owner_notices();
+    const QList<IncomingMessage> told = owner_notices();
     ASSERT_EQ(told.size(), 2) << qPrintable(logs());
     EXPECT_EQ(smtp->messages().size(), 2) << "neither reply went";
     EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
@@ -463,12 +462,12 @@ TEST_F(MailServersTest, AMessageTheServerWillNeverTakeIsToldOnceAndNotSentAgain)
     EXPECT_TRUE(sizes.endsWith(" bytes, more than the 20000 bytes the SMTP server takes, so I did "
                                "not send it."))
         << qPrintable(sizes);
-    for (const MailMessage& m : told) {
+    for (const IncomingMessage& m : told) {
         EXPECT_EQ(m.auto_submitted(), "auto-replied");
         EXPECT_EQ(m.parts().size(), 1) << "the notice carries no attachment";
     }
     EXPECT_EQ(home.warnings().filter("[SS7]").size(), 2) << qPrintable(logs());
-    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(home.mail().last_code().isEmpty()) << qPrintable(logs());
     EXPECT_TRUE(live_outbox().isEmpty());
 
     smtp->clear_messages();
@@ -488,7 +487,7 @@ TEST_F(MailServersTest, AReplyWhoseOnlyRecipientIsUnusableIsToldToTheOwner) {
 
     EXPECT_TRUE(pass());
 
-    const QList<MailMessage> told = owner_notices();
+    const QList<IncomingMessage> told = owner_notices();
     ASSERT_EQ(told.size(), 1) << qPrintable(logs());
     EXPECT_EQ(smtp->messages().size(), 1);
     EXPECT_EQ(told[0].subject(), "<Sally> Reply not delivered: Your quote");
@@ -497,7 +496,7 @@ TEST_F(MailServersTest, AReplyWhoseOnlyRecipientIsUnusableIsToldToTheOwner) {
                               "its \"<\" and \">\" do not pair up"))
         << qPrintable(body.join(u'\n'));
     EXPECT_TRUE(body.contains("Nobody got it, and I will not try to send it again."));
-    EXPECT_TRUE(home.mail().last_code.isEmpty()) << qPrintable(logs());
+    EXPECT_TRUE(home.mail().last_code().isEmpty()) << qPrintable(logs());
     EXPECT_TRUE(live_outbox().isEmpty());
 
     smtp->clear_messages();
@@ -576,7 +575,7 @@ TEST_F(MailServersTest, HeldMessagesAreReleasedAndDeletedByMail) {
     EXPECT_TRUE(pass());
     ASSERT_EQ(smtp->messages().size(), 1) << qPrintable(logs());
     EXPECT_EQ(smtp->messages()[0].recipients, QStringList{"jane.mobile@doe.example"});
-    const MailMessage notice = parsed(smtp->messages()[0]);
+    const IncomingMessage notice = parsed(smtp->messages()[0]);
     EXPECT_TRUE(notice.subject().startsWith("<Sally> Holding due to errors"))
         << qPrintable(notice.subject());
     EXPECT_TRUE(notice.body().join(u'\n').contains("email message not found [" + bob + "]"));
@@ -636,7 +635,7 @@ TEST_F(MailServersTest, ThePlainPartOfAPhonesMailIsReadWhenTheOwnerSaysSo) {
         EXPECT_TRUE(pass());
         const QList<SmtpMessage> sent = smtp->messages();
         ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
-        const MailMessage mail = parsed(sent[0]);
+        const IncomingMessage mail = parsed(sent[0]);
         if (on) {
             EXPECT_EQ(sent[0].recipients, QStringList{"ann@one.example"});
             EXPECT_EQ(mail.subject().trimmed(), "The W-100");
@@ -686,7 +685,7 @@ TEST_F(MailServersTest, NineAttachmentsArriveWithTheirContentTypes) {
 
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
-    const MailMessage mail = parsed(sent[0]);
+    const IncomingMessage mail = parsed(sent[0]);
     QList<MailPart> attachments;
     for (const MailPart& p : mail.parts())
         if (p.is_attachment()) attachments.append(p);
@@ -735,7 +734,7 @@ TEST_P(CharsetTest, TheReplyCarriesTheTextInUtf8) {
         << qPrintable(logs());
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
-    const MailMessage mail = parsed(sent[0]);
+    const IncomingMessage mail = parsed(sent[0]);
     EXPECT_EQ(mail.subject().trimmed(), expected);
     ASSERT_FALSE(mail.parts().isEmpty());
     EXPECT_EQ(mail.parts()[0].charset, "utf-8");
@@ -788,7 +787,7 @@ TEST_P(StarttlsTest, OnePassOrAFailureThatLosesNothing) {
 
     EXPECT_TRUE(pass());
 
-    EXPECT_EQ(home.mail().last_code, c.code) << qPrintable(logs());
+    EXPECT_EQ(home.mail().last_code(), c.code) << qPrintable(logs());
     EXPECT_EQ(smtp->messages().size(), c.sent) << qPrintable(logs());
     EXPECT_EQ(pop->mailbox_count("sally"), c.in_mailbox);
     ASSERT_EQ(live_outbox().size(), c.in_outbox);
@@ -847,7 +846,7 @@ TEST_P(ClientMailTest, GetsItsReply) {
 
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 1) << qPrintable(logs());
-    const MailMessage mail = parsed(sent[0]);
+    const IncomingMessage mail = parsed(sent[0]);
     EXPECT_EQ(sent[0].recipients, c.to);
     EXPECT_EQ(mail.subject().trimmed(), c.subject);
     QStringList attachments;

@@ -1,4 +1,5 @@
-#include "mail/message.h"
+#include "mail/incoming_message.h"
+#include "mail/outgoing_message.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,14 +24,12 @@ QByteArray read_data(const QString& name) {
     return file.readAll();
 }
 
-MailMessage parsed(const QByteArray& raw) {
-    MailMessage m;
-    m.parse(raw);
-    return m;
+IncomingMessage parsed(const QByteArray& raw) {
+    return IncomingMessage(raw);
 }
 
 // What every decoded message must hold, whatever bytes it came from.
-void expect_sane(const MailMessage& m, const std::string& where) {
+void expect_sane(const IncomingMessage& m, const std::string& where) {
     for (const MailPart& p : m.parts()) {
         if (p.is_text()) {
             for (const QString& line : p.lines)
@@ -193,8 +192,8 @@ class Corpus : public ::testing::TestWithParam<CorpusCase> {};
 
 TEST_P(Corpus, DecodesToTheExpectedParts) {
     const CorpusCase& c = GetParam();
-    MailMessage m;
-    ASSERT_TRUE(m.parse(read_data(c.file)));
+    const IncomingMessage m(read_data(c.file));
+    ASSERT_TRUE(m.parsed());
     EXPECT_EQ(m.content_type(), c.content_type);
     EXPECT_EQ(m.from(), c.from);
     EXPECT_EQ(m.subject(), c.subject);
@@ -221,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Mail, Corpus, ::testing::ValuesIn(corpus()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MailMessage, PlainMessageHeaders) {
-    const MailMessage m = parsed(read_data("plain.eml"));
+    const IncomingMessage m = parsed(read_data("plain.eml"));
     EXPECT_EQ(m.date(), QDateTime(QDate(2025, 4, 1), QTime(10, 11, 12), Qt::OffsetFromUTC, 7200));
     EXPECT_EQ(m.message_id(), "plain-1@example.com");
     EXPECT_EQ(m.return_path(), "<jane@example.com>");
@@ -240,7 +239,7 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
     EXPECT_EQ(info.plain_alternative, QStringList({"Max", "secret42"}));
 
     // An alternative deep in the tree gives its plain copy too; text outside it is read beside.
-    const MailMessage nested = parsed(read_data("nested_multipart.eml"));
+    const IncomingMessage nested = parsed(read_data("nested_multipart.eml"));
     EXPECT_EQ(nested.text(), QStringList({"<p>html text</p>", "second note"}));
     EXPECT_TRUE(nested.message_info().has_plain_alternative);
     EXPECT_EQ(nested.message_info().plain_alternative, QStringList({"plain text", "second note"}));
@@ -256,7 +255,7 @@ TEST(MailMessage, MessageInfoForTheDecoder) {
 }
 
 TEST(MailMessage, AttachmentBytesAreDecodedExactly) {
-    const MailMessage m = parsed(read_data("nested_multipart.eml"));
+    const IncomingMessage m = parsed(read_data("nested_multipart.eml"));
     ASSERT_EQ(m.parts().size(), 5);
     EXPECT_EQ(
         m.parts()[3].data,
@@ -278,14 +277,13 @@ TEST(MailMessage, BrokenMailParsesSafely) {
     ASSERT_GE(files.size(), 10);
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
-        MailMessage m;
-        m.parse(read_data("broken/" + name));
+        const IncomingMessage m(read_data("broken/" + name));
         expect_sane(m, name.toStdString());
         m.is_automatic();
-        EXPECT_TRUE(only_crlf_line_ends(m.serialize()));
+        EXPECT_TRUE(only_crlf_line_ends(OutgoingMessage::copy_of(m).serialize()));
     }
-    MailMessage empty;
-    EXPECT_FALSE(empty.parse(read_data("broken/empty.eml")));
+    const IncomingMessage empty(read_data("broken/empty.eml"));
+    EXPECT_FALSE(empty.parsed());
     EXPECT_TRUE(empty.parts().isEmpty());
 }
 
@@ -343,7 +341,8 @@ TEST(MailMessage, TextIsReadAsMailProgramsShowIt) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const MailMessage m = parsed("From: jane@example.com\r\nMIME-Version: 1.0\r\n" + r.body);
+        const IncomingMessage m =
+            parsed("From: jane@example.com\r\nMIME-Version: 1.0\r\n" + r.body);
         EXPECT_EQ(m.text(), r.text);
         const MessageInfo info = m.message_info();
         EXPECT_EQ(info.has_plain_alternative, !r.plain.isEmpty());
@@ -364,8 +363,8 @@ TEST(MailMessage, FlowedTextIsJoinedWhereLabelled) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.type);
-        const MailMessage m = parsed(QByteArray("From: a@example.com\r\nContent-Type: ") + r.type +
-                                     "\r\n\r\nmsg oak- \r\nchairs\r\n");
+        const IncomingMessage m = parsed(QByteArray("From: a@example.com\r\nContent-Type: ") +
+                                         r.type + "\r\n\r\nmsg oak- \r\nchairs\r\n");
         EXPECT_EQ(m.text(), r.text);
     }
 }
@@ -391,7 +390,7 @@ TEST(MailMessage, LatinAndAsciiLabelsReadAsWindows1252) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.charset);
-        const MailMessage m =
+        const IncomingMessage m =
             parsed(QByteArray("From: a@example.com\r\nMIME-Version: 1.0\r\n"
                               "Content-Type: text/plain; charset=\"") +
                    r.charset + "\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + r.bytes + "\r\n");
@@ -405,8 +404,8 @@ TEST(MailMessage, DeepNestingStaysBounded) {
         raw += "Content-Type: multipart/mixed; boundary=b" + QByteArray::number(i) + "\r\n\r\n--b" +
                QByteArray::number(i) + "\r\n";
     raw += "Content-Type: text/plain\r\n\r\ndeep\r\n";
-    MailMessage m;
-    ASSERT_TRUE(m.parse(raw));
+    const IncomingMessage m(raw);
+    ASSERT_TRUE(m.parsed());
     EXPECT_LE(m.parts().size(), 1);
     expect_sane(m, "deep");
 }
@@ -425,7 +424,7 @@ TEST(MailMessage, AdjacentEncodedWords) {
         {"=?utf-8?B?w6Q=?= und =?iso-8859-1?q?=F6?=", "ä und ö"},
     };
     for (const auto& row : rows) {
-        const MailMessage m = parsed(QByteArray("Subject: ") + row.raw + "\r\n\r\nx\r\n");
+        const IncomingMessage m = parsed(QByteArray("Subject: ") + row.raw + "\r\n\r\nx\r\n");
         EXPECT_EQ(m.subject(), QString::fromUtf8(row.subject)) << row.raw;
     }
 }
@@ -448,8 +447,8 @@ TEST(MailMessage, IsAutomatic) {
         {"", false},
     };
     for (const auto& row : rows) {
-        const MailMessage m = parsed(QByteArray("From: a@example.com\r\n") + row.headers +
-                                     "\r\n--r\r\n\r\nx\r\n--r--\r\n");
+        const IncomingMessage m = parsed(QByteArray("From: a@example.com\r\n") + row.headers +
+                                         "\r\n--r\r\n\r\nx\r\n--r--\r\n");
         EXPECT_EQ(m.is_automatic(), row.automatic) << row.headers;
     }
 }
@@ -476,30 +475,15 @@ TEST(MailMessage, SafeFileName) {
         {"", "fallback"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(MailMessage::safe_file_name(row.untrusted, "fallback"), row.safe)
+        EXPECT_EQ(safe_file_name(row.untrusted, "fallback"), row.safe)
             << row.untrusted.toStdString();
 
     // Long names are cut to the file system's 255 bytes with the extension kept, on a whole
     // character.
-    const QString cut = MailMessage::safe_file_name(QString(300, u'ä') + ".pdf", "f");
+    const QString cut = safe_file_name(QString(300, u'ä') + ".pdf", "f");
     EXPECT_LE(cut.toUtf8().size(), 255);
     EXPECT_GE(cut.toUtf8().size(), 250);
     EXPECT_TRUE(cut.endsWith("ä.pdf"));
-}
-
-TEST(MailMessage, ParseResetsTheObject) {
-    MailMessage m;
-    ASSERT_TRUE(m.parse(read_data("nested_multipart.eml")));
-    ASSERT_TRUE(m.parse(read_data("auto_submitted.eml")));
-    EXPECT_EQ(m.parts().size(), 1);
-    EXPECT_EQ(m.content_type(), "text/plain");
-    m.set_priority(Priority::Lowest);
-    m.Clear();
-    EXPECT_TRUE(m.parts().isEmpty());
-    EXPECT_TRUE(m.subject().isEmpty());
-    EXPECT_TRUE(m.from().empty());
-    EXPECT_TRUE(m.auto_submitted().isEmpty());
-    EXPECT_EQ(m.priority(), Priority::Normal);
 }
 
 TEST(MailMessage, ParseAddresses) {
@@ -514,11 +498,11 @@ TEST(MailMessage, ParseAddresses) {
         {"  ", {}},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(MailMessage::parse_addresses(row.text), row.addresses) << row.text.toStdString();
+        EXPECT_EQ(parse_addresses(row.text), row.addresses) << row.text.toStdString();
 
     const QList<MailAddress> odd = {
         {"Doe, John", "j@x.com"}, {"Say \"hi\"", "s@x.com"}, {"", "p@x.com"}};
-    EXPECT_EQ(MailMessage::parse_addresses(MailMessage::addresses_text(odd)), odd);
+    EXPECT_EQ(parse_addresses(addresses_text(odd)), odd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,7 +527,7 @@ TEST_F(Compose, ComposeThenParseGivesBackTheSameMail) {
     const QStringList body = {"Dear John,", "Grüße aus Köln", "",   ".", "trailing spaces   ",
                               long_line,    "From the start", "end"};
 
-    MailMessage out;
+    OutgoingMessage out;
     out.set_from({"Max Assistant", "max@assist.example.net"});
     out.set_sender({"Orvane", "robot@assist.example.net"});
     out.set_to({{"John Smith", "john@example.org"}, {"", "ann@example.org"}});
@@ -574,8 +558,8 @@ TEST_F(Compose, ComposeThenParseGivesBackTheSameMail) {
               QStringList({"john@example.org", "ann@example.org", "joerg@example.de",
                            "secret-boss@example.com"}));
 
-    MailMessage in;
-    ASSERT_TRUE(in.parse(bytes));
+    const IncomingMessage in(bytes);
+    ASSERT_TRUE(in.parsed());
     EXPECT_EQ(in.from(), out.from());
     EXPECT_EQ(in.sender(), out.sender());
     EXPECT_EQ(in.to(), out.to());
@@ -623,7 +607,7 @@ TEST_F(Compose, PriorityLevels) {
                 {Priority::Low, "4 (Low)", "low"},
                 {Priority::Lowest, "5 (Lowest)", "low"}};
     for (const auto& row : rows) {
-        MailMessage out;
+        OutgoingMessage out;
         out.set_from({"", "max@assist.example.net"});
         out.set_priority(row.level);
         const QByteArray bytes = out.serialize();
@@ -648,7 +632,7 @@ TEST_F(Compose, BodyLinesSplitAtEveryLineBreak) {
         {{}, {}},
     };
     for (const auto& row : rows) {
-        MailMessage out;
+        OutgoingMessage out;
         out.set_body(row.given);
         EXPECT_EQ(out.body(), row.lines) << row.given.join('|').toStdString();
         EXPECT_EQ(parsed(out.serialize()).body(), row.lines) << row.given.join('|').toStdString();
@@ -657,11 +641,11 @@ TEST_F(Compose, BodyLinesSplitAtEveryLineBreak) {
 
 // A status message is its subject alone.
 TEST_F(Compose, EmptyMessageIsOneEmptyTextPart) {
-    MailMessage out;
+    OutgoingMessage out;
     out.set_from({"", "max@assist.example.net"});
     out.set_to({{"", "owner@example.com"}});
     out.set_subject("<Max> Message Sent to john@example.org");
-    const MailMessage in = parsed(out.serialize());
+    const IncomingMessage in = parsed(out.serialize());
     EXPECT_EQ(in.subject(), "<Max> Message Sent to john@example.org");
     EXPECT_EQ(in.content_type(), "text/plain");
     ASSERT_EQ(in.parts().size(), 1);
@@ -671,7 +655,7 @@ TEST_F(Compose, EmptyMessageIsOneEmptyTextPart) {
 }
 
 TEST_F(Compose, NoHeaderCanBeInjected) {
-    MailMessage out;
+    OutgoingMessage out;
     out.set_from({"Max\r\nBcc: evil@example.com", "max@assist.example.net"});
     out.set_to({{"", "john@example.org\r\nBcc: evil@example.com"}});
     out.set_subject("Hi\r\nBcc: evil@example.com");
@@ -688,7 +672,7 @@ TEST_F(Compose, NoHeaderCanBeInjected) {
 }
 
 TEST_F(Compose, UnreadableAttachmentAddsNothing) {
-    MailMessage out;
+    OutgoingMessage out;
     out.set_body({"text"});
     EXPECT_FALSE(out.add_attachment_file(dir.filePath("missing.pdf"), "application/pdf"));
     EXPECT_EQ(out.parts().size(), 1);

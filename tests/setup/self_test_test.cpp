@@ -6,7 +6,7 @@
 
 #include "../assist/fake_connections.h"
 #include "core/ini.h"
-#include "mail/message.h"
+#include "mail/incoming_message.h"
 #include "servers.h"
 
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ public:
     Wizard& wizard() { return installer->wizard; }
     SelfTest& self_test() { return installer->self_test; }
     const SelfTestRows& rows() const { return state.rows; }
-    Settings& settings() { return engine->core.settings; }
+    Settings& settings() { return engine->settings; }
     const QStringList& warnings() const { return engine->core.logs.error_memo.lines(); }
 
     void fill(const QStringList& fields) {
@@ -73,15 +73,11 @@ public:
 };
 
 QString header(const SmtpMessage& m, const QByteArray& name) {
-    MailMessage msg;
-    msg.parse(m.bytes);
-    return msg.header(name);
+    return IncomingMessage(m.bytes).header(name);
 }
 
 QStringList body(const SmtpMessage& m) {
-    MailMessage msg;
-    msg.parse(m.bytes);
-    QStringList lines = msg.body();
+    QStringList lines = IncomingMessage(m.bytes).body();
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

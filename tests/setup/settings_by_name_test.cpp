@@ -62,9 +62,9 @@ TEST_F(SettingsByNameTest, GoodValuesAreTakenInTheFormTheFileReadsBack) {
         EXPECT_EQ(names.value(*change(r.name, {}).key), QLatin1String(r.in_force)) << r.name;
     }
     // A processing mode is one choice, as on the panel.
-    EXPECT_TRUE(engine.core.settings.Ctrl_noprocessing);
+    EXPECT_TRUE(engine.settings.Ctrl_noprocessing);
     EXPECT_EQ(apply({change("CT.pr", "true")}), QStringList());
-    EXPECT_FALSE(engine.core.settings.Ctrl_noprocessing);
+    EXPECT_FALSE(engine.settings.Ctrl_noprocessing);
 
     engine.core.save_settings(QStringLiteral("SET"));
     IniFile file;
@@ -75,8 +75,8 @@ TEST_F(SettingsByNameTest, GoodValuesAreTakenInTheFormTheFileReadsBack) {
     const QString stored = file.value("Pop3", "ServerPassword");
     EXPECT_TRUE(stored.startsWith("enc1:") || stored.startsWith("kc1:")) << qPrintable(stored);
     // Read back after the save, the password is the one typed, blanks and all.
-    EXPECT_EQ(engine.core.settings.pop_password, " pass word ");
-    EXPECT_EQ(engine.core.settings.SMTP_AuthType, 1);
+    EXPECT_EQ(engine.settings.pop_password, " pass word ");
+    EXPECT_EQ(engine.settings.SMTP_AuthType, 1);
 }
 
 TEST_F(SettingsByNameTest, BadValuesAreRefusedInTheOwnersWordsAndNothingChanges) {
@@ -109,7 +109,7 @@ TEST_F(SettingsByNameTest, BadValuesAreRefusedInTheOwnersWordsAndNothingChanges)
         {"CMD.cset", "2", "Cmds panel"},
         {"SP.SMSFile", "/nonexistent/sms.txt", "cannot read /nonexistent/sms.txt"},
     };
-    const Settings before = engine.core.settings;
+    const Settings before = engine.settings;
     for (const Row& r : rows) {
         // A good change beside the bad one is not made either.
         const QStringList refused =
@@ -117,7 +117,7 @@ TEST_F(SettingsByNameTest, BadValuesAreRefusedInTheOwnersWordsAndNothingChanges)
         ASSERT_EQ(refused.size(), 1) << r.name;
         EXPECT_TRUE(refused[0].startsWith(QLatin1String(r.name))) << qPrintable(refused[0]);
         EXPECT_TRUE(refused[0].contains(QLatin1String(r.refusal))) << qPrintable(refused[0]);
-        EXPECT_EQ(engine.core.settings.POP_host, before.POP_host) << r.name;
+        EXPECT_EQ(engine.settings.POP_host, before.POP_host) << r.name;
     }
     // A password is named, never shown.
     const QStringList pw = apply({change("Smtp.SMTPPassword", "sec\nret")});

@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(AssistantPanel, GatewayStatesFollowTheSwitchesAndTheGatewayCheck) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.support_sms = true;
     s.sms_gateway = QStringLiteral("sms@gw.example");
     s.sms_format = QStringLiteral("#|P|M");

@@ -29,14 +29,14 @@ TEST_F(ControlPanel, IntervalChoiceAndSwitchesWorkAtOnceAndSaveKeepsThem) {
     EXPECT_EQ(interval->itemText(20), "Daily");
     interval->setCurrentIndex(3);
     Q_EMIT interval->activated(3);
-    EXPECT_EQ(engine.core.settings.Ctrl_combo, 3);
+    EXPECT_EQ(engine.settings.Ctrl_combo, 3);
     EXPECT_EQ(engine.schedule.next_minute, 15);
     EXPECT_EQ(child<ClockFace>("status_clock")->next_check(), "10:15");
 
     child<QCheckBox>("Ctrl_sun")->click();
-    EXPECT_EQ(engine.core.settings.Ctrl_sun, child<QCheckBox>("Ctrl_sun")->isChecked());
+    EXPECT_EQ(engine.settings.Ctrl_sun, child<QCheckBox>("Ctrl_sun")->isChecked());
     child<QCheckBox>("Ctrl_workday")->click();
-    EXPECT_TRUE(engine.core.settings.Ctrl_workday);
+    EXPECT_TRUE(engine.settings.Ctrl_workday);
 
     click("ctrl_save");
     EXPECT_EQ(trace().filter("CTLR"), QStringList({"CTLR --> SCFG", "CTLR <-- SCFG"}));
@@ -89,9 +89,9 @@ TEST_F(ControlPanel, ThePlainTextSwitchStartsOffAndIsSavedToTheDataFile) {
     EXPECT_EQ(value(QStringLiteral("CT"), QStringLiteral("PlainText")), QStringLiteral("false"));
 
     plain->setChecked(true);
-    EXPECT_FALSE(engine.core.settings.Ctrl_readplaintext); // only the save writes it
+    EXPECT_FALSE(engine.settings.Ctrl_readplaintext); // only the save writes it
     click("ctrl_save");
-    EXPECT_TRUE(engine.core.settings.Ctrl_readplaintext);
+    EXPECT_TRUE(engine.settings.Ctrl_readplaintext);
     EXPECT_EQ(value(QStringLiteral("CT"), QStringLiteral("PlainText")), QStringLiteral("true"));
     ASSERT_GE(trace().size(), 2);
     EXPECT_EQ(trace().last(), QStringLiteral("CTLR <-- SCFG"));

@@ -13,7 +13,7 @@ class GatewayPanels : public StartedWindowFixture {
 protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
-        engine.core.settings.me_mobile = QStringLiteral("ann@phone.example");
+        engine.settings.me_mobile = QStringLiteral("ann@phone.example");
         window.open_support(true);
     }
     ui::GatewayPanels* gateways() { return child<ui::GatewayPanels>("gateways"); }
@@ -86,7 +86,7 @@ TEST_F(GatewayPanels, MobileAddressAsPinLocksPinAndFormat) {
               QStringLiteral("ann@phone.example"));
     EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("FAXfmat")), QStringLiteral("N/A"));
     // Reopened, the mode still holds the fields and follows a changed mobile address.
-    engine.core.settings.me_mobile = QStringLiteral("ann@new-phone.example");
+    engine.settings.me_mobile = QStringLiteral("ann@new-phone.example");
     window.hide_panel();
     window.open_support(true);
     EXPECT_TRUE(child<QLineEdit>("fax_pin")->isReadOnly());
@@ -111,11 +111,11 @@ TEST_F(GatewayPanels, LoadSmsFileReadsTheWordListAndKeepsItOnFailure) {
 
     click("sms_loadfile");
     const QStringList words{QStringLiteral("u=you"), QStringLiteral("thx=thanks")};
-    EXPECT_EQ(engine.core.settings.sms_list, words);
+    EXPECT_EQ(engine.settings.sms_list, words);
     EXPECT_EQ(state("sms_file"), path);
     click("useroptions_save");
     EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("SMSFile")), path);
-    EXPECT_EQ(engine.core.settings.sms_list, words); // read again by the save's read-back
+    EXPECT_EQ(engine.settings.sms_list, words); // read again by the save's read-back
 
     answer.clear(); // cancelled
     ui.script.answers = {answer};
@@ -124,17 +124,17 @@ TEST_F(GatewayPanels, LoadSmsFileReadsTheWordListAndKeepsItOnFailure) {
     ui.script.answers = {answer};
     click("sms_loadfile");
     EXPECT_EQ(ui.boxes, QStringList{QStringLiteral("Could not read the SMS file ") + answer});
-    EXPECT_EQ(engine.core.settings.sms_list, words);
-    EXPECT_EQ(engine.core.settings.support_smsfile, path);
+    EXPECT_EQ(engine.settings.sms_list, words);
+    EXPECT_EQ(engine.settings.support_smsfile, path);
     EXPECT_EQ(state("sms_file"), path);
 }
 
 TEST_F(GatewayPanels, StateSignalReachesEveryListenerAndOutlivesAClosedPanel) {
     int earlier = 0;
     QObject::connect(&engine.mail.events, &MailEvents::gateway_state_changed, [&] { ++earlier; });
-    engine.core.settings.sms_gateway = QStringLiteral("sms@gw.example");
-    engine.core.settings.sms_format = QStringLiteral("#M");
-    engine.core.settings.sms_pin = QStringLiteral("1");
+    engine.settings.sms_gateway = QStringLiteral("sms@gw.example");
+    engine.settings.sms_format = QStringLiteral("#M");
+    engine.settings.sms_pin = QStringLiteral("1");
     {
         ui::GatewayPanels extra(engine.doors().gateways, ui.dialogs());
         extra.load();

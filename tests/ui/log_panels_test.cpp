@@ -24,7 +24,7 @@ TEST_F(MainWindow, ClearForEachOutMsgEmptiesTheTraceEitherWay) {
 }
 
 TEST_F(MainWindow, TheCountersShowTheMessageStatistics) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.readcount = QStringLiteral("12");
     s.sendcount = QStringLiteral("9");
     s.faxcount = QStringLiteral("1");

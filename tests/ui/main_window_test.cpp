@@ -80,7 +80,7 @@ TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
         {Panel::Company, "co_zip", &Settings::co_zip},
     };
     for (const auto& c : cases) {
-        engine.core.settings.*c.setting = QStringLiteral("stored");
+        engine.settings.*c.setting = QStringLiteral("stored");
         window.open_panel(c.tab);
         auto* edit = child<QLineEdit>(c.field);
         ASSERT_NE(edit, nullptr);
@@ -90,7 +90,7 @@ TEST_F(MainWindow, PanelsShowTheSettingsEachTimeTheyOpen) {
         window.hide_panel();
         window.open_panel(c.tab);
         EXPECT_EQ(edit->text(), QStringLiteral("stored")) << c.field;
-        EXPECT_EQ(engine.core.settings.*c.setting, QStringLiteral("stored")) << c.field;
+        EXPECT_EQ(engine.settings.*c.setting, QStringLiteral("stored")) << c.field;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(MainWindow, TheStartPageShowsWhatIsMissingAndOpensItsPanels) {
     };
     EXPECT_EQ(mark("start_Personal"), "Still to fill in");
     EXPECT_TRUE(child<QLabel>("start_summary")->text().startsWith("Fill in the steps"));
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.me_name = QStringLiteral("Jane Doe");
     s.me_email = QStringLiteral("jane@doe.example");
     s.me_mobile = QStringLiteral("jane@phone.example");
@@ -139,7 +139,7 @@ TEST_F(MainWindow, TheStartPageShowsWhatIsMissingAndOpensItsPanels) {
 
 TEST_F(MainWindow, WithSlidingPanelsAPanelSlidesDownIntoPlace) {
     window.show();
-    engine.core.settings.support_slidingpnls = true;
+    engine.settings.support_slidingpnls = true;
     window.open_panel(Panel::Company);
     QWidget* panel = window.current_panel();
     ASSERT_NE(panel, nullptr);
@@ -150,7 +150,7 @@ TEST_F(MainWindow, WithSlidingPanelsAPanelSlidesDownIntoPlace) {
         [panel] { return !panel->findChild<QPropertyAnimation*>(QStringLiteral("panel_slide")); }));
     EXPECT_EQ(panel->geometry(), panel->parentWidget()->contentsRect());
 
-    engine.core.settings.support_slidingpnls = false;
+    engine.settings.support_slidingpnls = false;
     window.open_panel(Panel::Server);
     EXPECT_EQ(window.current_panel()->findChild<QPropertyAnimation*>(), nullptr);
 }

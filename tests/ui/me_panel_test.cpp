@@ -18,7 +18,7 @@ TEST_F(MePanel, RefusedNameIsEmptiedAndNothingIsSaved) {
     EXPECT_EQ(ui.boxes, QStringList{QStringLiteral(
                             "Sorry, you MUST enter a first AND last name in this field")});
     EXPECT_EQ(child<QLineEdit>("me_name")->text(), QString());
-    EXPECT_EQ(engine.core.settings.me_email, QString()); // no field was copied either
+    EXPECT_EQ(engine.settings.me_email, QString()); // no field was copied either
     EXPECT_EQ(value(QStringLiteral("SYS"), QStringLiteral("mymail")), QString());
     EXPECT_TRUE(trace().isEmpty()) << qPrintable(trace().join(u'\n'));
     EXPECT_EQ(task_files.saves, 0);

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(ServerPanel, ShowsTheAccountsAndSaveWritesThemWithPasswordsNeverInClear) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.POP_host = QStringLiteral("pop.example.com");
     s.POP_port = QStringLiteral("110");
     s.POP_userID = QStringLiteral("ann");
@@ -108,10 +108,10 @@ TEST_F(ServerPanel, EverySecurityChoiceRoundTripsThroughTheDataFile) {
 }
 
 TEST_F(ServerPanel, APortSuggestsItsSecurityUntilTheOwnerPicksOne) {
-    engine.core.settings.POP_port = QStringLiteral("110");
-    engine.core.settings.POP_security = QStringLiteral("STARTTLS");
-    engine.core.settings.SMTP_port = QStringLiteral("25");
-    engine.core.settings.SMTP_security = QStringLiteral("None"); // an earlier pick of the owner
+    engine.settings.POP_port = QStringLiteral("110");
+    engine.settings.POP_security = QStringLiteral("STARTTLS");
+    engine.settings.SMTP_port = QStringLiteral("25");
+    engine.settings.SMTP_security = QStringLiteral("None"); // an earlier pick of the owner
     open();
     edit("POP_port", QStringLiteral("995"));
     EXPECT_EQ(combo("POP_security")->currentText(), QStringLiteral("SSL/TLS"));
@@ -127,8 +127,8 @@ TEST_F(ServerPanel, APortSuggestsItsSecurityUntilTheOwnerPicksOne) {
 
 TEST_F(ServerPanel, ConnectionChoiceAndCloneAccounts) {
     engine.connectivity.entries = {QStringLiteral("Office ISP"), QStringLiteral("Backup ISP")};
-    engine.core.settings.Server_DSL = false;
-    engine.core.settings.Server_connect = 1;
+    engine.settings.Server_DSL = false;
+    engine.settings.Server_connect = 1;
     open();
     QComboBox* entries = combo("Server_connect");
     EXPECT_EQ(entries->currentText(), QStringLiteral("Backup ISP"));
@@ -149,7 +149,7 @@ TEST_F(ServerPanel, ConnectionChoiceAndCloneAccounts) {
 }
 
 TEST_F(ServerPanel, DialConnectionShowsTheChosenEntryAndHangsUp) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.Server_DSL = true;
     open();
     EXPECT_FALSE(child("server_dial")->isVisibleTo(&window));

@@ -41,10 +41,10 @@ TEST_F(DuringAPass, PanelSaveChangesNothingAndTellsTheOwnerThenWorksAfter) {
          "sms.doe.example"},
     };
     // The personal panel saves only with a real name.
-    engine.core.settings.me_name = QStringLiteral("Jane Doe");
+    engine.settings.me_name = QStringLiteral("Jane Doe");
     for (const auto& c : cases) {
         window.open_panel(c.panel);
-        const QString before = engine.core.settings.*c.setting;
+        const QString before = engine.settings.*c.setting;
         const QByteArray file_before = data_file();
         const QString typed = QLatin1String(c.typed);
         type(c.field, typed);
@@ -52,7 +52,7 @@ TEST_F(DuringAPass, PanelSaveChangesNothingAndTellsTheOwnerThenWorksAfter) {
         engine.core.flags.busy = true;
         click(c.save);
         EXPECT_EQ(told(), refusal()) << c.field;
-        EXPECT_EQ(engine.core.settings.*c.setting, before) << c.field;
+        EXPECT_EQ(engine.settings.*c.setting, before) << c.field;
         EXPECT_EQ(data_file(), file_before) << c.field;
         // Nothing is lost: the save can be repeated once the pass is over.
         EXPECT_EQ(child<QLineEdit>(c.field)->text(), typed) << c.field;
@@ -60,7 +60,7 @@ TEST_F(DuringAPass, PanelSaveChangesNothingAndTellsTheOwnerThenWorksAfter) {
         engine.core.flags.busy = false;
         click(c.save);
         EXPECT_EQ(told(), QStringList()) << c.field;
-        EXPECT_EQ(engine.core.settings.*c.setting, typed) << c.field;
+        EXPECT_EQ(engine.settings.*c.setting, typed) << c.field;
         EXPECT_NE(data_file(), file_before) << c.field;
     }
 }
@@ -77,35 +77,35 @@ TEST_F(DuringAPass, LiveSwitchesAreRefusedAndShowTheSettingsAgain) {
     };
     for (const auto& c : cases) {
         auto* box = child<QCheckBox>(c.box);
-        const bool before = engine.core.settings.*c.setting;
+        const bool before = engine.settings.*c.setting;
         engine.core.flags.busy = true;
         box->click();
         EXPECT_EQ(told(), refusal()) << c.box;
-        EXPECT_EQ(engine.core.settings.*c.setting, before) << c.box;
+        EXPECT_EQ(engine.settings.*c.setting, before) << c.box;
         EXPECT_EQ(box->isChecked(), before) << c.box;
 
         engine.core.flags.busy = false;
         box->click();
         EXPECT_EQ(told(), QStringList()) << c.box;
-        EXPECT_EQ(engine.core.settings.*c.setting, !before) << c.box;
+        EXPECT_EQ(engine.settings.*c.setting, !before) << c.box;
         EXPECT_EQ(box->isChecked(), !before) << c.box;
     }
 
     auto* interval = child<QComboBox>("Ctrl_combo");
-    const int combo = engine.core.settings.Ctrl_combo;
+    const int combo = engine.settings.Ctrl_combo;
     const int shown = interval->currentIndex();
     engine.core.flags.busy = true;
     interval->setCurrentIndex(3);
     Q_EMIT interval->activated(3);
     EXPECT_EQ(told(), refusal());
-    EXPECT_EQ(engine.core.settings.Ctrl_combo, combo);
+    EXPECT_EQ(engine.settings.Ctrl_combo, combo);
     EXPECT_EQ(interval->currentIndex(), shown);
 }
 
 TEST_F(DuringAPass, AssistantsAreNeitherAddedNorSaved) {
     const QStringList files = adf_files();
     const QByteArray file_before = data_file();
-    engine.core.settings.agent_fwd = QStringLiteral("changed by the pass");
+    engine.settings.agent_fwd = QStringLiteral("changed by the pass");
     engine.core.flags.busy = true;
     click("addagent");
     click("subsave");

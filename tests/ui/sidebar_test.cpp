@@ -97,7 +97,7 @@ TEST_F(MainWindow, EnableCheckingHidesSetupAndData) {
     window.show();
     auto* monitor = child<QCheckBox>("Ctrl_monitor");
     monitor->click();
-    EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
+    EXPECT_TRUE(engine.settings.Ctrl_monitor);
     show_menu();
     EXPECT_FALSE(button(QStringLiteral("Personal"))->isVisible());
     EXPECT_FALSE(button(QStringLiteral("Tasks"))->isVisible());
@@ -106,7 +106,7 @@ TEST_F(MainWindow, EnableCheckingHidesSetupAndData) {
     button(QStringLiteral("Overview"))->click();
     monitor->click();
     show_menu();
-    EXPECT_FALSE(engine.core.settings.Ctrl_monitor);
+    EXPECT_FALSE(engine.settings.Ctrl_monitor);
     EXPECT_TRUE(button(QStringLiteral("Personal"))->isVisible());
     EXPECT_FALSE(child("checking_note")->isVisible());
 }
@@ -158,10 +158,10 @@ TEST_F(MainWindow, StatusAndWaitPanel) {
 TEST_F(MainWindow, ManualResetResetsTheCycleAndOffersToEnd) {
     engine.apply_system_changes = false;
     engine.FormCreate();
-    engine.core.settings.Ctrl_monitor = false;
+    engine.settings.Ctrl_monitor = false;
     show_menu();
     child<QAbstractButton>("reset")->click();
-    EXPECT_TRUE(engine.core.settings.Ctrl_monitor);
+    EXPECT_TRUE(engine.settings.Ctrl_monitor);
     EXPECT_TRUE(engine.cycle.conntimer.isActive());
     EXPECT_TRUE(
         ui.record.contains("ask: Do you want to shut down this copy of Orvane Assist? -> no"));

@@ -20,7 +20,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     engine.apply_system_changes = false;
     clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 58, 20), QTimeZone::utc()));
     engine.FormCreate();
-    engine.core.settings.Ctrl_combo = 1;
+    engine.settings.Ctrl_combo = 1;
     engine.schedule.SCHK();
     ClockFace* face = child<ClockFace>("status_clock");
     EXPECT_EQ(face->next_check(), "11:03");
@@ -28,7 +28,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     EXPECT_EQ(face->time(), QTime(10, 58, 20));
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Idle - Monitoring Disabled...");
     // A fresh home lacks the owner's data: the status line says so.
-    engine.core.settings.Ctrl_monitor = true;
+    engine.settings.Ctrl_monitor = true;
     engine.task_tick();
     EXPECT_TRUE(child<QLabel>("Sys_scroll")
                     ->text()
@@ -43,7 +43,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
     EXPECT_EQ(window.windowTitle(), "Orvane Assist");
 
     // A click on the clock reads now: the check starts and the status line says so.
-    engine.reactions.set_processonline(true);
+    engine.reactions.set_processonline(engine.settings, true);
     QTest::mouseClick(face, Qt::LeftButton);
     EXPECT_TRUE(engine.cycle_state.working());
     EXPECT_EQ(child<QLabel>("Sys_scroll")->text(), "...Connecting...");
@@ -54,7 +54,7 @@ TEST_F(MainWindow, ClockStatusAndCaptionFollowTheScheduleAndTheCycle) {
 TEST_F(MainWindow, DialupLinesShowTheEntrysStateAndError) {
     engine.apply_system_changes = false;
     engine.FormCreate();
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.Server_DSL = false;
     s.dialup_mode = true;
     s.Server_connect = 0;
@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
         clock::set_fixed(QDateTime(QDate(2026, 12, 21), QTime(10, 25), QTimeZone::utc()));
-        Settings& s = engine.core.settings;
+        Settings& s = engine.settings;
         s.agent_name = QStringLiteral("Sally");
         s.ctrl_agentmonitor = true;
         s.support_popupmsgs = false;
@@ -87,7 +87,7 @@ protected:
         s.POP_security = s.SMTP_security = QStringLiteral("None");
         s.SMTP_host = QStringLiteral("smtp.test");
         s.SMTP_port = QStringLiteral("25");
-        engine.reactions.set_processonline(true);
+        engine.reactions.set_processonline(engine.settings, true);
         // Every pass reads the Assistant's settings again from its file.
         engine.data_file.SCFG();
         window.show();

@@ -50,7 +50,7 @@ TEST_F(SupportPanel, CounterResetUnlocksTheArrowsAndTheLetter) {
 }
 
 TEST_F(SupportPanel, FileReferenceResetStartsMessageIdsAgain) {
-    engine.core.settings.file_val = QStringLiteral("57");
+    engine.settings.file_val = QStringLiteral("57");
     window.open_support(true);
     EXPECT_EQ(child<QLabel>("file_val")->text(), QStringLiteral("57"));
     ui.answers = {true};

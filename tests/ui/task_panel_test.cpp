@@ -81,7 +81,7 @@ TEST_F(TaskPanelTest, PickedUserTaskIsEditedAndSavedEnciphered) {
 }
 
 TEST_F(TaskPanelTest, LockedTasksShowTheirLockAndStayUnwritten) {
-    const QString mine = engine.core.settings.support_fingerprint;
+    const QString mine = engine.settings.support_fingerprint;
     ASSERT_FALSE(mine.isEmpty());
     put_task(2, "Everyone\r\n[lock]\r\nfixed\r\n");
     put_task(3, "Mine\r\n[lock]^" + mine + "\r\nmine\r\n");

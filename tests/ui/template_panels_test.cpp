@@ -19,7 +19,7 @@ protected:
         needs.find = [this](const QString& n) { return engine.attachments.find_attachment(n); };
         needs.rebuild = [this] { engine.attachments.rebuild_attachment_index(); };
         engine.attachments.use_templates(protect, engine.keys, engine.executor);
-        engine.core.settings.Co_name = "Acme Tools";
+        engine.settings.Co_name = "Acme Tools";
     }
 
     TemplatesDoor& door() { return engine.doors().templates; }
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(TemplatePanels, EnterprisePathsAddDeleteAndCloseAndSave) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.attach_path.clear();
     const QString shared_a = outside.filePath("a"), shared_b = outside.filePath("b");
     QDir().mkpath(shared_a);

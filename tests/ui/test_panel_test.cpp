@@ -13,7 +13,7 @@ class TestPanelTest : public StartedWindowFixture {
 protected:
     void SetUp() override {
         StartedWindowFixture::SetUp();
-        Settings& s = engine.core.settings;
+        Settings& s = engine.settings;
         s.agent_name = QStringLiteral("Sally");
         s.agent_code = QStringLiteral("1234");
         s.me_name = QStringLiteral("Jane Doe");
@@ -56,7 +56,6 @@ TEST_F(TestPanelTest, ReplyTabShowsTheReplyLinesTheStatusAndAnUnlitLight) {
     EXPECT_EQ(panel->test_errors(), QString());
     EXPECT_EQ(trace().mid(0, 2),
               QStringList({QStringLiteral("test.click --> DMC"), QStringLiteral("DMC [begin]")}));
-    EXPECT_FALSE(engine.core.ws.test_mode);
     EXPECT_TRUE(engine.outbox.entries().isEmpty()) << "a test queues nothing";
 }
 

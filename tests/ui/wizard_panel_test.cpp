@@ -107,7 +107,7 @@ TEST_F(Wizard, ANewDataHomeOpensOnTheWelcomePageWithCheckingHeld) {
 }
 
 TEST_F(Wizard, PageByPageEachLeavingPageIsSavedAndReadBack) {
-    Settings& s = engine.core.settings;
+    Settings& s = engine.settings;
     s.POP_port.clear();
     s.SMTP_port.clear();
     click("wiz_accept");

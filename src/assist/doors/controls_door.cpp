@@ -60,25 +60,25 @@ bool EngineControlsDoor::set_switch(ControlSwitch which, bool on) {
         }
         switch (which) {
         case ControlSwitch::ProcessOnline:
-            reactions_.set_processonline(on);
+            reactions_.set_processonline(s, on);
             break;
         case ControlSwitch::NoProcessing:
-            reactions_.set_noprocessing(on);
+            reactions_.set_noprocessing(s, on);
             break;
         case ControlSwitch::ProcessHold:
-            reactions_.set_processhold(on);
+            reactions_.set_processhold(s, on);
             break;
         case ControlSwitch::FileClerk:
-            reactions_.set_fcmode(on);
+            reactions_.set_fcmode(s, on);
             break;
         case ControlSwitch::CopySent:
-            reactions_.set_copysent(on);
+            reactions_.set_copysent(s, on);
             break;
         case ControlSwitch::StatusOnly:
-            reactions_.set_sendstatusonly(on);
+            reactions_.set_sendstatusonly(s, on);
             break;
         case ControlSwitch::ForwardIgnored:
-            reactions_.set_fwdignored(on);
+            reactions_.set_fwdignored(s, on);
             break;
         default:
             break;

@@ -16,7 +16,7 @@ const Settings& EngineGatewaysDoor::settings() const {
 }
 
 GatewayState EngineGatewaysDoor::state() const {
-    return mail_.gateways;
+    return mail_.gateways();
 }
 
 void EngineGatewaysDoor::check_again() {

@@ -27,7 +27,7 @@ bool EngineRosterDoor::main_loaded() const {
 }
 
 GatewayState EngineRosterDoor::gateways() const {
-    return mail_.gateways;
+    return mail_.gateways();
 }
 
 void EngineRosterDoor::select(int row) {
@@ -35,7 +35,7 @@ void EngineRosterDoor::select(int row) {
 }
 
 bool EngineRosterDoor::set_checking(bool on) {
-    return common_.edit.apply([&](Settings&) { reactions_.set_monitor(on); });
+    return common_.edit.apply([&](Settings& s) { reactions_.set_monitor(s, on); });
 }
 
 bool EngineRosterDoor::set_flag(RosterFlag flag, bool on) {

@@ -31,7 +31,7 @@ void EngineRunDoor::save_settings(const QString& trace_line) {
 }
 
 QString EngineRunDoor::last_reason() const {
-    return mail_.last_reason;
+    return mail_.last_reason();
 }
 
 QStringList EngineRunDoor::warning_lines() const {

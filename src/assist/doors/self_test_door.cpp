@@ -65,10 +65,10 @@ void EngineSelfTestDoor::prepare_mail_cycle() {
     common_.edit.apply([&](Settings& s) {
         s.Ctrl_combo = 0;
         s.ctrl_agentmonitor = true;
-        reactions_.set_processonline(true);
+        reactions_.set_processonline(s, true);
         s.Ctrl_rules = true;
         s.ctrl_errors = true;
-        reactions_.set_monitor(true);
+        reactions_.set_monitor(s, true);
         // The wizard stopped the checking timer; without it no cycle would ever read the
         // loop-back message.
         schedule_.SCHK();

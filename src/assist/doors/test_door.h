@@ -24,8 +24,9 @@ struct TryResult {
 class TestDoor : public QObject, public PanelDoor {
     Q_OBJECT
 public:
-    // None while a pass runs (the owner is told): decoding resets the work state the pass is
-    // filling, and commands may save settings. A decoding that failed gives an empty result.
+    // None while a pass runs (the owner is told): decoding loads the Assistant the text names
+    // over the one the pass is serving, and commands may save settings. A decoding that failed
+    // gives an empty result.
     virtual std::optional<TryResult> try_message(const QString& text) = 0;
 
 signals:

@@ -1,10 +1,11 @@
 #include "assist/doors/watch_door.h"
 
 #include "assist/settings_edit.h"
+#include "assist/watch_lists.h"
 
 namespace orv {
 
-EngineWatchDoor::EngineWatchDoor(DoorCommon& common) : common_(common), check_(common.core) {}
+EngineWatchDoor::EngineWatchDoor(DoorCommon& common) : common_(common) {}
 
 const Settings& EngineWatchDoor::settings() const {
     return common_.edit.settings();
@@ -17,7 +18,7 @@ bool EngineWatchDoor::set_enabled(const Settings& edited, bool on) {
         s.watch_add1 = edited.watch_add1;
         s.watch_pass = edited.watch_pass;
         s.watch_enabled = on;
-        check_.check_settings();
+        WatchLists(s, common_.core).check_settings();
         // The owner clicked: tell them why it stays off, even with the pop-ups off.
         if (on && !s.watch_enabled && !s.support_popupmsgs)
             common_.core.ui->show_message(
@@ -29,7 +30,7 @@ bool EngineWatchDoor::set_enabled(const Settings& edited, bool on) {
 bool EngineWatchDoor::save(const Settings& edited) {
     return common_.edit.apply([&](Settings& s) {
         s = edited;
-        check_.check_settings();
+        WatchLists(s, common_.core).check_settings();
         common_.save_between(QStringLiteral("WSA --> SCFG"), QStringLiteral("WSA <-- SCFG"));
     });
 }
