@@ -29,7 +29,8 @@ private:
 };
 
 struct MailWiring {
-    explicit MailWiring(const SelfTestPort& self_test_rows) : wizard(self_test_rows) {}
+    MailWiring(Core& core, const SelfTestPort& self_test_rows)
+        : counter(core), printer(core), wizard(self_test_rows) {}
 
     WatchForward watch;
     MessageStats counter;
