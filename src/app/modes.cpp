@@ -191,8 +191,8 @@ int run_headless(const Options& o, int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // A cron job or a service has no session folder; Qt would warn of it at every start.
-        const QByteArray dir = QFile::encodeName(QDir::tempPath()) + "/runtime-" +
-                               QByteArray::number(::getuid());
+        const QByteArray dir =
+            QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(::getuid());
         ::mkdir(dir.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", dir);
     }

@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "mail/transcript_layout.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -40,6 +42,8 @@ QString Transcripts::pdf_path(int msg_id) const {
 }
 
 bool Transcripts::write_pdf(const QString& path, const QStringList& lines, QString& why) const {
+    // A home made by hand may lack the folder; the program's other folders are its own.
+    QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         why = file.errorString();
@@ -75,13 +79,15 @@ void Transcripts::print_transcript(const OutMsg& entry, const OutgoingMessage& s
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             why = QStringLiteral("this run has no graphical session to lay out a page");
         } else {
-            if (std::unique_ptr<PrintJob> job = c.ui->printers().default_printer_job(kTranscriptTitle)) {
+            if (std::unique_ptr<PrintJob> job =
+                    c.ui->printers().default_printer_job(kTranscriptTitle)) {
                 QString refused;
                 if (draw_lines(job->device(), lines) && job->finished(refused)) {
                     done = true;
                     c.logs.dial_text.add(QStringLiteral("Transcript printed: ID#") + id);
                 } else {
-                    if (refused.isEmpty()) refused = QStringLiteral("the printer could not be drawn on");
+                    if (refused.isEmpty())
+                        refused = QStringLiteral("the printer could not be drawn on");
                     const QString line =
                         QStringLiteral("Warning: Could not print the transcript of ID#%1: %2 - "
                                        "it is saved as a file instead [TR1]")
@@ -111,9 +117,8 @@ void Transcripts::print_transcript(const OutMsg& entry, const OutgoingMessage& s
                           line, line);
         return;
     }
-    c.store.change([](Settings& s) {
-        s.transcount = QString::number(s.transcount.toLongLong() + 1);
-    });
+    c.store.change(
+        [](Settings& s) { s.transcount = QString::number(s.transcount.toLongLong() + 1); });
 }
 
 } // namespace orv

@@ -15,7 +15,8 @@ public:
     }
     QPagedPaintDevice& device() override { return printer_; }
     bool finished(QString& why) override {
-        if (printer_.printerState() != QPrinter::Error && printer_.printerState() != QPrinter::Aborted)
+        if (printer_.printerState() != QPrinter::Error &&
+            printer_.printerState() != QPrinter::Aborted)
             return true;
         why = QStringLiteral("the printer %1 did not take the job").arg(printer_.printerName());
         return false;
