@@ -1,5 +1,6 @@
 #include "ui/control_panel.h"
 
+#include "assist/message_stats.h"
 #include "assist/schedule.h"
 #include "ui/widgets.h"
 
@@ -136,12 +137,36 @@ ControlPanel::ControlPanel(ControlsDoor& door, QWidget* parent)
     note->setWordWrap(true);
     reading_body->addWidget(note);
 
+    auto [records, records_body] = card(QStringLiteral("Records"));
+    records->setObjectName(QStringLiteral("ctrl_records"));
+    logmsgs_ = new QCheckBox(QStringLiteral("Log message stats"));
+    logmsgs_->setObjectName(QStringLiteral("Ctrl_logmsgs"));
+    transcripts_ = new QCheckBox(QStringLiteral("Always print transcript"));
+    transcripts_->setObjectName(QStringLiteral("ctrl_transcripts"));
+    auto* records_row = new QHBoxLayout;
+    records_row->addWidget(logmsgs_);
+    records_row->addWidget(transcripts_);
+    records_row->addSpacing(12);
+    records_row->addWidget(label(QStringLiteral("Trans"), nullptr, "stat_caption"));
+    transstatus_ = label(QString(), "trans_status", "card_title");
+    records_row->addWidget(transstatus_);
+    records_row->addStretch(1);
+    records_body->addLayout(records_row);
+    auto* records_note =
+        label(QStringLiteral("The statistics go to msgstats.txt after each check. A transcript is "
+                             "printed for each message that asks for one; with no printer it is "
+                             "saved as a PDF in the create folder."),
+              "ctrl_records_note", "note");
+    records_note->setWordWrap(true);
+    records_body->addWidget(records_note);
+
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
     cards->addWidget(checking, 1, Qt::AlignTop);
     cards->addWidget(processing, 1, Qt::AlignTop);
     body()->addLayout(cards);
     body()->addWidget(reading);
+    body()->addWidget(records);
     body()->addStretch(1);
 
     auto* save_row = new QHBoxLayout;
@@ -193,6 +218,9 @@ void ControlPanel::load() {
     statusonly_->setEnabled(s.sendstatusonly_available);
     fwdignored_->setChecked(s.Ctrl_fwdignored);
     readplaintext_->setChecked(s.Ctrl_readplaintext);
+    logmsgs_->setChecked(s.Ctrl_logmsgs);
+    transcripts_->setChecked(s.ctrl_transcripts);
+    transstatus_->setText(MessageStats::trans_status(s));
     readstatus_->setText(s.Ctrl_readstatus);
     sendstatus_->setText(s.Ctrl_sendstatus);
     holdstatus_->setText(s.Ctrl_holdstatus);
@@ -203,6 +231,8 @@ void ControlPanel::save() {
     guarded(door_, [this] {
         Settings edited = door_.settings();
         edited.Ctrl_readplaintext = readplaintext_->isChecked();
+        edited.Ctrl_logmsgs = logmsgs_->isChecked();
+        edited.ctrl_transcripts = transcripts_->isChecked();
         if (door_.save(edited)) Q_EMIT saved();
     });
 }

@@ -42,6 +42,9 @@ private:
     QCheckBox* statusonly_ = nullptr;
     QCheckBox* fwdignored_ = nullptr;
     QCheckBox* readplaintext_ = nullptr; // kept by Save only
+    QCheckBox* logmsgs_ = nullptr;       // kept by Save only
+    QCheckBox* transcripts_ = nullptr;   // kept by Save only
+    QLabel* transstatus_ = nullptr;
     QLabel* readstatus_ = nullptr;
     QLabel* sendstatus_ = nullptr;
     QLabel* holdstatus_ = nullptr;

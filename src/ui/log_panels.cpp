@@ -2,6 +2,7 @@
 
 #include "assist/doors/logs_door.h"
 #include "core/logs.h"
+#include "core/settings.h"
 #include "ui/log_view.h"
 #include "ui/widgets.h"
 
@@ -42,18 +43,29 @@ LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_p
     auto [stats, stats_body] = card(QString());
     auto* sh = new QHBoxLayout;
     stats_body->addLayout(sh);
-    const std::pair<const char*, const char*> counters[] = {
-        {"Read:", "stat_read"},       {"Sent:", "stat_sent"}, {"On Hold:", "stat_hold"},
-        {"Ignored:", "stat_ignored"}, {"SMS:", "stat_sms"},   {"Trans:", "stat_trans"},
-        {"Faxes:", "stat_faxes"},
+    const struct {
+        const char* caption;
+        const char* name;
+        QString Settings::*value;
+    } counters[] = {
+        {"Read:", "stat_read", &Settings::readcount},
+        {"Sent:", "stat_sent", &Settings::sendcount},
+        {"On Hold:", "stat_hold", &Settings::holdcount},
+        {"Ignored:", "stat_ignored", &Settings::Ignorecount},
+        {"SMS:", "stat_sms", &Settings::SMScount},
+        {"Trans:", "stat_trans", &Settings::transcount},
+        {"Faxes:", "stat_faxes", &Settings::faxcount},
     };
-    for (const auto& [caption, name] : counters) {
+    for (const auto& c : counters) {
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
-        col->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"));
-        col->addWidget(label(QStringLiteral("0"), name, "stat_value"));
+        col->addWidget(label(QLatin1String(c.caption), nullptr, "stat_caption"));
+        QLabel* value = label(QStringLiteral("0"), c.name, "stat_value");
+        counters_.emplace_back(value, c.value);
+        col->addWidget(value);
         sh->addLayout(col, 1);
     }
+    show_counters();
     v->addWidget(stats);
 
     auto* row = new QHBoxLayout;
@@ -137,8 +149,15 @@ void LogPanel::show_log_tab(int index) {
     master_stack_->setCurrentWidget(Active_log_);
 }
 
+void LogPanel::show_counters() {
+    const Settings& s = door_.settings();
+    for (const auto& [value, field] : counters_)
+        value->setText((s.*field).isEmpty() ? QStringLiteral("0") : s.*field);
+}
+
 void LogPanel::refresh() {
     LogViewsPanel::refresh();
+    show_counters();
     const int tab = logtab_->currentIndex();
     if (tab > 0 && door_.log(LogKind::Master).revision() != active_log_revision_) show_log_tab(tab);
 }

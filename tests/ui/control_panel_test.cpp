@@ -97,5 +97,19 @@ TEST_F(ControlPanel, ThePlainTextSwitchStartsOffAndIsSavedToTheDataFile) {
     EXPECT_EQ(trace().last(), QStringLiteral("CTLR <-- SCFG"));
 }
 
+TEST_F(ControlPanel, RecordSwitchesAreSavedAndTheTranscriptModeFollows) {
+    EXPECT_EQ(text("trans_status"), QStringLiteral("Manual"));
+    for (const char* name : {"Ctrl_logmsgs", "ctrl_transcripts"})
+        child<QCheckBox>(name)->setChecked(!child<QCheckBox>(name)->isChecked());
+    const bool logs_on = child<QCheckBox>("Ctrl_logmsgs")->isChecked();
+    click("ctrl_save");
+    EXPECT_EQ(engine.settings.Ctrl_logmsgs, logs_on);
+    EXPECT_TRUE(engine.settings.ctrl_transcripts);
+    EXPECT_EQ(value(QStringLiteral("CT"), QStringLiteral("pt")), QStringLiteral("true"));
+    EXPECT_EQ(value(QStringLiteral("CT"), QStringLiteral("lms")),
+              logs_on ? QStringLiteral("true") : QStringLiteral("false"));
+    EXPECT_EQ(text("trans_status"), QStringLiteral("Auto"));
+}
+
 } // namespace
 } // namespace orv::ui::test

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -55,6 +56,18 @@ TEST_F(MainWindow, LogButtonsActOnTheirLogs) {
 
     button(QStringLiteral("Communication logs"))->click();
     EXPECT_EQ(window.current_panel()->objectName(), QStringLiteral("comm_logs"));
+}
+
+// The counters move on the panel as a pass changes them, at the next refresh of the logs.
+TEST_F(MainWindow, CountersShowTheLoadedAssistantsValues) {
+    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("0"));
+    engine.core.store.change([](Settings& s) {
+        s.sendcount = QStringLiteral("12");
+        s.transcount = QStringLiteral("3");
+    });
+    window.refresh_logs();
+    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("12"));
+    EXPECT_EQ(child<QLabel>("stat_trans")->text(), QStringLiteral("3"));
 }
 
 TEST_F(MainWindow, FailedButtonGoesToTheGlobalHandlerOnceInstalled) {

@@ -25,6 +25,10 @@ const LogList& EngineLogsDoor::log(LogKind kind) const {
     return common_.core.logs.error_log;
 }
 
+const Settings& EngineLogsDoor::settings() const {
+    return common_.core.settings;
+}
+
 QStringList EngineLogsDoor::master_log_view(const QString& tab_text) const {
     return common_.core.logs.master_log_view(tab_text);
 }
