@@ -30,7 +30,7 @@ private:
 
 struct MailWiring {
     MailWiring(Core& core, const SelfTestPort& self_test_rows)
-        : counter(core), printer(core), wizard(self_test_rows) {}
+        : watch(core), counter(core), printer(core), wizard(self_test_rows) {}
 
     WatchForward watch;
     MessageStats counter;
