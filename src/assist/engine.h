@@ -167,6 +167,7 @@ private:
     EngineSupportDoor support_door_{door_common_, counters};
     EngineGatewaysDoor gateways_door_{door_common_, mail};
     EngineCompanyDoor company_door_{door_common_};
+    EngineWatchDoor watch_door_{door_common_};
     EngineRosterDoor roster_door_{door_common_, roster, roster_state, reactions, mail};
     EngineLogsDoor logs_door_{door_common_, outbox};
     EngineHelpDoor help_door_{variables};
@@ -177,7 +178,7 @@ private:
     Doors doors_{me_door_,        agent_door_,   server_door_,   commands_door_, tasks_door_,
                  templates_door_, items_door_,   controls_door_, test_door_,     support_door_,
                  gateways_door_,  company_door_, roster_door_,   logs_door_,     help_door_,
-                 window_door_,    *core.ui};
+                 window_door_,    watch_door_,   *core.ui};
 };
 
 } // namespace orv

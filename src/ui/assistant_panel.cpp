@@ -1,5 +1,6 @@
 #include "ui/assistant_panel.h"
 
+#include "core/mail_account.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -61,7 +62,10 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
     sms_ok_ = label(QStringLiteral("SMS Engine is properly configured"), "ctrl_smsok", "note");
     fax_state_ = label(QStringLiteral("Fax Gateway"), "ctrl_fax");
     fax_ok_ = label(QStringLiteral("Fax Engine is properly configured"), "ctrl_faxok", "note");
-    for (QLabel* l : {sms_state_, sms_ok_, fax_state_, fax_ok_})
+    watch_state_ = label(QStringLiteral("Orvane Watch"), "ctrl_watch");
+    watch_ok_ =
+        label(QStringLiteral("Orvane Watch is properly configured"), "ctrl_watchok", "note");
+    for (QLabel* l : {watch_state_, watch_ok_, sms_state_, sms_ok_, fax_state_, fax_ok_})
         v->addWidget(l);
     connect(&door_, &RosterDoor::gateways_changed, this, &AssistantPanel::refresh_services);
 
@@ -141,6 +145,9 @@ void AssistantPanel::refresh_services() {
          QStringLiteral("SMS Gateway is currently disabled"));
     show(fax_state_, s.support_fax, QStringLiteral("Fax Gateway is currently enabled"),
          QStringLiteral("Fax Gateway is currently disabled"));
+    show(watch_state_, s.watch_enabled, QStringLiteral("Orvane Watch is currently enabled"),
+         QStringLiteral("Orvane Watch is currently disabled"));
+    watch_ok_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
     sms_ok_->setVisible(g.sms_configured);
     fax_ok_->setVisible(g.fax_configured);
 }

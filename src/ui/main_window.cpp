@@ -15,6 +15,7 @@
 #include "ui/style_sheet.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
+#include "ui/watch_panel.h"
 #include "ui/widgets.h"
 
 #include <QCloseEvent>
@@ -220,8 +221,9 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
         return support_;
     case Panel::Company:
         return new CompanyPanel(doors_.company);
-    case Panel::None:
     case Panel::Watch:
+        return new WatchPanel(doors_.watch);
+    case Panel::None:
         break;
     }
     return new PanelFrame(QLatin1String(kPanels[int(which)].name),

@@ -16,6 +16,7 @@
 #include "assist/doors/tasks_door.h"
 #include "assist/doors/templates_door.h"
 #include "assist/doors/test_door.h"
+#include "assist/doors/watch_door.h"
 #include "assist/doors/window_door.h"
 
 namespace orv {
@@ -39,6 +40,7 @@ struct Doors {
     LogsDoor& logs;
     HelpDoor& help;
     WindowDoor& window;
+    WatchDoor& watch;
     // What the panels tell, ask and let choose.
     UiPort& person;
 };

@@ -1,0 +1,46 @@
+// "Watch": the second mailbox the Assistant watches for chosen senders and keywords, and what it
+// does with what it finds.
+#pragma once
+
+#include "ui/panel_frame.h"
+#include "ui/widgets.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace orv {
+class WatchDoor;
+}
+
+namespace orv::ui {
+
+class WatchPanel : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit WatchPanel(WatchDoor& door, QWidget* parent = nullptr);
+    void load() override;
+    // Saves the panel into the settings, the data file and the watch lists (traced WSA).
+    void save();
+
+private:
+    // The panel as typed, over the settings in force.
+    Settings typed() const;
+    // The indicator: its colour and hint, and the "properly configured" mark.
+    void show_watch_state();
+
+    WatchDoor& door_;
+    Bindings fields_;
+    QCheckBox* enabled_ = nullptr;
+    QLineEdit* port_ = nullptr;
+    QComboBox* security_ = nullptr;
+    bool security_by_hand_ = false;
+    QPlainTextEdit* addresses_ = nullptr;
+    QPlainTextEdit* keywords_ = nullptr;
+    QLabel* state_ = nullptr;
+    QLabel* configured_ = nullptr;
+};
+
+} // namespace orv::ui
