@@ -2,8 +2,8 @@
 
 #include "assist/doors/logs_door.h"
 #include "core/logs.h"
-#include "core/settings.h"
 #include "ui/log_view.h"
+#include "ui/panel_frame.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ void LogViewsPanel::refresh() {
 // --- logs ------------------------------------------------------------------------------------
 
 LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_panel", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 
@@ -43,29 +43,19 @@ LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_p
     auto [stats, stats_body] = card(QString());
     auto* sh = new QHBoxLayout;
     stats_body->addLayout(sh);
-    const struct {
-        const char* caption;
-        const char* name;
-        QString Settings::*value;
-    } counters[] = {
-        {"Read:", "stat_read", &Settings::readcount},
-        {"Sent:", "stat_sent", &Settings::sendcount},
-        {"On Hold:", "stat_hold", &Settings::holdcount},
-        {"Ignored:", "stat_ignored", &Settings::Ignorecount},
-        {"SMS:", "stat_sms", &Settings::SMScount},
-        {"Trans:", "stat_trans", &Settings::transcount},
-        {"Faxes:", "stat_faxes", &Settings::faxcount},
+    const std::pair<const char*, const char*> counters[] = {
+        {"Read:", "stat_read"},       {"Sent:", "stat_sent"}, {"On Hold:", "stat_hold"},
+        {"Ignored:", "stat_ignored"}, {"SMS:", "stat_sms"},   {"Trans:", "stat_trans"},
+        {"Faxes:", "stat_faxes"},
     };
-    for (const auto& c : counters) {
+    for (const auto& [caption, name] : counters) {
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
-        col->addWidget(label(QLatin1String(c.caption), nullptr, "stat_caption"));
-        QLabel* value = label(QStringLiteral("0"), c.name, "stat_value");
-        counters_.emplace_back(value, c.value);
-        col->addWidget(value);
+        col->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"));
+        counts_.push_back(label(QStringLiteral("0"), name, "stat_value"));
+        col->addWidget(counts_.back());
         sh->addLayout(col, 1);
     }
-    show_counters();
     v->addWidget(stats);
 
     auto* row = new QHBoxLayout;
@@ -149,15 +139,11 @@ void LogPanel::show_log_tab(int index) {
     master_stack_->setCurrentWidget(Active_log_);
 }
 
-void LogPanel::show_counters() {
-    const Settings& s = door_.settings();
-    for (const auto& [value, field] : counters_)
-        value->setText((s.*field).isEmpty() ? QStringLiteral("0") : s.*field);
-}
-
 void LogPanel::refresh() {
     LogViewsPanel::refresh();
-    show_counters();
+    const QStringList counts = door_.message_counts();
+    for (std::size_t i = 0; i < counts_.size() && i < std::size_t(counts.size()); ++i)
+        counts_[i]->setText(counts[qsizetype(i)]);
     const int tab = logtab_->currentIndex();
     if (tab > 0 && door_.log(LogKind::Master).revision() != active_log_revision_) show_log_tab(tab);
 }
@@ -166,7 +152,7 @@ void LogPanel::refresh() {
 
 CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
     : LogViewsPanel(door, "comm_logs", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto [proc, proc_body] = card(QStringLiteral("Process Log"));
@@ -183,7 +169,7 @@ CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
 // --- debug -----------------------------------------------------------------------------------
 
 DebugPanel::DebugPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "testpnl", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 

@@ -60,6 +60,7 @@ private:
     QTabBar* logtab_ = nullptr;
     QStackedWidget* master_stack_ = nullptr;
     QPlainTextEdit* Active_log_ = nullptr;
+    std::vector<QLabel*> counts_;
     quint64 active_log_revision_ = 0;
 };
 

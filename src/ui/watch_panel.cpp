@@ -2,6 +2,7 @@
 
 #include "assist/doors/watch_door.h"
 #include "core/mail_account.h"
+#include "core/text.h"
 #include "mail/security.h"
 
 #include <QCheckBox>
@@ -15,44 +16,54 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace orv::ui {
 
 namespace {
+
+QPlainTextEdit* list_edit(const char* name, const QString& placeholder) {
+    auto* e = new QPlainTextEdit;
+    e->setObjectName(QLatin1String(name));
+    e->setPlaceholderText(placeholder);
+    e->setMinimumHeight(90);
+    return e;
+}
+
+// One entry a line, as the list files keep them; blank lines are no entries.
+QStringList entries(const QPlainTextEdit* e) {
+    QStringList out;
+    for (const QString& line : split_lines(e->toPlainText()))
+        if (!line.trimmed().isEmpty()) out << line.trimmed();
+    return out;
+}
 
 QString port_default(const QLineEdit* port) {
     return security_name(default_security_for_port(port->text().trimmed().toInt()));
 }
 
-QStringList list_lines(const QPlainTextEdit* edit) {
-    QStringList out;
-    for (const QString& line : edit->toPlainText().split(u'\n'))
-        if (!line.trimmed().isEmpty()) out << line.trimmed();
-    return out;
-}
-
 } // namespace
 
 WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
-    : PanelFrame(QStringLiteral("watch"),
-                 QStringLiteral("Watch Email Account: (POP3 accounts only!)"), parent),
-      door_(door) {
-    auto [account, form] = form_card(QStringLiteral("Watch mailbox"));
+    : PanelFrame(QStringLiteral("watch"), QStringLiteral("Watch mailbox"), parent), door_(door) {
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    auto [account, av] = card(QStringLiteral("Watch Email Account: (POP3 accounts only!)"));
     account->setObjectName(QStringLiteral("watch_account"));
     enabled_ = new QCheckBox(QStringLiteral("Enable Orvane Watch"));
     enabled_->setObjectName(QStringLiteral("watch_enabled"));
     connect(enabled_, &QCheckBox::clicked, this, [this](bool on) {
-        guarded(door_, [this, on] { door_.set_enabled(on, typed()); });
-        // Refused or turned off by the check: the box shows what the settings hold.
+        guarded(door_, [this, on] { door_.set_enabled(edited(), on); });
         enabled_->setChecked(door_.settings().watch_enabled);
         show_watch_state();
     });
-    form->addRow(QString(), enabled_);
+    av->addWidget(enabled_);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     fields_.text(form, QStringLiteral("Host"), "watch_server", &Settings::watch_server);
     port_ = fields_.text(form, QStringLiteral("Port"), "watch_port", &Settings::watch_port);
-    port_->setValidator(new QIntValidator(1, 65535, this));
     port_->setMaximumWidth(90);
+    port_->setValidator(new QIntValidator(1, 65535, this));
+    port_->setToolTip(QStringLiteral("110, or 995 for SSL/TLS"));
     security_ = new QComboBox;
     security_->setObjectName(QStringLiteral("watch_security"));
     for (Security s : {Security::None, Security::StartTls, Security::Tls})
@@ -68,37 +79,36 @@ WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
     fields_.text(form, QStringLiteral("UserID"), "watch_add1", &Settings::watch_add1);
     fields_.text(form, QStringLiteral("Password"), "watch_pass", &Settings::watch_pass)
         ->setEchoMode(QLineEdit::Password);
-    auto* switches = new QVBoxLayout;
-    fields_.flag(switches, QStringLiteral("Watch Addresses"), "watch_adds", &Settings::watch_adds);
-    fields_.flag(switches, QStringLiteral("Watch Keywords"), "watch_keys", &Settings::watch_keys);
-    fields_.flag(switches, QStringLiteral("Delete fwd mail"), "watch_del1", &Settings::watch_del1);
-    fields_.flag(switches, QStringLiteral("Drop attachments"), "watch_attach",
-                 &Settings::watch_attach);
-    form->addRow(QString(), switches);
+    av->addLayout(form);
     state_ = label(QStringLiteral("Orvane Watch"), "watch_state");
     configured_ =
         label(QStringLiteral("Orvane Watch is properly configured"), "watch_configured", "note");
-    form->addRow(QString(), state_);
-    form->addRow(QString(), configured_);
+    av->addWidget(state_);
+    av->addWidget(configured_);
+    columns->addWidget(account, 1, Qt::AlignTop);
 
-    auto [lists, lists_body] = card(QStringLiteral("Watch lists"));
-    lists_body->addWidget(label(QStringLiteral("Watch for Email Addresses:")));
-    addresses_ = new QPlainTextEdit;
-    addresses_->setObjectName(QStringLiteral("watch_address"));
-    addresses_->setToolTip(QStringLiteral("One per line; a part of the sender's address, such as "
-                                          "*@example.com for everyone there"));
-    lists_body->addWidget(addresses_, 1);
-    lists_body->addWidget(label(QStringLiteral("Watch for Keywords:")));
-    keywords_ = new QPlainTextEdit;
-    keywords_->setObjectName(QStringLiteral("watch_keywords"));
-    keywords_->setToolTip(QStringLiteral("One per line; matched in the exact case"));
-    lists_body->addWidget(keywords_, 1);
+    auto [what, wv] = card(QStringLiteral("Forwarding"));
+    what->setObjectName(QStringLiteral("watch_what"));
+    wv->setSpacing(4);
+    fields_.flag(wv, QStringLiteral("Watch Addresses"), "watch_adds", &Settings::watch_adds);
+    fields_.flag(wv, QStringLiteral("Watch Keywords"), "watch_keys", &Settings::watch_keys);
+    fields_.flag(wv, QStringLiteral("Delete fwd mail"), "watch_del1", &Settings::watch_del1);
+    fields_.flag(wv, QStringLiteral("Drop attachments"), "watch_attach", &Settings::watch_attach);
+    columns->addWidget(what, 1, Qt::AlignTop);
+    body()->addLayout(columns);
 
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(12);
-    cards->addWidget(account, 1, Qt::AlignTop);
-    cards->addWidget(lists, 1);
-    body()->addLayout(cards, 1);
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(12);
+    auto [adds, adds_body] = card(QStringLiteral("Watch for Email Addresses:"));
+    addresses_ = list_edit("watch_address", QStringLiteral("one address a line; *@doe.example "
+                                                           "watches a whole domain"));
+    adds_body->addWidget(addresses_, 1);
+    lists->addWidget(adds, 1);
+    auto [keys, keys_body] = card(QStringLiteral("Watch for Keywords:"));
+    keywords_ = list_edit("watch_keywords", QStringLiteral("one keyword a line; the case counts"));
+    keys_body->addWidget(keywords_, 1);
+    lists->addWidget(keys, 1);
+    body()->addLayout(lists, 1);
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -108,24 +118,14 @@ WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
     body()->addLayout(row);
 }
 
-Settings WatchPanel::typed() const {
+Settings WatchPanel::edited() const {
     Settings s = door_.settings();
     fields_.store(s);
     s.watch_enabled = enabled_->isChecked();
     s.watch_security = security_->currentText();
-    s.watch_address = list_lines(addresses_);
-    s.watch_keywords = list_lines(keywords_);
+    s.watch_address = entries(addresses_);
+    s.watch_keywords = entries(keywords_);
     return s;
-}
-
-void WatchPanel::show_watch_state() {
-    const Settings& s = door_.settings();
-    // 33023 is orange (#ff8000) in the colour's own byte order.
-    state_->setStyleSheet(s.watch_enabled ? QStringLiteral("color: #ff8000")
-                                          : QStringLiteral("color: silver"));
-    state_->setToolTip(s.watch_enabled ? QStringLiteral("Orvane Watch is currently enabled")
-                                       : QStringLiteral("Orvane Watch is currently disabled"));
-    configured_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
 }
 
 void WatchPanel::load() {
@@ -141,9 +141,19 @@ void WatchPanel::load() {
     show_watch_state();
 }
 
+void WatchPanel::show_watch_state() {
+    const Settings& s = door_.settings();
+    // 33023 is orange (#ff8000) in the colour's own byte order.
+    state_->setStyleSheet(s.watch_enabled ? QStringLiteral("color: #ff8000")
+                                          : QStringLiteral("color: silver"));
+    state_->setToolTip(s.watch_enabled ? QStringLiteral("Orvane Watch is currently enabled")
+                                       : QStringLiteral("Orvane Watch is currently disabled"));
+    configured_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
+}
+
 void WatchPanel::save() {
     guarded(door_, [this] {
-        if (!door_.save(typed())) return;
+        if (!door_.save(edited())) return;
         load();
         Q_EMIT saved();
     });

@@ -1,4 +1,4 @@
-// "Watch": the second mailbox the Assistant watches for chosen senders and keywords, and what it
+// "Watch": a second mailbox the Assistant can watch for chosen senders and keywords, and what it
 // does with what it finds.
 #pragma once
 
@@ -22,12 +22,11 @@ class WatchPanel : public PanelFrame {
 public:
     explicit WatchPanel(WatchDoor& door, QWidget* parent = nullptr);
     void load() override;
-    // Saves the panel into the settings, the data file and the watch lists (traced WSA).
+    // Saves the panel into the settings and the data file (traced WSA).
     void save();
 
 private:
-    // The panel as typed, over the settings in force.
-    Settings typed() const;
+    Settings edited() const;
     // The indicator: its colour and hint, and the "properly configured" mark.
     void show_watch_state();
 
@@ -37,10 +36,10 @@ private:
     QLineEdit* port_ = nullptr;
     QComboBox* security_ = nullptr;
     bool security_by_hand_ = false;
-    QPlainTextEdit* addresses_ = nullptr;
-    QPlainTextEdit* keywords_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* configured_ = nullptr;
+    QPlainTextEdit* addresses_ = nullptr;
+    QPlainTextEdit* keywords_ = nullptr;
 };
 
 } // namespace orv::ui

@@ -23,6 +23,18 @@ TEST_F(MainWindow, ClearForEachOutMsgEmptiesTheTraceEitherWay) {
     }
 }
 
+TEST_F(MainWindow, TheCountersShowTheMessageStatistics) {
+    Settings& s = engine.settings;
+    s.readcount = QStringLiteral("12");
+    s.sendcount = QStringLiteral("9");
+    s.faxcount = QStringLiteral("1");
+    window.refresh_logs();
+    EXPECT_EQ(child<QLabel>("stat_read")->text(), QStringLiteral("12"));
+    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("9"));
+    EXPECT_EQ(child<QLabel>("stat_hold")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>("stat_faxes")->text(), QStringLiteral("1"));
+}
+
 TEST_F(MainWindow, ArrayDumpsTheOutboxIntoTheTrace) {
     engine.core.trace(QStringLiteral("old line"));
     child<QAbstractButton>("array")->click();
@@ -56,18 +68,6 @@ TEST_F(MainWindow, LogButtonsActOnTheirLogs) {
 
     button(QStringLiteral("Communication logs"))->click();
     EXPECT_EQ(window.current_panel()->objectName(), QStringLiteral("comm_logs"));
-}
-
-// The counters move on the panel as a pass changes them, at the next refresh of the logs.
-TEST_F(MainWindow, CountersShowTheLoadedAssistantsValues) {
-    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("0"));
-    engine.core.store.change([](Settings& s) {
-        s.sendcount = QStringLiteral("12");
-        s.transcount = QStringLiteral("3");
-    });
-    window.refresh_logs();
-    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("12"));
-    EXPECT_EQ(child<QLabel>("stat_trans")->text(), QStringLiteral("3"));
 }
 
 TEST_F(MainWindow, FailedButtonGoesToTheGlobalHandlerOnceInstalled) {

@@ -1,3 +1,5 @@
+// The watch panel: the watch account, the switches and the two lists go through the data file and
+// the list files; the watch is enabled only with its account filled.
 #include "fixture.h"
 
 #include "core/files.h"
@@ -16,59 +18,75 @@ protected:
         StartedWindowFixture::SetUp();
         window.open_panel(Panel::Watch);
     }
-    void fill_account() {
-        type("watch_server", QStringLiteral("pop.watch.example"));
-        type("watch_add1", QStringLiteral("jane watch"));
-        type("watch_pass", QStringLiteral("watch-pw"));
+    QStringList lines_of(const char* file) {
+        QStringList lines;
+        read_lines(home.file(QLatin1String(file)), lines);
+        return lines;
     }
 };
 
-TEST_F(WatchPanel, SaveWritesTheAccountTheSwitchesAndBothLists) {
-    fill_account();
-    type("watch_port", QStringLiteral("995"));
-    // Typing the port suggests its security until the owner picks one.
-    EXPECT_EQ(child<QComboBox>("watch_security")->currentText(), QStringLiteral("SSL/TLS"));
-    child<QCheckBox>("watch_attach")->setChecked(true);
-    child<QPlainTextEdit>("watch_address")->setPlainText("*@client.example\n\nboss@acme.example");
-    child<QPlainTextEdit>("watch_keywords")->setPlainText("URGENT");
+TEST_F(WatchPanel, SaveWritesTheAccountTheSwitchesAndTheLists) {
+    type("watch_server", "pop.watch.example");
+    type("watch_add1", "ann");
+    type("watch_pass", "s3cret");
+    child<QCheckBox>("watch_attach")->click();
+    child<QPlainTextEdit>("watch_address")->setPlainText("*@big.example\n\nboss@doe.example\n");
+    child<QPlainTextEdit>("watch_keywords")->setPlainText("invoice\nURGENT");
     click("watch_save");
 
-    EXPECT_EQ(value(QStringLiteral("WA"), QStringLiteral("wad2")),
-              QStringLiteral("pop.watch.example"));
-    EXPECT_EQ(value(QStringLiteral("WA"), QStringLiteral("wad1")), QStringLiteral("jane_watch"));
-    EXPECT_EQ(value(QStringLiteral("WA"), QStringLiteral("wport")), QStringLiteral("995"));
-    EXPECT_EQ(value(QStringLiteral("WA"), QStringLiteral("wsec")), QStringLiteral("SSL/TLS"));
-    EXPECT_EQ(value(QStringLiteral("WA"), QStringLiteral("datt")), QStringLiteral("true"));
-    QStringList lines;
-    ASSERT_TRUE(read_lines(home.file(QStringLiteral("wadds.ovc")), lines));
-    EXPECT_EQ(lines, (QStringList{"*@client.example", "boss@acme.example"}));
-    ASSERT_TRUE(read_lines(home.file(QStringLiteral("wkeys.ovc")), lines));
-    EXPECT_EQ(lines, QStringList{"URGENT"});
-    ASSERT_GE(trace().size(), 2);
-    EXPECT_EQ(trace().first(), QStringLiteral("WSA --> SCFG"));
-    EXPECT_EQ(trace().last(), QStringLiteral("WSA <-- SCFG"));
+    EXPECT_EQ(trace().filter("WSA"), QStringList({"WSA --> SCFG", "WSA <-- SCFG"}));
+    EXPECT_EQ(value("WA", "wad2"), "pop.watch.example");
+    EXPECT_EQ(value("WA", "wad1"), "ann");
+    EXPECT_NE(value("WA", "wad3"), "s3cret"); // the password is never stored in clear
+    EXPECT_EQ(value("WA", "datt"), "true");
+    EXPECT_EQ(lines_of("wadds.ovc"), QStringList({"*@big.example", "boss@doe.example"}));
+    EXPECT_EQ(lines_of("wkeys.ovc"), QStringList({"invoice", "URGENT"}));
+    EXPECT_EQ(engine.core.settings.watch_pass, "s3cret");
+
+    // A panel opened again shows what was read back.
+    window.hide_panel();
+    window.open_panel(Panel::Watch);
+    EXPECT_EQ(child<QLineEdit>("watch_server")->text(), "pop.watch.example");
+    EXPECT_EQ(child<QPlainTextEdit>("watch_keywords")->toPlainText(), "invoice\nURGENT");
 }
 
-TEST_F(WatchPanel, EnableStaysOffUntilTheAccountIsComplete) {
-    engine.settings.support_popupmsgs = true;
-    auto* enable = child<QCheckBox>("watch_enabled");
-    type("watch_server", QString());
-    enable->click();
-    EXPECT_FALSE(enable->isChecked());
-    EXPECT_FALSE(engine.settings.watch_enabled);
-    EXPECT_TRUE(ui.boxes.contains(
-        QStringLiteral("Orvane Watch cannot be enabled - critical setup data is missing!")))
-        << qPrintable(ui.boxes.join('\n'));
-    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(),
-              QStringLiteral("Orvane Watch is currently disabled"));
+TEST_F(WatchPanel, EnableNeedsTheWholeAccountAndSaysWhatIsMissing) {
+    QCheckBox* enabled = child<QCheckBox>("watch_enabled");
+    if (enabled->isChecked()) enabled->click();
+    type("watch_server", "pop.watch.example");
+    enabled->click();
+    EXPECT_FALSE(enabled->isChecked());
+    EXPECT_FALSE(engine.core.settings.watch_enabled);
+    EXPECT_EQ(ui.boxes,
+              QStringList{"Orvane Watch cannot be enabled - critical setup data is missing!"});
 
-    fill_account();
-    enable->click();
-    EXPECT_TRUE(enable->isChecked());
-    EXPECT_TRUE(engine.settings.watch_enabled);
+    type("watch_add1", "ann");
+    type("watch_pass", "s3cret");
+    enabled->click();
+    EXPECT_TRUE(enabled->isChecked());
+    EXPECT_TRUE(engine.core.settings.watch_enabled);
+    click("watch_save");
+    EXPECT_EQ(value("WA", "wenb"), "true");
+}
+
+// The watch mailbox keeps its port and security beside its other keys; the port suggests its
+// usual security. The watch state follows the switch.
+TEST_F(WatchPanel, PortAndSecurityAreStoredAndTheStateShows) {
+    type("watch_server", "pop.watch.example");
+    type("watch_add1", "ann");
+    type("watch_pass", "s3cret");
+    type("watch_port", "995");
+    EXPECT_EQ(child<QComboBox>("watch_security")->currentText(), "SSL/TLS");
+    click("watch_save");
+    EXPECT_EQ(value("WA", "wport"), "995");
+    EXPECT_EQ(value("WA", "wsec"), "SSL/TLS");
+
+    QCheckBox* enabled = child<QCheckBox>("watch_enabled");
+    if (enabled->isChecked()) enabled->click();
+    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(), "Orvane Watch is currently disabled");
+    enabled->click();
     EXPECT_TRUE(engine.mail.watch_ready());
-    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(),
-              QStringLiteral("Orvane Watch is currently enabled"));
+    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(), "Orvane Watch is currently enabled");
     EXPECT_FALSE(child<QLabel>("watch_configured")->isHidden());
 }
 

@@ -35,12 +35,12 @@ struct Doors {
     TestDoor& test;
     SupportDoor& support;
     GatewaysDoor& gateways;
+    WatchDoor& watch;
     CompanyDoor& company;
     RosterDoor& roster;
     LogsDoor& logs;
     HelpDoor& help;
     WindowDoor& window;
-    WatchDoor& watch;
     // What the panels tell, ask and let choose.
     UiPort& person;
 };
