@@ -11,6 +11,7 @@ packages=(
   dovecot-pop3d python3-aiosmtpd openssl fetchmail
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream groff-base
+  poppler-utils
 )
 
 missing=()

@@ -8,12 +8,15 @@
 #include "core/text.h"
 #include "setup/setup_state.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -187,7 +190,16 @@ int run_once(Engine& engine) {
 }
 
 int run_headless(const Options& o, int argc, char** argv) {
-    GuardedApp<QCoreApplication> app(argc, argv);
+    // Transcripts are laid out as pages, which needs Qt's graphical side but never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // A cron job or a service has no session folder; Qt would warn of it at every start.
+        const QByteArray dir =
+            QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(::getuid());
+        ::mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+    GuardedApp<QGuiApplication> app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Assist"));
     QString home;
     if (!open_home(o, home)) return 2;

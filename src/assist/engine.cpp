@@ -26,14 +26,14 @@ Engine::Engine(const DataHome& home, UiPort& ui, SetupPorts setup, Connections c
       data_file(settings, core, labels, roster_state, reactions, secrets, wires_.roster,
                 wires_.dialup, clones),
       first_run_files(settings, core, labels, data_file, tasks, variables),
-      roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(setup),
-      mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
-      schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity,
-               setup.screens),
+      roster(core, roster_state, data_file, labels, tasks), counters(core),
+      mail_wiring(core, setup), mail(core, outbox, decoder, mail_wiring.ports()),
+      connections(std::move(c)), schedule(core, labels, attachments, roster_state, cycle_state,
+                                          displays, connectivity, setup.screens),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state,
                    reactions, cycle),
       cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox,
-            reactions),
+            reactions, mail_wiring.counter),
       task_file_saver(&wires_.task_files) {
     attachments.use_templates(protected_files, keys, executor);
     data_file.fingerprint_id = installation_id(home);

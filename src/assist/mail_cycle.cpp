@@ -16,10 +16,11 @@ constexpr int kStill = -1;
 
 MailCycle::MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity,
                      Schedule& schedule, Roster& roster, RosterState& roster_state,
-                     MailEngine& mail, Outbox& outbox, SwitchReactions& reactions)
+                     MailEngine& mail, Outbox& outbox, SwitchReactions& reactions,
+                     MessageStats& stats)
     : core_(core), st_(state), displays_(displays), connectivity_(connectivity),
       schedule_(schedule), roster_(roster), roster_state_(roster_state), mail_(mail),
-      outbox_(outbox), reactions_(reactions) {
+      outbox_(outbox), reactions_(reactions), stats_(stats) {
     conntimer.setInterval(1000);
     QObject::connect(&conntimer, &QTimer::timeout, &conntimer, [this] { conntimer_tick(); });
 }
@@ -232,6 +233,7 @@ void MailCycle::DMT() {
     core_.trace(QStringLiteral("DMT --> SCHK"));
     schedule_.SCHK();
     core_.trace(QStringLiteral("DMT <-- SCHK"));
+    if (s.Ctrl_logmsgs) stats_.write_message_stats(mail_.gateways());
 
     displays_.readnow_pressed = false;
     displays_.clock_panel_shown = false;

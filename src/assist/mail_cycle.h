@@ -4,6 +4,7 @@
 
 #include "assist/connectivity.h"
 #include "assist/displays.h"
+#include "assist/message_stats.h"
 #include "assist/roster.h"
 #include "assist/schedule.h"
 #include "mail/mail_engine.h"
@@ -16,7 +17,7 @@ class MailCycle : public CycleControl {
 public:
     MailCycle(Core& core, CycleState& state, Displays& displays, Connectivity& connectivity,
               Schedule& schedule, Roster& roster, RosterState& roster_state, MailEngine& mail,
-              Outbox& outbox, SwitchReactions& reactions);
+              Outbox& outbox, SwitchReactions& reactions, MessageStats& stats);
 
     // One tick of the connection timer.
     void conntimer_tick();
@@ -55,6 +56,7 @@ private:
     MailEngine& mail_;
     Outbox& outbox_;
     SwitchReactions& reactions_;
+    MessageStats& stats_;
     // Ticks waited with no change of the dial-up state and no count running.
     int still_ticks_ = 0;
     bool in_pass_ = false;

@@ -1,8 +1,6 @@
 // What the engine hands the mail engine for its requests upward: the watch forwarder (the mail
 // layer's), the send statistics and the transcripts (this layer's), and the self-test and the
-// wizard (the set-up layer's, handed in from above the engine). Where the part that answers one
-// is not built yet, its stand-in does what the program has always done without it; building the
-// part means replacing it in its own file.
+// wizard (the set-up layer's, handed in from above the engine).
 #pragma once
 
 #include "assist/message_stats.h"
@@ -14,7 +12,8 @@
 namespace orv {
 
 struct MailWiring {
-    explicit MailWiring(const SetupPorts& setup) : setup_(setup) {}
+    MailWiring(Core& core, const SetupPorts& setup)
+        : watch(core), counter(core), printer(core), setup_(setup) {}
 
     WatchForward watch;
     MessageStats counter;

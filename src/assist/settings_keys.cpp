@@ -193,6 +193,9 @@ const std::vector<SettingsKey>& SettingsKey::table() {
         B("WA", "wadd", &S::watch_adds),
         B("WA", "wkey", &S::watch_keys),
         B("WA", "wenb", &S::watch_enabled),
+        // After the port: without a stored choice the port decides.
+        T("WA", "wport", Enc::Text, &S::watch_port, "110"),
+        X("WA", "wsec", Special::Security, &S::watch_security),
         T("Pop3", "ServerName", Enc::Text, &S::POP_host),
         T("Pop3", "ServerPort", Enc::Text, &S::POP_port),
         T("Pop3", "ServerUser", Enc::Text, &S::POP_userID),
@@ -358,7 +361,9 @@ void SettingsKeyCodec::read_key(const IniFile& ini, const Key& k) {
             return;
         }
         if (!v.isEmpty()) bad_value(k, v);
-        const QString& port = k.text == &Settings::POP_security ? s.POP_port : s.SMTP_port;
+        const QString& port = k.text == &Settings::POP_security     ? s.POP_port
+                              : k.text == &Settings::watch_security ? s.watch_port
+                                                                    : s.SMTP_port;
         const int p = port.trimmed().toInt();
         s.*k.text = (p == 995 || p == 465) ? QStringLiteral("SSL/TLS") : QStringLiteral("STARTTLS");
         return;

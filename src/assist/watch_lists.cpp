@@ -6,14 +6,13 @@
 
 namespace orv {
 
-void WatchLists::check_settings() {
-    Settings& s = settings_;
+void check_watch_settings(Settings& s, Core& core) {
     if (!s.watch_enabled) return;
     if (s.watch_server.isEmpty() || s.watch_add1.isEmpty() || s.watch_pass.isEmpty() ||
         s.watch_port.isEmpty()) {
         s.watch_enabled = false;
         if (s.support_popupmsgs)
-            core_.ui->show_message(
+            core.ui->show_message(
                 UiPort::Box::Warning,
                 QStringLiteral("Orvane Watch cannot be enabled - critical setup data is missing!"));
     }

@@ -7,6 +7,10 @@
 
 namespace orv {
 
+// The watch needs its server, address, password and port: without them "Enable Orvane Watch" is
+// turned off, and the owner told while pop-ups are on.
+void check_watch_settings(Settings& s, Core& core);
+
 class WatchLists {
 public:
     WatchLists(Settings& settings, Core& core) : settings_(settings), core_(core) {}
@@ -17,9 +21,7 @@ public:
     // Both lists from the settings; `base` is a sub-assistant's file name without ".adf", empty
     // for the main Assistant. Throws FileError.
     void save(const QString& base);
-    // The watch needs its server, address, password and port: without them it is turned off,
-    // and the owner told while pop-ups are on.
-    void check_settings();
+    void check_settings() { check_watch_settings(settings_, core_); }
 
 private:
     Settings& settings_;

@@ -19,7 +19,7 @@ const Fields& fields(AccountOf which) {
     static const Fields smtp{&Settings::SMTP_host, &Settings::SMTP_port, &Settings::SMTP_userID,
                              &Settings::SMTP_password, &Settings::SMTP_security};
     static const Fields watch{&Settings::watch_server, &Settings::watch_port, &Settings::watch_add1,
-                              &Settings::watch_pass, nullptr};
+                              &Settings::watch_pass, &Settings::watch_security};
     switch (which) {
     case AccountOf::Pop:
         return pop;

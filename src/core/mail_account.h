@@ -25,7 +25,6 @@ struct MailAccount {
 enum class AccountOf { Pop, Smtp, Watch };
 
 MailAccount mail_account(const Settings& s, AccountOf which);
-// The watch mailbox has no security setting: its `security` is left out.
 void set_mail_account(Settings& s, AccountOf which, const MailAccount& a);
 
 // Where the owner's notices go: the forward address, else the mobile address.

@@ -86,7 +86,8 @@ struct Settings {
 
     // Watch mailbox
     QString watch_add1, watch_server, watch_pass;
-    QString watch_port = QStringLiteral("110"); // not stored
+    QString watch_port = QStringLiteral("110");
+    QString watch_security = QStringLiteral("STARTTLS"); // as the two other servers'
     bool watch_del1 = false, watch_attach = false, watch_adds = false, watch_keys = false,
          watch_enabled = false;
     QStringList watch_address, watch_keywords;

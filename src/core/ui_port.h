@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/panel.h"
+#include "core/printers.h"
 #include "core/window_signals.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     virtual void beep() = 0;
     // Files, folders and picks from a list.
     virtual Dialogs& dialogs() = 0;
+    // The printers a transcript can go to.
+    virtual Printers& printers() = 0;
     // Lets the window repaint and answer during long work on the one thread.
     virtual void process_events() {}
     // Where the window stands, and the screen's resolution; a port without a window answers 0, 0
@@ -54,10 +57,13 @@ public:
     bool ask_yes_no(const QString& question) override;
     void beep() override;
     Dialogs& dialogs() override { return script; }
+    // Without a window there is no printer: transcripts become files.
+    Printers& printers() override { return no_printers; }
     void listen(WindowSignals& window) override;
 
     // The dialogs answer from here, and note their questions in the record.
     ScriptedDialogs script{record};
+    NoPrinters no_printers;
     QString status_text;
 
 private:

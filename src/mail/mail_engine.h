@@ -33,7 +33,6 @@ public:
     const GatewayState& gateways() const { return delivery_.gateways(); }
     // The watch enable check says the watch can be visited.
     bool watch_ready() const { return retrieval_.watch_ready(); }
-    void set_watch_ready(bool ready) { retrieval_.set_watch_ready(ready); }
     // The next watch visit forwards every message once ("watch all").
     void forward_all_watch_mail() { retrieval_.forward_all_watch_mail(); }
     bool forwards_all_watch_mail() const { return retrieval_.forwards_all_watch_mail(); }

@@ -30,15 +30,22 @@ public:
                                           const QString& number) = 0;
 };
 
+// What became of a message of the watch mailbox.
+enum class WatchOutcome {
+    Unmatched, // not for the owner (or automatic mail): left alone
+    Forwarded, // matched and forwarded
+    NotSent,   // matched, but the forward did not go: to be tried again at the next visit
+};
+
 // The watch forwarder ("DW").
 class WatchForwarder {
 public:
     virtual ~WatchForwarder() = default;
     // A message fetched from the watch mailbox (untrusted: anyone can write to it);
-    // `forward_all`: the owner asked for every message of this visit. True when it matched and
-    // was forwarded through `sender`; false, and nothing sent, otherwise.
-    virtual bool forward_watch_message(const IncomingMessage& msg, bool forward_all,
-                                       MailSender& sender) = 0;
+    // `forward_all`: the owner asked for every message of this visit. A matched message is
+    // forwarded through `sender`; a failure to send is reported by the forwarder.
+    virtual WatchOutcome forward_watch_message(const IncomingMessage& msg, bool forward_all,
+                                               MailSender& sender) = 0;
 };
 
 // The statistics counters of the send step.

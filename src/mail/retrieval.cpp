@@ -81,7 +81,7 @@ bool Retrieval::get_mail(const QString& account) {
 
     MailAccount a;
     if (watch) {
-        if (!watch_ready_) {
+        if (!watch_ready()) {
             logs.dial_text.add(QStringLiteral("Note: Watch disabled"));
             proc(QStringLiteral("End [**no watch defined**]"));
             c.trace(QStringLiteral("GM [exit] (no watch)"));
@@ -94,7 +94,6 @@ bool Retrieval::get_mail(const QString& account) {
             c.warn(line);
             c.trace(line);
             c.store.change([](Settings& changed) { changed.watch_enabled = false; });
-            watch_ready_ = false;
             ctx_.failures.last_code = QStringLiteral("GM_e1");
             return false;
         }
@@ -264,6 +263,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
             continue;
         bool del = true;
         bool broken = false;
+        // A forward that did not go: the message is looked at again at the next visit.
+        bool again = false;
         bool processed = false;
         PassOutcome outcome;
         // What could be read of it, for the log line at the end: the whole message, or its header.
@@ -342,9 +343,10 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                     emit c.window.mail_icon_shown(MailIcon::Find);
                     emit c.window.status_note_changed(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
-                    const bool matched = watch_.forward_watch_message(msg, watch_all_, sender_);
+                    const WatchOutcome o = watch_.forward_watch_message(msg, watch_all_, sender_);
                     c.trace(QStringLiteral("GM <-- DW"));
-                    del = s.watch_del1 && matched;
+                    del = s.watch_del1 && o == WatchOutcome::Forwarded;
+                    again = o == WatchOutcome::NotSent;
                 }
                 if (outcome.kind == PassOutcome::Kind::Ignored && s.ctrl_leaveonserver) del = false;
             }
@@ -369,7 +371,9 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
             if (!r.ok() && !ctx_.connections.pop().connected())
                 return Visit::Outcome::ConnectionLost;
         } else if (remember) {
-            left_mail_.set(uid, broken ? LeftMail::Mark::Broken : LeftMail::Mark::Left);
+            left_mail_.set(uid, again    ? LeftMail::Mark::None
+                                : broken ? LeftMail::Mark::Broken
+                                         : LeftMail::Mark::Left);
         }
         if (processed || broken)
             logs.dial_text.add(QStringLiteral("process msg#") + QString::number(n) +

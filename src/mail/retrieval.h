@@ -26,9 +26,9 @@ public:
         : core_(core), outbox_(outbox), ctx_(context), pass_(pass), sender_(sender), watch_(watch),
           self_test_(self_test) {}
 
-    // The watch enable check says so: the watch switch is on and its four settings are filled.
-    bool watch_ready() const { return watch_ready_; }
-    void set_watch_ready(bool ready) { watch_ready_ = ready; }
+    // The watch enable check keeps "Enable Orvane Watch" on only while the four watch settings
+    // are filled: the switch is the watch-ready flag.
+    bool watch_ready() const { return core_.settings.watch_enabled; }
     // The next watch visit forwards every message once; lowered at the end of each visit.
     void forward_all_watch_mail() { watch_all_ = true; }
     bool forwards_all_watch_mail() const { return watch_all_; }
@@ -83,7 +83,6 @@ private:
     WatchForwarder& watch_;
     EngineSelfTest& self_test_;
     LeftMail left_mail_;
-    bool watch_ready_ = false;
     bool watch_all_ = false;
 };
 

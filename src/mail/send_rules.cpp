@@ -504,7 +504,9 @@ void SendRules::send_rules(OutboxId id) {
             e.msgto = st.saved_msgto;
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
-        if (e.print_flag) printer_.print_transcript(e, draft.mail, delivery_);
+        // A transcript is of mail that went; one that goes again later is printed then.
+        if (e.print_flag && sent == Delivery::Sent::Yes)
+            printer_.print_transcript(e, draft.mail, delivery_);
         if (!e.fax_to.isEmpty() && !s.Fax_gateway.isEmpty()) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.

@@ -78,6 +78,7 @@ struct Range {
 const Range* range_of(const QString& id) {
     static const Range ranges[] = {
         {"pop3.serverport", 1, 65535, "a port is a number from %1 to %2 (110, or 995 for SSL/TLS)"},
+        {"wa.wport", 1, 65535, "a port is a number from %1 to %2 (110, or 995 for SSL/TLS)"},
         {"smtp.smtpport", 1, 65535,
          "a port is a number from %1 to %2 (587 or 25, or 465 for SSL/TLS)"},
         {"pop3.maxmessagemb", 1, 2000, "the largest message is a number of MB from %1 to %2"},

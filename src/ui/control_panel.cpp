@@ -1,5 +1,6 @@
 #include "ui/control_panel.h"
 
+#include "assist/message_stats.h"
 #include "assist/schedule.h"
 
 #include <QCheckBox>
@@ -212,11 +213,19 @@ QWidget* ControlPanel::build_messages() {
     fields_.flag(v, QStringLiteral("as SMS"), "Ctrl_sms", &Settings::Ctrl_sms)
         ->setToolTip(QStringLiteral("My notices go to the SMS Address of the Personal panel"));
     fields_.flag(v, QStringLiteral("Log message stats"), "Ctrl_logmsgs", &Settings::Ctrl_logmsgs);
+    // The mode it gives beside it: a row of its own would not fit the window's default size.
+    auto* trans = new QHBoxLayout;
     fields_
-        .flag(v, QStringLiteral("Always print transcript"), "ctrl_transcripts",
+        .flag(trans, QStringLiteral("Always print transcript"), "ctrl_transcripts",
               &Settings::ctrl_transcripts)
-        ->setToolTip(QStringLiteral("Kept with the settings; this version prints no transcripts "
-                                    "yet"));
+        ->setToolTip(QStringLiteral("Shown as the transcripts' mode in the statistics; a message "
+                                    "asks for its transcript with the print command. With no "
+                                    "printer it is saved as a PDF in the create folder"));
+    trans->addSpacing(8);
+    transstatus_ = label(QString(), "trans_status", "stat_caption");
+    trans->addWidget(transstatus_);
+    trans->addStretch(1);
+    v->addLayout(trans);
     return messages;
 }
 
@@ -292,6 +301,7 @@ void ControlPanel::load() {
     sendstatus_->setText(s.Ctrl_sendstatus);
     holdstatus_->setText(s.Ctrl_holdstatus);
     ignorestatus_->setText(s.Ctrl_ignorestatus);
+    transstatus_->setText(MessageStats::trans_status(s));
 }
 
 void ControlPanel::save() {

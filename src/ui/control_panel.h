@@ -58,6 +58,7 @@ private:
     QLabel* sendstatus_ = nullptr;
     QLabel* holdstatus_ = nullptr;
     QLabel* ignorestatus_ = nullptr;
+    QLabel* transstatus_ = nullptr;
 };
 
 } // namespace orv::ui

@@ -3,6 +3,7 @@
 
 #include "core/ui_port.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_printers.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,7 @@ public:
     bool ask_yes_no(const QString& question) override;
     void beep() override;
     Dialogs& dialogs() override { return dialogs_; }
+    Printers& printers() override { return printers_; }
     void process_events() override;
     void window_position(int& top, int& left) const override;
     int screen_dpi() const override;
@@ -53,6 +55,7 @@ private:
     QWidget* box_parent() const;
 
     QtDialogs dialogs_;
+    QtPrinters printers_;
     QPointer<Tagentpnl> window_;
     Notifier* notifier_ = nullptr;
     QPointer<Tsplashscreen> splash_;

@@ -1,11 +1,15 @@
 #include "ui/watch_panel.h"
 
 #include "assist/doors/watch_door.h"
+#include "core/mail_account.h"
 #include "core/text.h"
+#include "mail/security.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,17 +36,14 @@ QStringList entries(const QPlainTextEdit* e) {
     return out;
 }
 
+QString port_default(const QLineEdit* port) {
+    return security_name(default_security_for_port(port->text().trimmed().toInt()));
+}
+
 } // namespace
 
 WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
     : PanelFrame(QStringLiteral("watch"), QStringLiteral("Watch mailbox"), parent), door_(door) {
-    auto* not_yet = label(QStringLiteral("This version keeps the watch settings and lists, but "
-                                         "does not read the watch mailbox yet: nothing is "
-                                         "forwarded."),
-                          "watch_notyet", "empty_hint");
-    not_yet->setWordWrap(true);
-    body()->addWidget(not_yet);
-
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
     auto [account, av] = card(QStringLiteral("Watch Email Account: (POP3 accounts only!)"));
@@ -52,20 +53,38 @@ WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
     connect(enabled_, &QCheckBox::clicked, this, [this](bool on) {
         guarded(door_, [this, on] { door_.set_enabled(edited(), on); });
         enabled_->setChecked(door_.settings().watch_enabled);
+        show_watch_state();
     });
     av->addWidget(enabled_);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     fields_.text(form, QStringLiteral("Host"), "watch_server", &Settings::watch_server);
-    QLineEdit* port =
-        fields_.text(form, QStringLiteral("Port"), "watch_port", &Settings::watch_port);
-    port->setMaximumWidth(90);
-    port->setToolTip(QStringLiteral("110 at every start; it is not stored"));
+    port_ = fields_.text(form, QStringLiteral("Port"), "watch_port", &Settings::watch_port);
+    port_->setMaximumWidth(90);
+    port_->setValidator(new QIntValidator(1, 65535, this));
+    port_->setToolTip(QStringLiteral("110, or 995 for SSL/TLS"));
+    security_ = new QComboBox;
+    security_->setObjectName(QStringLiteral("watch_security"));
+    for (Security s : {Security::None, Security::StartTls, Security::Tls})
+        security_->addItem(security_name(s));
+    security_->setToolTip(QStringLiteral("How the connection is protected; the server's "
+                                         "certificate is always checked"));
+    form->addRow(QStringLiteral("Security"), security_);
+    // The port's usual protection is only a suggestion; it never overrides the owner's pick.
+    connect(security_, &QComboBox::activated, this, [this] { security_by_hand_ = true; });
+    connect(port_, &QLineEdit::textChanged, this, [this] {
+        if (!security_by_hand_) security_->setCurrentText(port_default(port_));
+    });
     fields_.text(form, QStringLiteral("UserID"), "watch_add1", &Settings::watch_add1);
     fields_.text(form, QStringLiteral("Password"), "watch_pass", &Settings::watch_pass)
         ->setEchoMode(QLineEdit::Password);
     av->addLayout(form);
+    state_ = label(QStringLiteral("Orvane Watch"), "watch_state");
+    configured_ =
+        label(QStringLiteral("Orvane Watch is properly configured"), "watch_configured", "note");
+    av->addWidget(state_);
+    av->addWidget(configured_);
     columns->addWidget(account, 1, Qt::AlignTop);
 
     auto [what, wv] = card(QStringLiteral("Forwarding"));
@@ -103,6 +122,7 @@ Settings WatchPanel::edited() const {
     Settings s = door_.settings();
     fields_.store(s);
     s.watch_enabled = enabled_->isChecked();
+    s.watch_security = security_->currentText();
     s.watch_address = entries(addresses_);
     s.watch_keywords = entries(keywords_);
     return s;
@@ -112,8 +132,23 @@ void WatchPanel::load() {
     const Settings& s = door_.settings();
     fields_.load(s);
     enabled_->setChecked(s.watch_enabled);
+    const std::optional<Security> stored = security_from_name(s.watch_security);
+    const QString name = stored ? security_name(*stored) : port_default(port_);
+    security_->setCurrentText(name);
+    security_by_hand_ = name != port_default(port_);
     addresses_->setPlainText(s.watch_address.join(u'\n'));
     keywords_->setPlainText(s.watch_keywords.join(u'\n'));
+    show_watch_state();
+}
+
+void WatchPanel::show_watch_state() {
+    const Settings& s = door_.settings();
+    // 33023 is orange (#ff8000) in the colour's own byte order.
+    state_->setStyleSheet(s.watch_enabled ? QStringLiteral("color: #ff8000")
+                                          : QStringLiteral("color: silver"));
+    state_->setToolTip(s.watch_enabled ? QStringLiteral("Orvane Watch is currently enabled")
+                                       : QStringLiteral("Orvane Watch is currently disabled"));
+    configured_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
 }
 
 void WatchPanel::save() {

@@ -6,6 +6,9 @@
 #include "ui/widgets.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace orv {
@@ -24,10 +27,17 @@ public:
 
 private:
     Settings edited() const;
+    // The indicator: its colour and hint, and the "properly configured" mark.
+    void show_watch_state();
 
     WatchDoor& door_;
     Bindings fields_;
     QCheckBox* enabled_ = nullptr;
+    QLineEdit* port_ = nullptr;
+    QComboBox* security_ = nullptr;
+    bool security_by_hand_ = false;
+    QLabel* state_ = nullptr;
+    QLabel* configured_ = nullptr;
     QPlainTextEdit* addresses_ = nullptr;
     QPlainTextEdit* keywords_ = nullptr;
 };

@@ -382,6 +382,27 @@ TEST_F(DataFileTest, EachServerKeepsItsSecurityChoice) {
     s.POP_security = "None";
     df.SCFG();
     EXPECT_EQ(stored().get("Pop3", "ServerSecurity"), "None");
+
+    // The watch mailbox keeps its port (110 when missing) and its choice by the same rule.
+    const struct {
+        const char* file;
+        const char* port;
+        const char* security;
+    } watch_rows[] = {
+        {"[WA]\r\n", "110", "STARTTLS"},
+        {"[WA]\r\nwport=995\r\n", "995", "SSL/TLS"},
+        {"[WA]\r\nwport=995\r\nwsec=None\r\n", "995", "None"},
+    };
+    for (const auto& r : watch_rows) {
+        write_adf(QString::fromLatin1(r.file));
+        df.RCFG();
+        EXPECT_EQ(s.watch_port, QLatin1String(r.port)) << r.file;
+        EXPECT_EQ(s.watch_security, QLatin1String(r.security)) << r.file;
+    }
+    s.watch_port = "1995";
+    df.SCFG();
+    EXPECT_EQ(stored().get("WA", "wport"), "1995");
+    EXPECT_EQ(stored().get("WA", "wsec"), "None");
 }
 
 // A saved file edited with the usual tools: converted to LF, lines added by hand with other

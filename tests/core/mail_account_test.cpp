@@ -38,14 +38,14 @@ TEST(MailAccount, EachAccountIsItsOwnSettings) {
     EXPECT_EQ(s.watch_port, "110");
     EXPECT_EQ(s.watch_add1, "watch-user");
     EXPECT_EQ(s.watch_pass, "watch-pw");
+    EXPECT_EQ(s.watch_security, "SSL/TLS");
 
     EXPECT_EQ(mail_account(s, AccountOf::Pop),
               (MailAccount{"pop.example", "995", "pop-user", "pop-pw", "SSL/TLS"}));
     EXPECT_EQ(mail_account(s, AccountOf::Smtp),
               (MailAccount{"smtp.example", "587", "smtp-user", "smtp-pw", "None"}));
-    // The watch mailbox keeps no security: it always takes its port's default.
     EXPECT_EQ(mail_account(s, AccountOf::Watch),
-              (MailAccount{"watch.example", "110", "watch-user", "watch-pw", {}}));
+              (MailAccount{"watch.example", "110", "watch-user", "watch-pw", "SSL/TLS"}));
 }
 
 TEST(MailAccount, IsIncompleteWithoutHostPortUserOrPassword) {

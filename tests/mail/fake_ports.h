@@ -34,8 +34,8 @@ public:
     QList<bool> forwards_sent;
     int self_tests_done = 0;
 
-    bool forward_watch_message(const IncomingMessage& msg, bool forward_all,
-                               MailSender& sender) override {
+    WatchOutcome forward_watch_message(const IncomingMessage& msg, bool forward_all,
+                                       MailSender& sender) override {
         watch_forward_all.append(forward_all);
         const bool matched = forwarded_subjects.contains(msg.subject());
         if (matched && !forward_to.isEmpty()) {
@@ -44,7 +44,7 @@ public:
             forwards_sent.append(
                 sender.send_mail(forward, QStringLiteral("sending watch fwd")).ok());
         }
-        return matched;
+        return matched ? WatchOutcome::Forwarded : WatchOutcome::Unmatched;
     }
     void count_after_rules(const OutMsg& entry) override {
         counted_after_rules.append(entry.id);

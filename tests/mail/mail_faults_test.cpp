@@ -1048,7 +1048,6 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
     s.watch_server = QStringLiteral("watch.test");
     s.watch_add1 = QStringLiteral("jane");
     s.watch_pass.clear();
-    home.mail().set_watch_ready(true);
     script({});
 
     EXPECT_FALSE(home.mail().get_mail(QStringLiteral("watch")));
@@ -1076,6 +1075,8 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     Settings& s = settings();
     s.watch_server = QStringLiteral("watch.test");
     s.watch_port = QStringLiteral("995");
+    s.watch_security.clear(); // the port's default
+    s.watch_enabled = true;
     s.watch_add1 = QStringLiteral("jane");
     s.watch_pass = QStringLiteral("watch-pw");
     s.watch_del1 = true;
@@ -1083,7 +1084,6 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     ports.forwarded_subjects = {"quote 2"};
     ports.forward_to = QStringLiteral("jane.mobile@doe.example");
     MailEngine watch(home.engine->core, home.engine->outbox, home.engine->decoder, ports.ports());
-    watch.set_watch_ready(true);
     watch.forward_all_watch_mail();
     auto p = std::make_unique<ScriptedStream>(
         QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw",

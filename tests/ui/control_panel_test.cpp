@@ -149,4 +149,12 @@ TEST_F(ControlPanel, TheRulesHideTheirSixOptionsAndKeepTheirValues) {
 }
 
 } // namespace
+TEST_F(ControlPanel, TheTranscriptModeFollowsAlwaysPrintTranscript) {
+    EXPECT_EQ(text("trans_status"), QStringLiteral("Manual"));
+    child<QCheckBox>("ctrl_transcripts")->setChecked(true);
+    click("ctrl_save");
+    EXPECT_TRUE(engine.settings.ctrl_transcripts);
+    EXPECT_EQ(text("trans_status"), QStringLiteral("Auto"));
+}
+
 } // namespace orv::ui::test

@@ -5,6 +5,8 @@
 #include "core/files.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace orv::ui::test {
@@ -65,6 +67,27 @@ TEST_F(WatchPanel, EnableNeedsTheWholeAccountAndSaysWhatIsMissing) {
     EXPECT_TRUE(engine.core.settings.watch_enabled);
     click("watch_save");
     EXPECT_EQ(value("WA", "wenb"), "true");
+}
+
+// The watch mailbox keeps its port and security beside its other keys; the port suggests its
+// usual security. The watch state follows the switch.
+TEST_F(WatchPanel, PortAndSecurityAreStoredAndTheStateShows) {
+    type("watch_server", "pop.watch.example");
+    type("watch_add1", "ann");
+    type("watch_pass", "s3cret");
+    type("watch_port", "995");
+    EXPECT_EQ(child<QComboBox>("watch_security")->currentText(), "SSL/TLS");
+    click("watch_save");
+    EXPECT_EQ(value("WA", "wport"), "995");
+    EXPECT_EQ(value("WA", "wsec"), "SSL/TLS");
+
+    QCheckBox* enabled = child<QCheckBox>("watch_enabled");
+    if (enabled->isChecked()) enabled->click();
+    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(), "Orvane Watch is currently disabled");
+    enabled->click();
+    EXPECT_TRUE(engine.mail.watch_ready());
+    EXPECT_EQ(child<QLabel>("watch_state")->toolTip(), "Orvane Watch is currently enabled");
+    EXPECT_FALSE(child<QLabel>("watch_configured")->isHidden());
 }
 
 } // namespace
