@@ -67,6 +67,13 @@ bool holds_hash_links(const QByteArray& dir) {
     return found;
 }
 
+QString setup_errors() {
+    const QString why = openssl_errors();
+    return why.isEmpty() ? QStringLiteral("unknown error") : why;
+}
+
+} // namespace
+
 QString openssl_errors() {
     QStringList texts;
     while (const unsigned long e = ERR_get_error()) {
@@ -74,10 +81,8 @@ QString openssl_errors() {
         ERR_error_string_n(e, buf, sizeof buf);
         texts << QString::fromLatin1(buf);
     }
-    return texts.isEmpty() ? QStringLiteral("unknown error") : texts.join(QStringLiteral("; "));
+    return texts.join(QStringLiteral("; "));
 }
-
-} // namespace
 
 TlsServerContext::~TlsServerContext() {
     if (session_) SSL_SESSION_free(session_);
@@ -128,7 +133,7 @@ x509_store_st* TlsContexts::store(QString* why) {
     if (store_) return store_;
     X509_STORE* s = X509_STORE_new();
     if (!s) {
-        *why = QStringLiteral("cannot set up TLS: ") + openssl_errors();
+        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
         return nullptr;
     }
     // Hashed folders are read a certificate at a time as a chain needs it, and what was read
@@ -186,7 +191,7 @@ std::shared_ptr<TlsServerContext> TlsContexts::context_for(const QString& host, 
     if (!s) return nullptr;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx || SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1) {
-        *why = QStringLiteral("cannot set up TLS: ") + openssl_errors();
+        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
         SSL_CTX_free(ctx);
         return nullptr;
     }

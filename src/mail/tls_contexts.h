@@ -67,4 +67,7 @@ private:
     std::map<QString, std::shared_ptr<TlsServerContext>> servers_;
 };
 
+// The queued OpenSSL errors of this thread in words, taken off the queue; empty when none.
+QString openssl_errors();
+
 } // namespace orv

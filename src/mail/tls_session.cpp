@@ -92,16 +92,6 @@ QString verify_error_text(int code) {
     return QSslError(e).errorString();
 }
 
-QString openssl_errors() {
-    QStringList texts;
-    while (const unsigned long e = ERR_get_error()) {
-        char buf[256];
-        ERR_error_string_n(e, buf, sizeof buf);
-        texts << QString::fromLatin1(buf);
-    }
-    return texts.join(QStringLiteral("; "));
-}
-
 // Every failure is noted and the check goes on, so the log names them all; the handshake is
 // judged by the list afterwards.
 int on_verify(int ok, X509_STORE_CTX* store_ctx) {
