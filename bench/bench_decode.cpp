@@ -1,9 +1,11 @@
-// Decoding speed: a typical CmdMsg in test mode (with the settings save its message ID costs),
-// that save alone, and text expansion over growing texts.
+// Decoding speed: a typical CmdMsg in test mode, with the message ID step and without it, that
+// step alone, and text expansion over growing texts.
 #include "../tests/test_engine.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 using namespace orv;
 
@@ -44,14 +46,59 @@ const QString kTypical = QStringLiteral(
     "([co_phone])\r\n"
     "do quote\r\nend\r\n");
 
+// This thread's processor time, as Google Benchmark counts it.
+qint64 cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The processor time spent in the data file's saves, from its "Saving..." note to the note's
+// end: in a decode, the save the message ID step makes.
+class SaveClock {
+public:
+    explicit SaveClock(WindowSignals& window) {
+        QObject::connect(&window, &WindowSignals::wait_shown, &context_,
+                         [this](const QString& activity) {
+                             if (activity != QLatin1String("Saving...")) return;
+                             saving_ = true;
+                             started_ = cpu_ns();
+                         });
+        QObject::connect(&window, &WindowSignals::wait_hidden, &context_, [this] {
+            if (!saving_) return;
+            saving_ = false;
+            ns_ += cpu_ns() - started_;
+        });
+    }
+    qint64 ns() const { return ns_; }
+
+private:
+    QObject context_;
+    bool saving_ = false;
+    qint64 started_ = 0;
+    qint64 ns_ = 0;
+};
+
+// Both figures come from the same decodes, in processor time: with the ID step is the whole
+// decode, without it the decode less the time inside the ID's settings save. What that save
+// makes the next CmdMsg read again (its Assistant's settings, reused while the file is
+// unchanged) stays in.
 void BM_DecodeTypicalCmdMsg(benchmark::State& state) {
     Fixture f;
+    SaveClock saves(f.engine.core.window);
+    const qint64 began = cpu_ns();
     for (auto _ : state) {
         f.engine.core.logs.testmemo.clear();
         benchmark::DoNotOptimize(f.engine.try_message(kTypical));
     }
+    const double seconds = double(cpu_ns() - began) / 1e9;
+    const double n = double(state.iterations());
+    const double id_seconds = double(saves.ns()) / 1e9;
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("CmdMsgs");
+    state.counters["with_id_per_s"] = n / seconds;
+    if (seconds > id_seconds) state.counters["without_id_per_s"] = n / (seconds - id_seconds);
+    state.counters["id_step_us"] = id_seconds * 1e6 / n;
 }
 BENCHMARK(BM_DecodeTypicalCmdMsg)->Unit(benchmark::kMicrosecond);
 

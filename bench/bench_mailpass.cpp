@@ -1,10 +1,15 @@
 // Mail-pass speed: a mailbox of CmdMsgs in a real Dovecot, answered through a real aiosmtpd,
-// by three programs on the same two servers: the protocol floor (a Python script that does
-// only the wire work), fetchmail, and `orvane --headless --once` on a data home that has
-// started once before. Each figure is one whole process run, start-up included; peak memory
-// is that process's own maximum resident set.
+// by three programs on the same servers: the protocol floor (a Python script that does only
+// the wire work), fetchmail, and `orvane --headless --once` on a data home that has started
+// once before. Each runs in the clear and with STARTTLS on both servers (certificates checked
+// against the test servers' own; fetchmail cannot upgrade its SMTP side, so it hands the mail
+// to the plain aiosmtpd there). Each figure is one whole process run, start-up included; peak
+// memory is that process's own maximum resident set. The phase split is the time until the
+// first reply arrived (start-up and reading the mailbox: the replies wait until it is read)
+// and the time from then to the end (sending, then QUIT to the mailbox).
 //
 //   bench_mailpass [--messages=250,1000] [Google Benchmark flags]
+//   --benchmark_filter=starttls/orvane runs one mode of one program.
 //   For figures: --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true, so
 //   a change in the machine's load falls on all three programs alike.
 //   ORVANE_BENCH_KEEP=1 keeps each run's folder (data home, output) and names it;
@@ -40,6 +45,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -53,12 +59,36 @@ const QString kPopUser = QStringLiteral("sally");
 const QString kPopPassword = QStringLiteral("bench-pop-pass-7");
 constexpr int kTimeoutSeconds = 900;
 
+orv::test::SmtpSink::Options tls_sink() {
+    orv::test::SmtpSink::Options o;
+    o.tls = orv::test::Tls::Starttls;
+    return o;
+}
+
 struct Servers {
     Dovecot pop;
     SmtpSink smtp;
+    Dovecot pop_tls{Dovecot::Options{orv::test::Tls::Starttls}};
+    SmtpSink smtp_tls{tls_sink()};
+    QTemporaryDir dir;
+    QString ca_file; // both TLS servers' certificates
 };
 Servers* g_servers = nullptr;
 bool g_failed = false;
+
+enum class Mode { Clear, StartTls };
+
+const char* mode_name(Mode m) {
+    return m == Mode::Clear ? "clear" : "starttls";
+}
+
+Dovecot& pop_of(Mode m) {
+    return m == Mode::Clear ? g_servers->pop : g_servers->pop_tls;
+}
+
+SmtpSink& smtp_of(Mode m) {
+    return m == Mode::Clear ? g_servers->smtp : g_servers->smtp_tls;
+}
 
 enum class Tool { Floor, Fetchmail, Orvane };
 
@@ -78,9 +108,11 @@ struct Figure {
     double per_second = 0;
     double peak_mib = 0;
     double cpu_seconds = 0;
+    double read_ms = 0; // per message, until the first reply; 0 when unknown
+    double send_ms = 0; // per message, from the first reply to the end
 };
-// Every good run, by tool and message count, for the closing summary.
-std::map<std::pair<Tool, int>, std::vector<Figure>> g_figures;
+// Every good run, by mode, tool and message count, for the closing summary.
+std::map<std::tuple<Mode, Tool, int>, std::vector<Figure>> g_figures;
 
 // ---------------------------------------------------------------------------------------
 // One child process, timed and measured on its own. Its peak memory is read from
@@ -96,6 +128,7 @@ struct Run {
     double seconds = 0;
     double peak_mib = 0;
     double cpu_seconds = 0;
+    double first_reply = 0; // seconds from the start, 0 when not watched or none came
     QString out;
     QString err;
 };
@@ -119,8 +152,9 @@ long vm_hwm_kib(pid_t pid) {
     return kib;
 }
 
+// With `replies`, the time the first message reaches that sink is noted too.
 Run run_child(const QString& program, const QStringList& args, const QStringList& extra_env,
-              const QString& dir) {
+              const QString& dir, const SmtpSink* replies = nullptr) {
     Run r;
     std::vector<std::string> argv_s{program.toStdString()};
     for (const QString& a : args)
@@ -176,6 +210,9 @@ Run run_child(const QString& program, const QStringList& args, const QStringList
     const auto deadline = begin + std::chrono::seconds(kTimeoutSeconds);
     for (;;) {
         hwm_kib = std::max(hwm_kib, vm_hwm_kib(pid));
+        if (replies && r.first_reply == 0 && replies->message_count() > 0)
+            r.first_reply =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const pid_t got = ::wait4(pid, &status, WNOHANG, &usage);
         if (got == pid) break;
         if (got < 0 && errno != EINTR) break;
@@ -245,13 +282,19 @@ QStringList example_body() {
     return lines;
 }
 
+QStringList floor_tls_args(Mode mode) {
+    return mode == Mode::StartTls ? QStringList{"--starttls", "--ca-file", g_servers->ca_file}
+                                  : QStringList{};
+}
+
 // Empties the mailbox after a failed run, so the next run starts from nothing.
-void drain(const QString& dir) {
+void drain(Mode mode, const QString& dir) {
     const QString secret = dir + "/drain-pop.secret";
     write_secret(secret, kPopPassword);
     run_child("/usr/bin/python3",
-              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()),
-               "--pop-user", kPopUser, "--pop-password-file", secret, "--drain"},
+              QStringList{ORVANE_MAIL_FLOOR, "--pop-port", QString::number(pop_of(mode).port()),
+                          "--pop-user", kPopUser, "--pop-password-file", secret, "--drain"} +
+                  floor_tls_args(mode),
               {}, dir);
 }
 
@@ -260,7 +303,7 @@ void drain(const QString& dir) {
 
 // A copy of the sample home pointed at the two servers, processing online, and monitoring
 // its mailbox when `monitor`.
-bool prepare_home(const QString& home, bool monitor, QString* why) {
+bool prepare_home(Mode mode, const QString& home, bool monitor, QString* why) {
     if (!QFileInfo::exists(home) &&
         !orv::test::copy_tree(QStringLiteral(ORVANE_EXAMPLES_DIR "/home"), home)) {
         *why = "cannot copy the sample home to " + home;
@@ -273,16 +316,17 @@ bool prepare_home(const QString& home, bool monitor, QString* why) {
         return false;
     }
     const QString host = orv::test::kLoopback;
+    const QString security = mode == Mode::Clear ? "None" : "STARTTLS";
     ini.set("Pop3", "ServerName", host);
-    ini.set("Pop3", "ServerPort", QString::number(g_servers->pop.port()));
+    ini.set("Pop3", "ServerPort", QString::number(pop_of(mode).port()));
     ini.set("Pop3", "ServerUser", kPopUser);
     ini.set("Pop3", "ServerPassword", kPopPassword);
-    ini.set("Pop3", "ServerSecurity", "None");
+    ini.set("Pop3", "ServerSecurity", security);
     ini.set("Smtp", "SMTPName", host);
-    ini.set("Smtp", "SMTPPort", QString::number(g_servers->smtp.port()));
-    ini.set("Smtp", "SMTPUser", g_servers->smtp.user());
-    ini.set("Smtp", "SMTPPassword", g_servers->smtp.password());
-    ini.set("Smtp", "SMTPSecurity", "None");
+    ini.set("Smtp", "SMTPPort", QString::number(smtp_of(mode).port()));
+    ini.set("Smtp", "SMTPUser", smtp_of(mode).user());
+    ini.set("Smtp", "SMTPPassword", smtp_of(mode).password());
+    ini.set("Smtp", "SMTPSecurity", security);
     ini.set("Smtp", "SMTPtype", "1"); // AUTH LOGIN
     // Switches are stored as true/false; "Monitor Email Account" and "Process while online".
     ini.set("CT", "Rt", monitor ? "true" : "false");
@@ -302,21 +346,34 @@ QString fetchmail_program() {
     return {};
 }
 
-// fetchmail has no form for a password but its rc file, which it wants private.
-bool write_fetchmailrc(const QString& file) {
+// fetchmail has no form for a password but its rc file, which it wants private. It cannot
+// upgrade the connection it hands the mail over, so it always uses the plain aiosmtpd.
+bool write_fetchmailrc(Mode mode, const QString& file) {
+    const QString tls =
+        mode == Mode::Clear
+            ? QStringLiteral("sslproto \"\"")
+            // It matches the name only: the certificate is for "localhost" and 127.0.0.1.
+            : QStringLiteral("sslproto \"tls1.2+\" sslcertck sslcertfile \"%1\" "
+                             "sslcommonname \"localhost\"")
+                  .arg(g_servers->ca_file);
     const QString rc = QStringLiteral("set no syslog\n"
                                       "set no bouncemail\n"
                                       "poll %1 port %2 protocol pop3 auth password\n"
                                       "  esmtpname \"%6\" esmtppassword \"%7\"\n"
                                       "  user \"%3\" there with password \"%4\" is \"bench\" here\n"
                                       "  smtphost \"%1/%5\" smtpname \"bench@example.com\"\n"
-                                      "  no keep fetchall sslproto \"\"\n")
+                                      "  no keep fetchall %8\n")
                            .arg(orv::test::kLoopback)
-                           .arg(g_servers->pop.port())
+                           .arg(pop_of(mode).port())
                            .arg(kPopUser, kPopPassword)
                            .arg(g_servers->smtp.port())
-                           .arg(g_servers->smtp.user(), g_servers->smtp.password());
+                           .arg(g_servers->smtp.user(), g_servers->smtp.password(), tls);
     return write_secret(file, rc);
+}
+
+// Where the tool hands its mail over.
+SmtpSink& sink_for(Tool tool, Mode mode) {
+    return tool == Tool::Fetchmail ? g_servers->smtp : smtp_of(mode);
 }
 
 struct Launch {
@@ -325,19 +382,21 @@ struct Launch {
     QStringList env;
 };
 
-bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, QString* why) {
+bool launch_for(Tool tool, Mode mode, const QString& dir, Launch* l, double* first_start,
+                QString* why) {
     switch (tool) {
     case Tool::Floor: {
         const QString pop = dir + "/pop.secret", smtp = dir + "/smtp.secret";
-        if (!write_secret(pop, kPopPassword) || !write_secret(smtp, g_servers->smtp.password())) {
+        if (!write_secret(pop, kPopPassword) || !write_secret(smtp, smtp_of(mode).password())) {
             *why = "cannot write the password files";
             return false;
         }
         *l = {"/usr/bin/python3",
-              {ORVANE_MAIL_FLOOR, "--pop-port", QString::number(g_servers->pop.port()),
-               "--pop-user", kPopUser, "--pop-password-file", pop, "--smtp-port",
-               QString::number(g_servers->smtp.port()), "--smtp-user", g_servers->smtp.user(),
-               "--smtp-password-file", smtp},
+              QStringList{ORVANE_MAIL_FLOOR, "--pop-port", QString::number(pop_of(mode).port()),
+                          "--pop-user", kPopUser, "--pop-password-file", pop, "--smtp-port",
+                          QString::number(smtp_of(mode).port()), "--smtp-user",
+                          smtp_of(mode).user(), "--smtp-password-file", smtp} +
+                  floor_tls_args(mode),
               {}};
         return true;
     }
@@ -348,7 +407,7 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, Q
             return false;
         }
         const QString rc = dir + "/fetchmailrc";
-        if (!write_fetchmailrc(rc)) {
+        if (!write_fetchmailrc(mode, rc)) {
             *why = "cannot write " + rc;
             return false;
         }
@@ -359,21 +418,22 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, Q
     }
     case Tool::Orvane: {
         const QString home = dir + "/home";
+        // The test servers' certificates are trusted as OpenSSL's SSL_CERT_FILE names them.
         *l = {ORVANE_PROGRAM,
               {"--home", home, "--headless", "--once"},
               {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off",
                "XDG_CONFIG_HOME=" + dir + "/config", "XDG_DATA_HOME=" + dir + "/data",
-               "XDG_RUNTIME_DIR=" + dir}};
+               "XDG_RUNTIME_DIR=" + dir, "SSL_CERT_FILE=" + g_servers->ca_file}};
         // The first start of a new home does its one-time setup; a pass is measured on a home
         // that has started before, as an installed Assistant's is.
-        if (!prepare_home(home, false, why)) return false;
+        if (!prepare_home(mode, home, false, why)) return false;
         const Run first = run_child(l->program, l->args, l->env, dir);
         if (!first.started || first.exit_code != 0) {
             *why = "the first start of the data home failed: " + describe(first);
             return false;
         }
         *first_start = first.seconds;
-        return prepare_home(home, true, why);
+        return prepare_home(mode, home, true, why);
     }
     }
     return false;
@@ -381,8 +441,8 @@ bool launch_for(Tool tool, const QString& dir, Launch* l, double* first_start, Q
 
 // Every reply arrived (for the floor and the program: each CmdMsg's own reply, once), and
 // the mailbox is empty. Mail to other addresses is counted in `extra`.
-bool check_pass(Tool tool, int n, int* extra, QString* why) {
-    const QList<orv::test::SmtpMessage> got = g_servers->smtp.messages();
+bool check_pass(Tool tool, Mode mode, int n, int* extra, QString* why) {
+    const QList<orv::test::SmtpMessage> got = sink_for(tool, mode).messages();
     *extra = 0;
     int replies = 0;
     if (tool == Tool::Fetchmail) {
@@ -403,7 +463,7 @@ bool check_pass(Tool tool, int n, int* extra, QString* why) {
                        .arg(n)
                        .arg(*std::min_element(expected.begin(), expected.end()));
     }
-    const int left = g_servers->pop.mailbox_count(kPopUser);
+    const int left = pop_of(mode).mailbox_count(kPopUser);
     if (replies != n && why->isEmpty())
         *why = QStringLiteral("%1 replies arrived for %2 messages").arg(replies).arg(n);
     if (left != 0)
@@ -418,7 +478,7 @@ void fail(benchmark::State& state, const QString& why, bool counts = true) {
     state.SkipWithError(why.toStdString().c_str());
 }
 
-void BM_MailPass(benchmark::State& state, Tool tool) {
+void BM_MailPass(benchmark::State& state, Tool tool, Mode mode) {
     const int n = int(state.range(0));
     static const QStringList body = example_body();
     if (body.isEmpty()) return fail(state, "cannot read " ORVANE_EXAMPLES_DIR "/quote.txt");
@@ -430,18 +490,21 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
         // For a look at the data home, the logs and the output after the run.
         if (qEnvironmentVariableIsSet("ORVANE_BENCH_KEEP")) {
             dir.setAutoRemove(false);
-            std::fprintf(stderr, "%s/%d: kept %s\n", tool_name(tool), n, qPrintable(dir.path()));
+            std::fprintf(stderr, "%s/%s/%d: kept %s\n", tool_name(tool), mode_name(mode), n,
+                         qPrintable(dir.path()));
         }
-        if (g_servers->pop.mailbox_count(kPopUser) != 0) drain(dir.path());
+        Dovecot& pop = pop_of(mode);
+        SmtpSink& sink = sink_for(tool, mode);
+        if (pop.mailbox_count(kPopUser) != 0) drain(mode, dir.path());
         for (int i = 1; i <= n; ++i)
-            if (!g_servers->pop.deliver(kPopUser, cmdmsg(body, i)))
+            if (!pop.deliver(kPopUser, cmdmsg(body, i)))
                 return fail(state, "cannot deliver the CmdMsgs to the mailbox");
-        g_servers->smtp.clear_messages();
+        sink.clear_messages();
 
         Launch l;
         QString why;
-        if (!launch_for(tool, dir.path(), &l, &first_start, &why)) {
-            drain(dir.path());
+        if (!launch_for(tool, mode, dir.path(), &l, &first_start, &why)) {
+            drain(mode, dir.path());
             // A baseline that is not installed is not the program's failure.
             return fail(state, why, tool != Tool::Fetchmail || !fetchmail_program().isEmpty());
         }
@@ -453,39 +516,51 @@ void BM_MailPass(benchmark::State& state, Tool tool) {
             l.args = wrap.mid(1) + QStringList{l.program} + l.args;
             l.program = QStandardPaths::findExecutable(wrap.first());
         }
-        const Run r = run_child(l.program, l.args, l.env, dir.path());
+        const Run r = run_child(l.program, l.args, l.env, dir.path(), &sink);
         state.SetIterationTime(r.seconds);
         // fetchmail ends with 0 when it fetched mail; the others with 0 on a good pass.
         if (!r.started || r.exit_code != 0) why = describe(r);
-        check_pass(tool, n, &extra, &why);
+        check_pass(tool, mode, n, &extra, &why);
         if (!dir.autoRemove()) {
-            const QList<orv::test::SmtpMessage> got = g_servers->smtp.messages();
+            const QList<orv::test::SmtpMessage> got = sink.messages();
             QFile first(dir.path() + "/first-mail.eml");
             if (!got.isEmpty() && first.open(QIODevice::WriteOnly)) first.write(got.first().bytes);
         }
         if (!why.isEmpty()) {
-            drain(dir.path());
-            return fail(state, QStringLiteral("%1: %2").arg(tool_name(tool), why));
+            drain(mode, dir.path());
+            return fail(state,
+                        QStringLiteral("%1 (%2): %3").arg(tool_name(tool), mode_name(mode), why));
         }
         if (tool == Tool::Floor)
-            std::fprintf(stderr, "floor/%d: %s\n", n, qPrintable(r.out.trimmed()));
+            std::fprintf(stderr, "floor/%s/%d: %s\n", mode_name(mode), n,
+                         qPrintable(r.out.trimmed()));
         if (tool == Tool::Orvane && !r.err.trimmed().isEmpty())
             std::fprintf(stderr, "orvane said on stderr: %s\n",
                          qPrintable(r.err.trimmed().left(800)));
-        fig = {n / r.seconds, r.peak_mib, r.cpu_seconds};
-        g_figures[{tool, n}].push_back(fig);
+        fig = {n / r.seconds, r.peak_mib, r.cpu_seconds, 0, 0};
+        // fetchmail sends each message as it reads it: it has no phases.
+        if (tool != Tool::Fetchmail && r.first_reply > 0) {
+            fig.read_ms = r.first_reply * 1000.0 / n;
+            fig.send_ms = (r.seconds - r.first_reply) * 1000.0 / n;
+        }
+        g_figures[{mode, tool, n}].push_back(fig);
     }
     state.counters["msgs_per_s"] = fig.per_second;
     state.counters["peak_MiB"] = fig.peak_mib;
     state.counters["cpu_s"] = fig.cpu_seconds;
+    if (fig.read_ms > 0) {
+        state.counters["read_ms_per_msg"] = fig.read_ms;
+        state.counters["send_ms_per_msg"] = fig.send_ms;
+    }
     if (extra) state.counters["extra_mails"] = extra;
     if (first_start > 0) state.counters["first_start_s"] = first_start;
 }
 
-double median_rate(const std::vector<Figure>& v) {
+// The median of one figure over the runs.
+double median(const std::vector<Figure>& v, double Figure::*field) {
     std::vector<double> r;
     for (const Figure& f : v)
-        r.push_back(f.per_second);
+        r.push_back(f.*field);
     std::sort(r.begin(), r.end());
     return r.empty() ? 0 : r[r.size() / 2];
 }
@@ -498,40 +573,56 @@ double max_peak(const std::vector<Figure>& v) {
 }
 
 void print_summary(const std::vector<int>& counts) {
-    std::printf("\nMail pass (median messages per second, peak RSS of the process)\n");
-    std::printf("%-24s", "");
-    for (int n : counts)
-        std::printf("  %6d msgs: rate   peak MiB", n);
-    std::printf("\n");
-    for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
-        std::printf("%-24s", tool_name(t));
+    for (Mode mode : {Mode::Clear, Mode::StartTls}) {
+        std::printf("\nMail pass, %s (median messages per second, peak RSS of the process; "
+                    "ms per message until the first reply and after it)\n",
+                    mode == Mode::Clear ? "in the clear" : "with STARTTLS");
         for (int n : counts) {
-            const auto it = g_figures.find({t, n});
-            if (it == g_figures.end())
-                std::printf("  %18s %10s", "-", "-");
-            else
-                std::printf("  %18.1f %10.1f", median_rate(it->second), max_peak(it->second));
+            std::printf("%-24s %6d msgs: %5s %10s %9s %9s %9s\n", "", n, "runs", "rate", "peak MiB",
+                        "read ms", "send ms");
+            for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+                const auto it = g_figures.find({mode, t, n});
+                if (it == g_figures.end()) {
+                    std::printf("%-24s %11s %5s %10s %9s %9s %9s\n", tool_name(t), "", "-", "-",
+                                "-", "-", "-");
+                    continue;
+                }
+                const std::vector<Figure>& v = it->second;
+                std::printf("%-24s %11s %5zu %10.1f %9.1f", tool_name(t), "", v.size(),
+                            median(v, &Figure::per_second), max_peak(v));
+                if (median(v, &Figure::read_ms) > 0)
+                    std::printf(" %9.2f %9.2f\n", median(v, &Figure::read_ms),
+                                median(v, &Figure::send_ms));
+                else
+                    std::printf(" %9s %9s\n", "-", "-");
+            }
+            const auto floor = g_figures.find({mode, Tool::Floor, n});
+            if (floor == g_figures.end()) continue;
+            for (Tool t : {Tool::Orvane, Tool::Fetchmail}) {
+                const auto it = g_figures.find({mode, t, n});
+                if (it == g_figures.end()) continue;
+                std::printf("%s / floor, %s, %d messages: %.2f", tool_name(t), mode_name(mode), n,
+                            median(it->second, &Figure::per_second) /
+                                median(floor->second, &Figure::per_second));
+                if (t == Tool::Orvane && median(it->second, &Figure::read_ms) > 0 &&
+                    median(floor->second, &Figure::read_ms) > 0)
+                    std::printf(" (reading %.2f, sending %.2f of the floor's time)",
+                                median(it->second, &Figure::read_ms) /
+                                    median(floor->second, &Figure::read_ms),
+                                median(it->second, &Figure::send_ms) /
+                                    median(floor->second, &Figure::send_ms));
+                std::printf("\n");
+            }
         }
-        std::printf("\n");
+        const auto lo = g_figures.find({mode, Tool::Orvane, counts.front()});
+        const auto hi = g_figures.find({mode, Tool::Orvane, counts.back()});
+        if (counts.size() > 1 && lo != g_figures.end() && hi != g_figures.end())
+            std::printf("orvane peak memory: %.1f MiB at %d, %.1f MiB at %d (%+.1f KiB per extra "
+                        "message)\n",
+                        max_peak(lo->second), counts.front(), max_peak(hi->second), counts.back(),
+                        (max_peak(hi->second) - max_peak(lo->second)) * 1024.0 /
+                            (counts.back() - counts.front()));
     }
-    for (int n : counts) {
-        const auto floor = g_figures.find({Tool::Floor, n});
-        if (floor == g_figures.end()) continue;
-        for (Tool t : {Tool::Orvane, Tool::Fetchmail}) {
-            const auto it = g_figures.find({t, n});
-            if (it != g_figures.end())
-                std::printf("%s / floor at %d messages: %.2f\n", tool_name(t), n,
-                            median_rate(it->second) / median_rate(floor->second));
-        }
-    }
-    const auto lo = g_figures.find({Tool::Orvane, counts.front()});
-    const auto hi = g_figures.find({Tool::Orvane, counts.back()});
-    if (counts.size() > 1 && lo != g_figures.end() && hi != g_figures.end())
-        std::printf(
-            "orvane peak memory: %.1f MiB at %d, %.1f MiB at %d (%+.1f KiB per extra message)\n",
-            max_peak(lo->second), counts.front(), max_peak(hi->second), counts.back(),
-            (max_peak(hi->second) - max_peak(lo->second)) * 1024.0 /
-                (counts.back() - counts.front()));
 }
 
 std::vector<int> parse_counts(const QString& text) {
@@ -572,7 +663,8 @@ int main(int argc, char** argv) {
 
     auto servers = std::make_unique<Servers>();
     g_servers = servers.get();
-    for (const orv::test::Started& s : {servers->pop.start(), servers->smtp.start()}) {
+    for (const orv::test::Started& s : {servers->pop.start(), servers->smtp.start(),
+                                        servers->pop_tls.start(), servers->smtp_tls.start()}) {
         if (s.status == orv::test::Started::Skipped) {
             std::fprintf(stderr, "skipped: %s\n", qPrintable(s.why));
             return 77;
@@ -582,20 +674,37 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!servers->pop.add_user(kPopUser, kPopPassword)) {
+    if (!servers->pop.add_user(kPopUser, kPopPassword) ||
+        !servers->pop_tls.add_user(kPopUser, kPopPassword)) {
         std::fprintf(stderr, "cannot add the mailbox user to dovecot\n");
         return 1;
     }
-
-    for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
-        const std::string name = t == Tool::Floor       ? "BM_MailPass/floor"
-                                 : t == Tool::Fetchmail ? "BM_MailPass/fetchmail"
-                                                        : "BM_MailPass/orvane";
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_MailPass, t);
-        for (int n : counts)
-            b->Arg(n);
-        b->ArgName("msgs")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    servers->ca_file = servers->dir.filePath("trusted.pem");
+    {
+        QFile ca(servers->ca_file);
+        QByteArray pem;
+        for (const QString& f : {servers->pop_tls.certificate().cert_file,
+                                 servers->smtp_tls.certificate().cert_file}) {
+            QFile in(f);
+            if (in.open(QIODevice::ReadOnly)) pem += in.readAll();
+        }
+        if (pem.isEmpty() || !ca.open(QIODevice::WriteOnly) || ca.write(pem) != pem.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(servers->ca_file));
+            return 1;
+        }
     }
+
+    for (Mode m : {Mode::Clear, Mode::StartTls})
+        for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+            const std::string name = std::string("BM_MailPass/") + mode_name(m) + "/" +
+                                     (t == Tool::Floor       ? "floor"
+                                      : t == Tool::Fetchmail ? "fetchmail"
+                                                             : "orvane");
+            auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_MailPass, t, m);
+            for (int n : counts)
+                b->Arg(n);
+            b->ArgName("msgs")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_summary(counts);

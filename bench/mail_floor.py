@@ -7,13 +7,18 @@ as the program's outbox does.
 The reply goes to the address on the CmdMsg's "email" line and carries the CmdMsg's
 text as its body, so it is about as large as the program's reply.
 
-Prints "fetched N sent M pop_s S smtp_s S" on stdout (the seconds of each half). With --drain it only deletes every message
-(used to clean up after a failed run).
+With --starttls both sessions are upgraded with STLS and STARTTLS before the login, the
+servers' certificates checked against --ca-file and their host name, over one TLS context
+made once for the run.
+
+Prints "fetched N sent M pop_s S smtp_s S" on stdout (the seconds of each half). With
+--drain it only deletes every message (used to clean up after a failed run).
 """
 
 import argparse
 import poplib
 import smtplib
+import ssl
 import sys
 import time
 
@@ -60,10 +65,16 @@ def main():
     parser.add_argument("--smtp-password-file")
     parser.add_argument("--sender", default="sally@example.com")
     parser.add_argument("--drain", action="store_true")
+    parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--ca-file")
     args = parser.parse_args()
 
     began = time.monotonic()
+    # Verifies the chain and the host name, as the program does.
+    tls = ssl.create_default_context(cafile=args.ca_file) if args.starttls else None
     pop = poplib.POP3(args.host, args.pop_port, timeout=120)
+    if tls:
+        pop.stls(context=tls)
     pop.user(args.pop_user)
     pop.pass_(read_secret(args.pop_password_file))
     count, _ = pop.stat()
@@ -85,6 +96,8 @@ def main():
         for to, message in outbox:
             # A fixed EHLO name: smtplib would otherwise look the host's name up each time.
             smtp = smtplib.SMTP(args.host, args.smtp_port, local_hostname="localhost", timeout=120)
+            if tls:
+                smtp.starttls(context=tls)
             smtp.login(args.smtp_user, password)
             smtp.sendmail(args.sender, [to], message)
             smtp.quit()

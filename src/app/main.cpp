@@ -48,7 +48,8 @@ int run_window(const Options& o, int argc, char** argv) {
 
     // 3. The application title, and the icon and launcher the desktop shows it by.
     QApplication::setApplicationName(QStringLiteral("Orvane Assist"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Assist"));
+    // No display name: the desktop would add it to every caption ("Orvane [working...] -
+    // Orvane Assist").
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.orvane.Assist.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Assist"));
 
@@ -69,16 +70,9 @@ int run_window(const Options& o, int argc, char** argv) {
     engine.run().error_handler().installed = true;
 
     if (!o.screenshots.isEmpty()) {
+        // quit() would close the window and ask the close questions.
         QTimer::singleShot(1500, &window, [&] {
-            QDir().mkpath(o.screenshots);
-            window.open_panel(Panel::None);
-            ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-undocked.png"));
-            port.set_docked(true);
-            QTimer::singleShot(500, &window, [&] {
-                ui::save_screenshot(&window, o.screenshots + QStringLiteral("/window-docked.png"));
-                QCoreApplication::exit(
-                    0); // quit() would close the window and ask the close questions
-            });
+            QCoreApplication::exit(ui::save_window_pictures(window, o.screenshots) ? 0 : 1);
         });
     }
 

@@ -3,6 +3,9 @@
 // paints it and the headless run logs it; both hear of a change through `changed`.
 #pragma once
 
+#include "core/window_signals.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,9 +22,23 @@ public:
 
     // 0: a fixed idle or warning text; 1: the countdown to the next check; 2: the cycle's texts.
     enum class Mode { Fixed = 0, Countdown = 1, Cycle = 2 };
+    // Why the schedule starts no check now; MissingData is a fault the owner must mend.
+    enum class Hold { None, Disabled, NotToday, OutsideHours, MissingData };
+
+    // A mail pass as it runs, and the last failure, kept in sight until a pass runs through.
+    struct Pass {
+        bool running = false;
+        QString assistant;
+        PassStep step = PassStep::Reading;
+        int n = 0, of = 0; // item n of `of` of the step; 0 of 0 before the first
+        QString failure;   // the failure's warning line; empty when none is kept
+        QDateTime failed_at;
+    };
 
     QString status_line = QStringLiteral("Idle");
     Mode status_mode = Mode::Fixed;
+    Hold hold = Hold::Disabled;
+    Pass pass;
 
     QTime clock;              // the hands
     int marker_minute = -1;   // the next-check marker on the dial; -1 puts it under the clock

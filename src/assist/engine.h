@@ -16,6 +16,7 @@
 #include "assist/first_run.h"
 #include "assist/mail_cycle.h"
 #include "assist/mail_wiring.h"
+#include "assist/pass_watch.h"
 #include "assist/roster.h"
 #include "assist/schedule.h"
 #include "assist/self_test_rows.h"
@@ -141,6 +142,7 @@ private:
     MailEngine mail;
     Connections connections;
     Displays displays;
+    PassWatch pass_watch{core.window, displays};
     CycleState cycle_state;
     Schedule schedule;
     Connectivity connectivity;
@@ -163,9 +165,10 @@ private:
     EngineTemplatesDoor templates_door_{door_common_, attachments, tasks, items};
     EngineItemsDoor items_door_{door_common_, items};
     EngineControlsDoor controls_door_{door_common_, schedule, reactions};
-    EngineTestDoor test_door_{door_common_, decoder, mail.events};
+    EngineTestDoor test_door_{door_common_, decoder, mail.events, displays};
     EngineSupportDoor support_door_{door_common_, counters};
     EngineGatewaysDoor gateways_door_{door_common_, mail};
+    EngineWatchDoor watch_door_{door_common_};
     EngineCompanyDoor company_door_{door_common_};
     EngineRosterDoor roster_door_{door_common_, roster, roster_state, reactions, mail};
     EngineLogsDoor logs_door_{door_common_, outbox};
@@ -174,10 +177,10 @@ private:
     EngineRunDoor run_door_{core,  error_handler, displays, task_timer, schedule,
                             cycle, data_file,     outbox,   mail};
     EngineSetupDoor setup_door_{core, reactions, connectivity.entries, mail.socket_streams()};
-    Doors doors_{me_door_,        agent_door_,   server_door_,   commands_door_, tasks_door_,
-                 templates_door_, items_door_,   controls_door_, test_door_,     support_door_,
-                 gateways_door_,  company_door_, roster_door_,   logs_door_,     help_door_,
-                 window_door_,    *core.ui};
+    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_, tasks_door_,
+                 templates_door_, items_door_,  controls_door_, test_door_,     support_door_,
+                 gateways_door_,  watch_door_,  company_door_,  roster_door_,   logs_door_,
+                 help_door_,      window_door_, *core.ui};
 };
 
 } // namespace orv

@@ -160,6 +160,7 @@ void MailCycle::DMT() {
     } release{in_pass_};
 
     core_.trace(QStringLiteral("DMT [Begin]"));
+    emit core_.window.pass_started();
     core_.trace(QStringLiteral("Required vars:"));
     const QString comma = QStringLiteral(",");
     QStringList masked;
@@ -186,6 +187,7 @@ void MailCycle::DMT() {
         core_.trace(QStringLiteral("DMT cond1 <-- CA agents:[%1]").arg(masters));
     }
     core_.trace(QStringLiteral("DMT using agent:") + s.agent_name + QStringLiteral(" + Clones"));
+    emit core_.window.pass_assistant(s.agent_name);
     core_.trace(QStringLiteral("DMT --> HMT"));
     HMT();
     core_.trace(QStringLiteral("DMT <-- HMT"));
@@ -209,6 +211,7 @@ void MailCycle::DMT() {
                     QStringLiteral("IDX=[%1]").arg(n));
         if (s.support_popupmsgs)
             core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Checking: ") + s.agent_name);
+        emit core_.window.pass_assistant(s.agent_name);
         core_.trace(QStringLiteral("DMT --> HMT [") + s.agent_name + u']');
         HMT();
         core_.trace(QStringLiteral("DMT <-- HMT [") + s.agent_name + u']');
@@ -237,6 +240,7 @@ void MailCycle::DMT() {
     core_.logs.save_debug_trace();
     core_.trace(QStringLiteral("DMT <-- DDB"));
     core_.trace(QStringLiteral("DMT [Done]"));
+    emit core_.window.pass_ended();
 }
 
 void MailCycle::HMT() {
@@ -285,6 +289,8 @@ void MailCycle::RECK(bool ask) {
     core_.store.change([&](Settings& changed) { reactions_.set_monitor(changed, false); });
     core_.flags.busy = false;
     emit core_.window.status_note_changed(QStringLiteral("restarting"));
+    // Whatever the pass was doing when it was reset, it is doing it no longer.
+    emit core_.window.mail_icon_shown(MailIcon::NotConnected);
     schedule_.shown_interval = -1;
     if (mail_.pop_connected() && !mail_.disconnect_pop()) {
         if (s.support_popupmsgs)

@@ -161,9 +161,14 @@ void Schedule::tick() {
         s.watch_enabled ? QStringLiteral(" (Orvane Watch enabled)") : QString();
 
     bool allowed = false;
+    using Hold = Displays::Hold;
+    displays_.hold = s.Ctrl_monitor ? Hold::None : Hold::Disabled;
     if (!s.Ctrl_monitor) idle(QStringLiteral("...Idle - Monitoring Disabled..."));
     const bool day = day_allowed(now);
-    if (!day) idle(QStringLiteral("...Idle - No Checking Today..."));
+    if (!day) {
+        idle(QStringLiteral("...Idle - No Checking Today..."));
+        if (s.Ctrl_monitor) displays_.hold = Hold::NotToday;
+    }
 
     if (s.Ctrl_monitor) {
         // The countdown takes the status line back only between cycles: a running cycle keeps
@@ -172,16 +177,20 @@ void Schedule::tick() {
         if (day) {
             if (!s.Ctrl_workday || (hour >= 6 && hour <= 19))
                 allowed = true;
-            else
+            else {
                 idle(QStringLiteral("...Idle - Next Check At 6:00 AM...") + processing_note);
+                displays_.hold = Hold::OutsideHours;
+            }
         }
         if (!company_complete() && !self_test_shown) {
             allowed = false;
             idle(QStringLiteral("...Checking Disabled - Missing Company Setup Data..."));
+            displays_.hold = Hold::MissingData;
         }
         const SetupGaps gaps = setup_gaps();
         if (gaps.any()) {
             allowed = false;
+            displays_.hold = Hold::MissingData;
             if (!wizard_shown) idle(gaps.text());
         } else {
             if (allowed) displays_.marker_minute = hour == next_hour ? next_minute : -1;

@@ -41,7 +41,11 @@ struct Core {
     QString last_module;
 
     void trace(const QString& line) { logs.trace(line); }
-    void warn(const QString& line) { logs.warn(line); }
+    // A line of the warning log; the window keeps it in sight until a pass runs through.
+    void warn(const QString& line) {
+        logs.warn(line);
+        emit window.failure_reported(line);
+    }
 
     // A failure a stage caught: the owner's box when pop-ups are on, the warning line, the trace
     // line with the same code, then the trace saved to "debug.txt".

@@ -19,7 +19,7 @@ public:
     virtual ~UiPort() = default;
 
     virtual void show_message(Box kind, const QString& text) = 0;
-    // A Yes/No confirmation; true is Yes.
+    // A Yes/No confirmation; true is Yes. No is the default: Enter or Space answer it.
     virtual bool ask_yes_no(const QString& question) = 0;
     virtual void beep() = 0;
     // Files, folders and picks from a list.

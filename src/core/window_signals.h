@@ -11,7 +11,11 @@
 namespace orv {
 
 // The mail engine's activity icon.
-enum class MailIcon { Get, Process, Send, NotConnected };
+enum class MailIcon { Get, Process, Send, NotConnected, Attach, Find };
+
+// What a mail pass is doing: reading the Assistant's mailbox, looking through the watch mailbox,
+// or sending the outbox.
+enum class PassStep { Reading, Watching, Sending };
 
 class WindowSignals : public QObject {
     Q_OBJECT
@@ -26,6 +30,15 @@ signals:
     // The connection and status icons, and the status note beside them.
     void mail_icon_shown(orv::MailIcon icon);
     void status_note_changed(const QString& note);
+
+    // A mail pass over the Assistants: its start, the Assistant it serves, how far a step has
+    // come (item n of `of`), and its end.
+    void pass_started();
+    void pass_assistant(const QString& name);
+    void pass_progress(orv::PassStep step, int n, int of);
+    void pass_ended();
+    // A line of the warning log ("Error: ... [GM_e3]").
+    void failure_reported(const QString& warning_line);
 
     // Start-up and close: a step of the splash's bar, the panel to show, the window laid out
     // (docked or not), the splash gone, the window at its saved place.

@@ -92,6 +92,8 @@ void MessagePass::process_outbox() {
         c.ui->process_events();
         if (!wizard && !s.Ctrl_processonline) continue;
         const OutboxId id = outbox_.entries()[i].id;
+        emit c.window.pass_progress(PassStep::Sending, i - start + 1,
+                                    int(outbox_.entries().size()) - start);
         const QString tag = wizard ? QStringLiteral("MF(et)--> ") : QStringLiteral("MF--> ");
         c.trace(tag + QStringLiteral("do_lag"));
         do_lag();

@@ -246,6 +246,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
 
     for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
+        emit c.window.pass_progress(v.watch ? PassStep::Watching : PassStep::Reading,
+                                    v.count - n + 1, v.count);
         emit c.window.mail_icon_shown(MailIcon::Get);
         emit c.window.status_note_changed(QStringLiteral("downloading mail"));
         const QString uid = v.uid_of.value(n);
@@ -335,6 +337,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                         continue;
                     }
                 } else {
+                    emit c.window.mail_icon_shown(MailIcon::Find);
                     emit c.window.status_note_changed(QStringLiteral("scanning msg"));
                     c.trace(QStringLiteral("GM --> DW"));
                     const bool matched = watch_.forward_watch_message(msg, watch_all_, sender_);

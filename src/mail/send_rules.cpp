@@ -318,6 +318,7 @@ void SendRules::attach_files(OutMsg& m, OutgoingMessage& mail) {
         QString path = slot_list[i];
         path.replace(u'^', u' ');
         if (path.isEmpty()) continue;
+        emit core_.window.mail_icon_shown(MailIcon::Attach);
         const QString ext = QFileInfo(path).suffix();
         const QString type = content_type_for(ext.isEmpty() ? QString() : u'.' + ext);
         if (!mail.add_attachment_file(path, type)) {

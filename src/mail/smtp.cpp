@@ -137,21 +137,28 @@ void SmtpClient::close() {
 }
 
 MailResult SmtpClient::read_reply(const QString& during, Reply& reply) {
-    static const QRegularExpression form(QStringLiteral("^([2-5][0-9][0-9])([ -]|$)"));
-    QStringList lines;
-    for (;;) {
+    // "250-" goes on, "250 " or a bare "250" ends the reply; codes run from 200 to 599.
+    const auto code_of = [](const QByteArray& b) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (b.size() < 3 || b[0] < '2' || b[0] > '5' || !digit(b[1]) || !digit(b[2])) return 0;
+        if (b.size() > 3 && b[3] != ' ' && b[3] != '-') return 0;
+        return (b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0');
+    };
+    for (int n = 1;; ++n) {
         const std::optional<QByteArray> raw = stream_.read_line();
         if (!raw) return fail_closed(stream_failure(stream_, during));
         const QString line = QString::fromUtf8(*raw);
-        lines.append(line);
-        last_reply_ = lines.join('\n');
-        const QRegularExpressionMatch m = form.match(line);
-        if (!m.hasMatch() || lines.size() > kMaxReplyLines)
+        if (n == 1)
+            last_reply_ = line;
+        else
+            last_reply_ += u'\n' + line;
+        const int code = code_of(*raw);
+        if (code == 0 || n > kMaxReplyLines)
             return fail_closed(
                 {MailStatus::BadReply, last_reply_,
                  during + QStringLiteral(": reply not understood: \"") + line + '"'});
-        if (m.captured(2) != QLatin1String("-")) {
-            reply.code = m.captured(1).toInt();
+        if (raw->size() == 3 || raw->at(3) == ' ') {
+            reply.code = code;
             reply.text = last_reply_;
             return MailResult::success(last_reply_);
         }
@@ -202,21 +209,48 @@ MailResult SmtpClient::greet() {
     return r;
 }
 
+namespace {
+
+// A refusal of the command's form rather than of the login: the server wants the exchange
+// without an initial response (RFC 4954 4).
+bool form_refused(int code) {
+    return code == 500 || code == 501 || code == 504;
+}
+
+// A LOGIN challenge that asks for the user name (some servers ignore an initial response).
+bool asks_for_user(const QString& reply) {
+    const QByteArray challenge = QByteArray::fromBase64(reply.mid(4).trimmed().toLatin1());
+    return challenge.toLower().startsWith("user");
+}
+
+} // namespace
+
 MailResult SmtpClient::authenticate(const MailServer& server) {
     const QStringList mechanisms = extensions_.value(QStringLiteral("AUTH"));
-    const QByteArray user = server.user.toUtf8();
-    const QByteArray password = server.password.toUtf8();
+    const QByteArray user = server.user.toUtf8().toBase64();
+    const QByteArray password = server.password.toUtf8().toBase64();
     const QString mask = QLatin1String(kMask);
     Reply reply;
     MailResult r;
-    if (mechanisms.contains(QLatin1String("LOGIN"))) {
-        r = exchange("AUTH LOGIN", QStringLiteral("AUTH LOGIN"), reply);
-        if (r.ok() && reply.code == 334)
-            r = exchange(user.toBase64(), QString::fromLatin1(user.toBase64()), reply);
-        if (r.ok() && reply.code == 334) r = exchange(password.toBase64(), mask, reply);
-    } else if (mechanisms.contains(QLatin1String("PLAIN"))) {
-        const QByteArray token = QByteArray(1, '\0') + user + QByteArray(1, '\0') + password;
-        r = exchange("AUTH PLAIN " + token.toBase64(), QStringLiteral("AUTH PLAIN ") + mask, reply);
+    // The credentials go with the command, which saves the round trips of the challenges.
+    if (mechanisms.contains(QLatin1String("PLAIN"))) {
+        const QByteArray token = (QByteArray(1, '\0') + server.user.toUtf8() + QByteArray(1, '\0') +
+                                  server.password.toUtf8())
+                                     .toBase64();
+        r = exchange("AUTH PLAIN " + token, QStringLiteral("AUTH PLAIN ") + mask, reply);
+        if (r.ok() && form_refused(reply.code))
+            r = exchange("AUTH PLAIN", QStringLiteral("AUTH PLAIN"), reply);
+        if (r.ok() && reply.code == 334) r = exchange(token, mask, reply);
+    } else if (mechanisms.contains(QLatin1String("LOGIN"))) {
+        const QString shown = QString::fromLatin1(user);
+        r = exchange("AUTH LOGIN " + user, QStringLiteral("AUTH LOGIN ") + shown, reply);
+        if (r.ok() && form_refused(reply.code)) {
+            r = exchange("AUTH LOGIN", QStringLiteral("AUTH LOGIN"), reply);
+            if (r.ok() && reply.code == 334) r = exchange(user, shown, reply);
+        } else if (r.ok() && reply.code == 334 && asks_for_user(reply.text)) {
+            r = exchange(user, shown, reply);
+        }
+        if (r.ok() && reply.code == 334) r = exchange(password, mask, reply);
     } else {
         return end_session({MailStatus::AuthUnsupported,
                             {},

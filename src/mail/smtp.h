@@ -19,8 +19,9 @@ namespace orv {
 // The mail agent name the message composer writes into outgoing mail.
 inline constexpr const char* kMailerName = "Orvane Assist";
 
-// "None" or "Simple Login" in the settings: with Login the client authenticates with AUTH LOGIN,
-// or AUTH PLAIN where the server does not offer LOGIN.
+// "None" or "Simple Login" in the settings: with Login the client authenticates with AUTH PLAIN,
+// or AUTH LOGIN where the server does not offer PLAIN; either sends the credentials with the
+// command (an initial response), and the challenges only to a server that refuses that.
 enum class SmtpAuth { None, Login };
 
 // The addresses of one delivery. An entry may be a bare address or "Name <address>"; blank

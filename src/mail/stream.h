@@ -4,18 +4,19 @@
 
 #include "mail/mail_result.h"
 #include "mail/security.h"
+#include "mail/tls_contexts.h"
+#include "mail/tls_session.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
-class QEventLoop;
-class QSslSocket;
-class QTimer;
+struct x509_st;
 
 namespace orv {
 
@@ -46,7 +47,9 @@ public:
     // business, through start_tls()). Returns false on failure.
     virtual bool connect(const QString& host, quint16 port, Security security) = 0;
     // Sends one line followed by CR LF. Returns false when the stream is not open or the line
-    // holds CR or LF (which would let data smuggle in a second command).
+    // holds CR or LF (which would let data smuggle in a second command). A stream may hold lines
+    // back until the next read_line(), so that what is sent before a reply goes in one write; a
+    // connection lost meanwhile then shows at that read.
     virtual bool write_line(const QByteArray& line) = 0;
     // The next line the peer sent, without its line end (CR LF or a bare LF); untrusted. Returns
     // nullopt on time-out, close or an over-long line, and the stream is then closed.
@@ -75,11 +78,17 @@ public:
     virtual QString error() const = 0;
 };
 
-// ByteStream over QSslSocket. Its waits run a local event loop, so the window keeps painting and
-// answering while a server is slow; callers must not start a second mail operation meanwhile.
+// ByteStream over a socket of its own, with TLS through OpenSSL. Commands are gathered and go out
+// in one write when a reply is awaited (or when much is queued); replies are read in large
+// pieces and handed out line by line. Its waits poll the socket with no event loop of their own,
+// and let the window run its pending events at least every few hundredths of a second, so it
+// keeps painting and answering while a server is slow; callers must not start a second mail
+// operation meanwhile.
 class SocketStream final : public ByteStream {
 public:
-    explicit SocketStream(StreamTimeouts timeouts = {});
+    // The TLS contexts are shared by every stream of a SocketStreams, so connections to one
+    // server resume each other's sessions; without, the stream has its own.
+    explicit SocketStream(StreamTimeouts timeouts = {}, std::shared_ptr<TlsContexts> tls = nullptr);
     ~SocketStream() override;
     SocketStream(const SocketStream&) = delete;
     SocketStream& operator=(const SocketStream&) = delete;
@@ -87,7 +96,7 @@ public:
     void set_timeouts(StreamTimeouts timeouts) { timeouts_ = timeouts; }
     const StreamTimeouts& timeouts() const { return timeouts_; }
     // Certificates trusted in addition to the system's CA store (a company CA, a test server).
-    // Verification itself is never switched off.
+    // Verification itself is never switched off. The stream then has TLS contexts of its own.
     void add_trusted_certificates(const QList<QSslCertificate>& certificates);
 
     // Longest line accepted from a peer unless set otherwise. RFC 5322 allows 998 octets; real
@@ -104,34 +113,50 @@ public:
     bool is_open() const override;
     bool is_encrypted() const override;
     QHostAddress local_address() const override;
-    QSslCertificate peer_certificate() const override { return peer_; }
+    QSslCertificate peer_certificate() const override;
     StreamFault fault() const override { return fault_; }
     QString error() const override { return error_; }
 
+    // Whether the last TLS handshake resumed an earlier session with the server.
+    bool resumed() const { return resumed_; }
+
 private:
-    enum class WaitFor { Connected, Encrypted, Line, Drained };
-    enum class Waited { Met, Failed, Expired };
-    // Runs the event loop until the goal is met, the socket fails, or ms pass.
-    Waited wait(WaitFor goal, int ms);
-    bool goal_met(WaitFor goal);
+    using Clock = std::chrono::steady_clock;
+    enum class Waited { Ready, Expired, Failed };
+    enum class Sent { Ok, Expired, Closed };
+    enum class Filled { Data, Expired, Closed, Failed };
+    // Polls fd for events until the deadline, giving the window its turns meanwhile.
+    Waited wait(int fd, short events, Clock::time_point deadline);
     bool fail(StreamFault fault, const QString& text);
-    void take_input();
+    bool open_socket(const QString& where, Clock::time_point deadline);
+    bool handshake(const QString& where, Clock::time_point deadline);
+    // Sends what is queued, encrypted first under TLS.
+    bool flush();
+    Sent send_wire(Clock::time_point deadline);
+    // Reads what the peer sent next, decrypted, to the end of input_.
+    Filled fill(Clock::time_point deadline);
+    void drop_socket();
+    TlsContexts& contexts();
 
     StreamTimeouts timeouts_;
     qsizetype line_limit_ = kMaxLine;
-    QList<QSslCertificate> cas_; // empty: the system store as Qt loads it
-    std::unique_ptr<QSslSocket> socket_;
-    void wake();
-    std::unique_ptr<QEventLoop> loop_;
-    std::unique_ptr<QTimer> timer_;
-    bool waiting_ = false;
-    bool expired_ = false;
-    QByteArray input_;
+    QList<QSslCertificate> trusted_;
+    std::shared_ptr<TlsContexts> tls_contexts_;
+    int fd_ = -1;
+    bool ever_connected_ = false;
+    bool peer_closed_ = false;
+    std::unique_ptr<TlsSession> tls_;
+    bool encrypted_ = false;
+    bool resumed_ = false;
+    QByteArray input_;   // received, decrypted
     qsizetype head_ = 0; // start of the unread input
     qsizetype scan_ = 0; // no line end before this
+    QByteArray output_;  // to send, in the clear
+    QByteArray wire_;    // to send, as it goes on the wire
+    QByteArray raw_;     // received, still encrypted
     QString host_;
-    QString ssl_errors_;
-    QSslCertificate peer_;
+    quint16 port_ = 0;
+    std::shared_ptr<x509_st> peer_;
     StreamFault fault_ = StreamFault::None;
     QString error_;
 };
@@ -148,13 +173,19 @@ public:
     virtual std::unique_ptr<ByteStream> make_stream() = 0;
 };
 
-// Socket streams with these time-outs, trusting these certificates besides the system's.
+// Socket streams with these time-outs, trusting these certificates besides the system's. Its
+// streams share one TLS context per server for the life of this object, so the certificates
+// trusted are gathered once and a server's sessions are resumed.
 class SocketStreams final : public StreamFactory {
 public:
     StreamTimeouts timeouts;
     QList<QSslCertificate> trusted_certificates;
 
     std::unique_ptr<ByteStream> make_stream() override;
+
+private:
+    std::shared_ptr<TlsContexts> tls_;
+    QList<QSslCertificate> tls_trusts_; // what tls_ was made with
 };
 
 } // namespace orv

@@ -7,25 +7,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orv::ui {
 
 AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(parent), door_(door) {
     setObjectName(QStringLiteral("ctrl_panel"));
-    // The sidebar is as high as the window; on a short screen the roster scrolls, never squeezes.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("ctrl_content"));
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    auto* v = new QVBoxLayout(content);
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 10);
     v->setSpacing(5);
     v->addWidget(label(QStringLiteral("Main Assistant"), nullptr, "group"));
@@ -33,7 +21,9 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
     main_address_ = label(QString(), "main_address");
     main_owner_ = label(QString(), "main_owner");
     for (QLabel* l : {main_name_, main_address_, main_owner_}) {
+        // A long name or address is cut at the sidebar's edge and shows whole in its hint.
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setProperty("elides", true);
         v->addWidget(l);
     }
     auto* remember =
@@ -57,6 +47,12 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
     v->addWidget(subsave);
 
     v->addWidget(label(QStringLiteral("Services"), nullptr, "group"));
+    print_state_ = label(QStringLiteral("Fingerprints"), "ctrl_fprint");
+    watch_state_ = label(QStringLiteral("Orvane Watch"), "ctrl_watch");
+    watch_ok_ =
+        label(QStringLiteral("Orvane Watch is properly configured"), "ctrl_watchok", "note");
+    for (QLabel* l : {print_state_, watch_state_, watch_ok_})
+        v->addWidget(l);
     sms_state_ = label(QStringLiteral("SMS Gateway"), "ctrl_sms");
     sms_ok_ = label(QStringLiteral("SMS Engine is properly configured"), "ctrl_smsok", "note");
     fax_state_ = label(QStringLiteral("Fax Gateway"), "ctrl_fax");
@@ -67,7 +63,7 @@ AssistantPanel::AssistantPanel(RosterDoor& door, QWidget* parent) : QFrame(paren
 
     v->addWidget(label(QStringLiteral("Sub-Assistants"), nullptr, "group"));
     loaded_ = label(QString(), "subagentname");
-    loaded_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    loaded_->setWordWrap(true);
     v->addWidget(loaded_);
     Agentlist_ = new QListWidget;
     Agentlist_->setObjectName(QStringLiteral("Agentlist"));
@@ -137,6 +133,12 @@ void AssistantPanel::refresh_services() {
         l->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
         l->setToolTip(on ? on_hint : off_hint);
     };
+    show(print_state_, s.enable_fingerprint, QStringLiteral("Fingerprints are currently enabled"),
+         QStringLiteral("Fingerprints are currently disabled"));
+    show(watch_state_, s.watch_enabled, QStringLiteral("Orvane Watch is currently enabled"),
+         QStringLiteral("Orvane Watch is currently disabled"));
+    watch_ok_->setVisible(!s.watch_server.isEmpty() && !s.watch_add1.isEmpty() &&
+                          !s.watch_pass.isEmpty() && !s.watch_port.isEmpty());
     show(sms_state_, s.support_sms, QStringLiteral("SMS Gateway is currently enabled"),
          QStringLiteral("SMS Gateway is currently disabled"));
     show(fax_state_, s.support_fax, QStringLiteral("Fax Gateway is currently enabled"),
@@ -157,6 +159,8 @@ void AssistantPanel::refresh() {
                                                  : QStringLiteral("Assigned to: ") + s.me_name);
         main_address_->setVisible(!s.agent_monitoremail.isEmpty());
         main_owner_->setVisible(!s.me_name.isEmpty());
+        for (QLabel* l : {main_name_, main_address_, main_owner_})
+            l->setToolTip(l->text());
     }
     // Checking is switched for the main Assistant only.
     Ctrl_monitor_->setVisible(!st.sub_loaded);

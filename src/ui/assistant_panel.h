@@ -46,6 +46,9 @@ private:
     QPushButton* editsecondary_ = nullptr;
     QPushButton* delagent_ = nullptr;
     QWidget* edit_buttons_ = nullptr;
+    QLabel* print_state_ = nullptr;
+    QLabel* watch_state_ = nullptr;
+    QLabel* watch_ok_ = nullptr;
     QLabel* sms_state_ = nullptr;
     QLabel* sms_ok_ = nullptr;
     QLabel* fax_state_ = nullptr;

@@ -105,14 +105,6 @@ void ClockFace::paintEvent(QPaintEvent*) {
         p.drawLine(c, on_dial(c, r * 0.78, time_.second() / 60.0));
     }
 
-    QFont f = font();
-    f.setPointSizeF(6.5);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0xff, 0xff, 0xff));
-    p.drawText(QRectF(box.left(), c.y() + r * 0.25, box.width(), r * 0.5), Qt::AlignCenter,
-               next_check_.isEmpty() ? QStringLiteral("--:--") : next_check_);
-
     p.setPen(QPen(QColor(0x1d, 0x27, 0x33), 1));
     p.setBrush(light_colour(light_));
     p.drawEllipse(QPointF(box.right() - 3, box.top() + 3), 3.5, 3.5);

@@ -25,13 +25,6 @@
 namespace orv::ui {
 namespace {
 
-QListWidget* list(const char* name) {
-    auto* l = new QListWidget;
-    l->setObjectName(QLatin1String(name));
-    l->setUniformItemSizes(true);
-    return l;
-}
-
 void fill(QListWidget* l, const QStringList& lines) {
     const QSignalBlocker block(l);
     l->clear();
@@ -128,8 +121,8 @@ QWidget* CommandsPanel::build_labels_page() {
         set_caption_->setText(door_.switch_view());
         show_view();
     });
-    preview_ = list("preview_Actionlist");
-    actionlist_ = list("actionlist");
+    preview_ = list_view("preview_Actionlist");
+    actionlist_ = list_view("actionlist");
     view_body->addWidget(preview_, 1);
     view_body->addWidget(actionlist_, 1);
     auto* load_btn = named_button(QStringLiteral("Load Set"), "set_load");
@@ -144,17 +137,15 @@ QWidget* CommandsPanel::build_labels_page() {
 
     // Right: rename single labels; decoding uses them only once saved.
     auto [edit_card, edit_body] = card(QStringLiteral("Your labels"));
-    cmd_combo_ = list("cmd_combo");
+    cmd_combo_ = list_view("cmd_combo");
     connect(cmd_combo_, &QListWidget::currentRowChanged, this, [this](int row) {
         door_.select_line(row);
         load_labels();
     });
     edit_body->addWidget(cmd_combo_, 1);
     selected_ = label(QString(), "cmd_selected", "empty_hint");
+    selected_->setWordWrap(true);
     edit_body->addWidget(selected_);
-    help_line_ = label(QString(), "cmd_help", "empty_hint");
-    help_line_->setWordWrap(true);
-    edit_body->addWidget(help_line_);
     cmd_label_ = new QLineEdit;
     cmd_label_->setObjectName(QStringLiteral("cmd_label"));
     cmd_label_->setPlaceholderText(QStringLiteral("New label for the chosen line"));
@@ -168,6 +159,10 @@ QWidget* CommandsPanel::build_labels_page() {
     edit_body->addLayout(edit_row);
     columns->addWidget(edit_card, 1);
     v->addLayout(columns, 1);
+    // The chosen command's help, as wide as the page so that it reads in a few lines.
+    help_line_ = label(QString(), "cmd_help", "empty_hint");
+    help_line_->setWordWrap(true);
+    v->addWidget(help_line_);
     return page;
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace orv::ui {
@@ -30,11 +31,11 @@ struct GatewayFields {
 };
 
 // The rows both gateways share; returns the card's body for the rows only one of them has.
-QVBoxLayout* gateway_card(QBoxLayout* into, Bindings& fields, const QString& title,
+QVBoxLayout* gateway_card(QStackedLayout* into, Bindings& fields, const QString& title,
                           const GatewayFields& g, const QChar data_letter, QLineEdit** format,
-                          QLineEdit** pin) {
+                          QLineEdit** pin, QCheckBox** enable) {
     auto [f, v] = card(title);
-    fields.flag(v, QLatin1String(g.enable_caption), g.enable_name, g.enable);
+    *enable = fields.flag(v, QLatin1String(g.enable_caption), g.enable_name, g.enable);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -45,7 +46,7 @@ QVBoxLayout* gateway_card(QBoxLayout* into, Bindings& fields, const QString& tit
     for (int i = 0; i < 3; ++i)
         fields.text(form, QStringLiteral("Value %1").arg(i + 1), g.value_names[i], g.values[i]);
     v->addLayout(form);
-    into->addWidget(f, 1, Qt::AlignTop);
+    into->addWidget(f);
     return v;
 }
 
@@ -68,9 +69,8 @@ void state_row(QVBoxLayout* v, const char* status_name, const char* ok_name, con
 GatewayPanels::GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), door_(door), dialogs_(dialogs) {
     setObjectName(QStringLiteral("gateways"));
-    auto* cards = new QHBoxLayout(this);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(12);
+    pages_ = new QStackedLayout(this);
+    pages_->setContentsMargins(0, 0, 0, 0);
 
     const GatewayFields sms = {
         "Enable SMS",
@@ -87,8 +87,8 @@ GatewayPanels::GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* pare
     };
     QLineEdit* unused_format = nullptr;
     QLineEdit* unused_pin = nullptr;
-    QVBoxLayout* sv = gateway_card(cards, fields_, QStringLiteral("SMS gateway"), sms, u'M',
-                                   &unused_format, &unused_pin);
+    QVBoxLayout* sv = gateway_card(pages_, fields_, QStringLiteral("SMS gateway"), sms, u'M',
+                                   &unused_format, &unused_pin, &sms_on_);
     auto* file_row = new QHBoxLayout;
     auto* load_btn = named_button(QStringLiteral("Load SMS File"), "sms_loadfile");
     connect(load_btn, &QPushButton::clicked, this, &GatewayPanels::load_sms_file);
@@ -99,6 +99,7 @@ GatewayPanels::GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* pare
     sv->addLayout(file_row);
     state_row(sv, "sms_status", "sms_configured",
               QStringLiteral("SMS Engine is properly configured"), &sms_status_, &sms_ok_);
+    sv->addStretch(1);
 
     const GatewayFields fax = {
         "Enable Fax Gateway",
@@ -113,15 +114,18 @@ GatewayPanels::GatewayPanels(GatewaysDoor& door, Dialogs& dialogs, QWidget* pare
         &Settings::fax_pin,
         {&Settings::fax_value1, &Settings::fax_value2, &Settings::fax_value3},
     };
-    QVBoxLayout* fv = gateway_card(cards, fields_, QStringLiteral("Fax gateway"), fax, u'S',
-                                   &fax_format_, &fax_pin_);
+    QVBoxLayout* fv = gateway_card(pages_, fields_, QStringLiteral("Fax gateway"), fax, u'S',
+                                   &fax_format_, &fax_pin_, &fax_on_);
     emailaspin_ = fields_.flag(fv, QStringLiteral("Use mobile email address as PIN"),
                                "fax_emailaspin", &Settings::fax_emailaspin);
     connect(emailaspin_, &QCheckBox::toggled, this, &GatewayPanels::apply_emailaspin);
     state_row(fv, "fax_status", "fax_configured",
               QStringLiteral("Fax Engine is properly configured"), &fax_status_, &fax_ok_);
+    fv->addStretch(1);
 
     connect(&door_, &GatewaysDoor::state_changed, this, &GatewayPanels::show_state);
+    for (QCheckBox* on : {sms_on_, fax_on_})
+        connect(on, &QCheckBox::toggled, this, &GatewayPanels::show_state);
 }
 
 void GatewayPanels::load() {
@@ -140,10 +144,22 @@ void GatewayPanels::saved() {
     show_state();
 }
 
+void GatewayPanels::show_gateway(int which) {
+    pages_->setCurrentIndex(which);
+}
+
 void GatewayPanels::show_state() {
     const GatewayState g = door_.state();
-    sms_status_->setText(g.sms_status);
-    fax_status_->setText(g.fax_status);
+    // A gateway the owner has not switched on is off, not in error.
+    const auto shown = [](QLabel* l, const QString& status, bool on, const QString& missing) {
+        const bool off = !on && status == QLatin1String("Error");
+        l->setText(off ? QStringLiteral("Off") : status);
+        l->setToolTip(status == QLatin1String("Error") && !off ? missing : QString());
+    };
+    shown(sms_status_, g.sms_status, sms_on_->isChecked(),
+          QStringLiteral("Fill in the gateway address, the format and the PIN, then save"));
+    shown(fax_status_, g.fax_status, fax_on_->isChecked(),
+          QStringLiteral("Fill in the gateway address, the format and the PIN, then save"));
     sms_ok_->setVisible(g.sms_status == QLatin1String("On") && g.sms_configured);
     fax_ok_->setVisible(g.fax_status == QLatin1String("On") && g.fax_configured);
 }

@@ -1,5 +1,6 @@
 // The SMS and fax e-mail gateways of the support panel's user options: where each gateway is, the
-// subject template it expects, and whether the last check found it usable.
+// subject template it expects, and whether the last check found it usable. One gateway shows at a
+// time.
 #pragma once
 
 #include "ui/widgets.h"
@@ -9,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QStackedLayout;
 
 namespace orv {
 class Dialogs;
@@ -30,6 +32,8 @@ public:
     void saved();
     // The state labels and "properly configured" marks from the mail engine.
     void show_state();
+    // 0 the SMS gateway, 1 the fax gateway.
+    void show_gateway(int which);
 
 private:
     void load_sms_file();
@@ -39,6 +43,9 @@ private:
     GatewaysDoor& door_;
     Dialogs& dialogs_;
     Bindings fields_;
+    QStackedLayout* pages_ = nullptr;
+    QCheckBox* sms_on_ = nullptr;
+    QCheckBox* fax_on_ = nullptr;
     QLabel* sms_file_ = nullptr;
     QLabel* sms_status_ = nullptr;
     QLabel* sms_ok_ = nullptr;

@@ -33,13 +33,6 @@ QCheckBox* check_box(const QString& caption, const char* name) {
     return c;
 }
 
-QListWidget* list(const char* name) {
-    auto* l = new QListWidget;
-    l->setObjectName(QLatin1String(name));
-    l->setUniformItemSizes(true);
-    return l;
-}
-
 // A field that spans lines still takes one row of the list.
 QString shown_field(const QString& field) {
     return split_lines(field).join(QStringLiteral(" \u21b5 "));
@@ -110,7 +103,7 @@ QWidget* ItemPanel::build_editor() {
     delete_ = named_button(QStringLiteral("Delete"), "item_delete");
     connect(delete_, &QPushButton::clicked, this, &ItemPanel::delete_item);
     row->addWidget(delete_);
-    save_ = named_button(QStringLiteral("\u00bb"), "item_save", "primary");
+    save_ = named_button(QStringLiteral("Save"), "item_save", "primary");
     save_->setToolTip(QStringLiteral("Save the item"));
     connect(save_, &QPushButton::clicked, this, &ItemPanel::save_item);
     row->addWidget(save_);
@@ -160,7 +153,7 @@ QWidget* ItemPanel::build_import() {
     file_body->addLayout(open_row);
 
     auto* lists = new QHBoxLayout;
-    fields_ = list("importlist");
+    fields_ = list_view("importlist");
     fields_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(fields_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!store_layout()) return;
@@ -171,7 +164,7 @@ QWidget* ItemPanel::build_import() {
     auto* rec_col = new QVBoxLayout;
     record_label_ = label(QString(), "rec_label", "empty_hint");
     rec_col->addWidget(record_label_);
-    record_ = list("reclist");
+    record_ = list_view("reclist");
     connect(record_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!store_layout()) return;
         import_->pick(record_->row(item));

@@ -3,6 +3,7 @@
 #include "assist/doors/logs_door.h"
 #include "core/logs.h"
 #include "ui/log_view.h"
+#include "ui/panel_frame.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ void LogViewsPanel::refresh() {
 // --- logs ------------------------------------------------------------------------------------
 
 LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_panel", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 
@@ -51,7 +52,8 @@ LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_p
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
         col->addWidget(label(QLatin1String(caption), nullptr, "stat_caption"));
-        col->addWidget(label(QStringLiteral("0"), name, "stat_value"));
+        counts_.push_back(label(QStringLiteral("0"), name, "stat_value"));
+        col->addWidget(counts_.back());
         sh->addLayout(col, 1);
     }
     v->addWidget(stats);
@@ -139,6 +141,9 @@ void LogPanel::show_log_tab(int index) {
 
 void LogPanel::refresh() {
     LogViewsPanel::refresh();
+    const QStringList counts = door_.message_counts();
+    for (std::size_t i = 0; i < counts_.size() && i < std::size_t(counts.size()); ++i)
+        counts_[i]->setText(counts[qsizetype(i)]);
     const int tab = logtab_->currentIndex();
     if (tab > 0 && door_.log(LogKind::Master).revision() != active_log_revision_) show_log_tab(tab);
 }
@@ -147,7 +152,7 @@ void LogPanel::refresh() {
 
 CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
     : LogViewsPanel(door, "comm_logs", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto [proc, proc_body] = card(QStringLiteral("Process Log"));
@@ -164,7 +169,7 @@ CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
 // --- debug -----------------------------------------------------------------------------------
 
 DebugPanel::DebugPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "testpnl", parent) {
-    auto* v = new QVBoxLayout(this);
+    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 

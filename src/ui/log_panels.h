@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTabBar;
@@ -53,6 +54,7 @@ private:
     QTabBar* logtab_ = nullptr;
     QStackedWidget* master_stack_ = nullptr;
     QPlainTextEdit* Active_log_ = nullptr;
+    std::vector<QLabel*> counts_;
     quint64 active_log_revision_ = 0;
 };
 

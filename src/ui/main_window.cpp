@@ -11,15 +11,20 @@
 #include "ui/me_panel.h"
 #include "ui/server_panel.h"
 #include "ui/sidebar.h"
+#include "ui/start_page.h"
 #include "ui/status_area.h"
 #include "ui/style_sheet.h"
 #include "ui/task_panel.h"
 #include "ui/test_panel.h"
+#include "ui/tray.h"
+#include "ui/watch_panel.h"
 #include "ui/widgets.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -34,26 +39,6 @@ const std::array<const char*, Tagentpnl::kTabCount> kCaptions = {
     "Me",       "Agent", "Server",   "Cmds/Vars", "Tasks", "Item",
     "Controls", "Test",  "Settings", "",          "Watch", "Company",
 };
-
-// Panels not yet filled: object name and the line under the panel name.
-struct PanelDef {
-    const char* name;
-    const char* title;
-};
-const std::array<PanelDef, Tagentpnl::kTabCount> kPanels = {{
-    {"me", "Personal data"},
-    {"Agent", "The Assistant"},
-    {"server", "Mail servers and connection"},
-    {"commands", "Command labels and variable names"},
-    {"task", "Tasks and HTML templates"},
-    {"item", "Item catalogue"},
-    {"Control", "Mail processing options"},
-    {"test", "Try a CmdMsg without mail"},
-    {"support", "Program options"},
-    {"", ""},
-    {"watch", "Watch mailbox"},
-    {"company", "Company details"},
-}};
 
 } // namespace
 
@@ -88,6 +73,17 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
     open_panel(Panel::None);
     resize(kSidebarWidth + kPanelWidth, kHeight);
 
+    tray_ = new Tray(this);
+    connect(tray_, &Tray::read_now_requested, this,
+            [this] { guarded(doors_.window, [this] { doors_.window.read_now(); }); });
+    connect(tray_, &Tray::show_requested, this, &Tagentpnl::bring_to_front);
+
+    // The keys of the window itself; the navigation buttons carry their own.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &Tagentpnl::hide_panel);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            [this] { guarded(doors_.window, [this] { doors_.window.read_now_from_clock(); }); });
+
     log_timer_.setInterval(250);
     connect(&log_timer_, &QTimer::timeout, this, &Tagentpnl::refresh_logs);
     log_timer_.start();
@@ -99,11 +95,23 @@ const Doors& Tagentpnl::doors() const {
     return doors_;
 }
 
+Notifier& Tagentpnl::notifier() const {
+    return *tray_;
+}
+
+void Tagentpnl::bring_to_front() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
 void Tagentpnl::connect_sidebar() {
     connect(sidebar_->status_area(), &StatusArea::clock_released, this, [this] {
         guarded(doors_.window, [this] { doors_.window.read_now_from_clock(); });
         emit read_now_requested();
     });
+    connect(sidebar_->status_area(), &StatusArea::failure_clicked, this,
+            &Tagentpnl::open_log_panel);
     connect(sidebar_, &Sidebar::panel_requested, this, &Tagentpnl::open_panel);
     connect(sidebar_, &Sidebar::support_requested, this, &Tagentpnl::open_support);
     connect(sidebar_, &Sidebar::logs_requested, this, &Tagentpnl::open_log_panel);
@@ -151,7 +159,13 @@ QWidget* Tagentpnl::build_panel_area() {
     auto* hh = new QHBoxLayout(header);
     hh->setContentsMargins(18, 0, 12, 0);
     sys_pnlname_ = label(QString(), "sys_pnlname");
-    hh->addWidget(sys_pnlname_, 1);
+    hh->addWidget(sys_pnlname_);
+    sys_pnltitle_ = label(QString(), "sys_pnltitle", "panel_title");
+    // Only a narrow window cuts it: the hint holds it whole.
+    sys_pnltitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sys_pnltitle_->setProperty("elides", true);
+    hh->addSpacing(10);
+    hh->addWidget(sys_pnltitle_, 1, Qt::AlignVCenter);
     hide_panel_btn_ =
         tool_button(QStringLiteral("\u2715"), "hide_panel", QStringLiteral("Hide Current Panel"));
     connect(hide_panel_btn_, &QToolButton::clicked, this, &Tagentpnl::hide_panel);
@@ -166,19 +180,12 @@ QWidget* Tagentpnl::build_panel_area() {
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = nullptr;
         if (Panel(i) == Panel::None) {
-            auto* empty = new QWidget;
-            empty->setObjectName(QStringLiteral("no_panel"));
-            auto* ev = new QVBoxLayout(empty);
-            ev->addStretch(2);
-            auto* b = label(QStringLiteral("Orvane Assist"), nullptr, "empty_brand");
-            b->setAlignment(Qt::AlignCenter);
-            ev->addWidget(b);
-            auto* hint = label(QStringLiteral("Choose a panel from the menu on the left."), nullptr,
-                               "empty_hint");
-            hint->setAlignment(Qt::AlignCenter);
-            ev->addWidget(hint);
-            ev->addStretch(3);
-            page = empty;
+            start_page_ = new StartPage(doors_.window);
+            // The steps are the navigation's own buttons: the same rules hold for them.
+            connect(start_page_, &StartPage::panel_requested, this, [this](Panel p) {
+                if (!wizard_visible_) open_panel(p);
+            });
+            page = start_page_;
         } else {
             PanelFrame* p = make_panel(Panel(i));
             connect(p, &PanelFrame::saved, this, &Tagentpnl::refresh_assistant);
@@ -220,21 +227,42 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
         return support_;
     case Panel::Company:
         return new CompanyPanel(doors_.company);
-    case Panel::None:
     case Panel::Watch:
+        return new WatchPanel(doors_.watch);
+    case Panel::None:
         break;
     }
-    return new PanelFrame(QLatin1String(kPanels[int(which)].name),
-                          QLatin1String(kPanels[int(which)].title));
+    // The empty panel area is the start page, made apart.
+    return nullptr;
 }
 
 void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
     if (docked_ && page != tab_pages_[int(Panel::None)]) set_docked(false);
     open_tab_ = tab;
+    const bool changed = stack_->currentWidget() != page;
     stack_->setCurrentWidget(page);
+    if (changed && page != tab_pages_[int(Panel::None)] && isVisible() &&
+        doors_.window.sliding_panels())
+        slide_in(page);
     sys_pnlname_->setText(caption);
+    const auto* frame = qobject_cast<const PanelFrame*>(page);
+    sys_pnltitle_->setText(frame ? frame->title() : QString());
+    sys_pnltitle_->setToolTip(sys_pnltitle_->text());
     // With no panel open the empty page speaks for itself; an empty title bar would not.
     panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
+    if (page == start_page_) start_page_->refresh();
+}
+
+void Tagentpnl::slide_in(QWidget* page) {
+    // Down from above the panel area into its place; the area clips what is still above it.
+    auto* slide = new QPropertyAnimation(page, "pos", page);
+    slide->setObjectName(QStringLiteral("panel_slide"));
+    const QPoint place = page->pos();
+    slide->setStartValue(QPoint(place.x(), place.y() - page->height()));
+    slide->setEndValue(place);
+    slide->setDuration(220);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Tagentpnl::open_panel(Panel which) {
@@ -279,7 +307,9 @@ void Tagentpnl::open_debug_panel() {
 
 void Tagentpnl::show_displays() {
     const Displays& d = doors_.window.displays();
-    sidebar_->status_area()->show_displays(d, doors_.window.dialup_mode());
+    StatusArea* status = sidebar_->status_area();
+    status->show_displays(d, doors_.window.dialup_mode());
+    tray_->show_state(status->state(), d.pass.failure.isEmpty() ? d.status_line : d.pass.failure);
     set_working(d.working);
 }
 
@@ -325,7 +355,9 @@ void Tagentpnl::set_status_note(const QString& text) {
 }
 
 void Tagentpnl::show_mail_activity(MailIcon icon) {
-    sidebar_->status_area()->show_mail_activity(icon);
+    StatusArea* status = sidebar_->status_area();
+    status->show_mail_activity(icon);
+    tray_->show_state(status->state(), doors_.window.displays().status_line);
 }
 
 void Tagentpnl::show_error_icon(const QString& hint) {

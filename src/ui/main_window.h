@@ -24,8 +24,11 @@ namespace orv::ui {
 class CommLogsPanel;
 class DebugPanel;
 class LogPanel;
+class Notifier;
 class Sidebar;
+class StartPage;
 class StatusArea;
+class Tray;
 
 class Tagentpnl : public QMainWindow {
     Q_OBJECT
@@ -55,6 +58,10 @@ public:
     QWidget* current_panel() const;
     PanelFrame* panel(Panel which) const;
     SupportPanel* support_panel() const { return support_; }
+    // Where boxes go while no window of the program is in front: the tray's notifications.
+    Notifier& notifier() const;
+    // Shown, restored and in front.
+    void bring_to_front();
 
     // The support panel with or without its user-options page ("OutMsg" and "Runtime").
     void open_support(bool user_options);
@@ -102,6 +109,8 @@ private:
     QWidget* build_panel_area();
     PanelFrame* make_panel(Panel which);
     void show_page(QWidget* page, const QString& caption, Panel tab);
+    // "Enable Sliding Panel": the panel slides down into place instead of appearing at once.
+    void slide_in(QWidget* page);
     void manual_reset();
     void dock_clicked();
     Engine& engine_;
@@ -111,6 +120,7 @@ private:
     QWidget* panel_area_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QLabel* sys_pnlname_ = nullptr;
+    QLabel* sys_pnltitle_ = nullptr;
     QWidget* panel_header_ = nullptr;
     QToolButton* hide_panel_btn_ = nullptr;
     std::array<QWidget*, kTabCount> tab_pages_{};
@@ -119,6 +129,8 @@ private:
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
     QTimer log_timer_;
+    Tray* tray_ = nullptr;
+    StartPage* start_page_ = nullptr;
 
     Panel open_tab_ = Panel::None;
     bool docked_ = false;

@@ -1,11 +1,18 @@
-// One panel of the panel area: a titled frame whose body the panel's own code fills.
+// One panel of the panel area: a frame whose body the panel's own code fills, with a title the
+// window shows in its header. The body scrolls when the window is smaller than the panel needs,
+// so nothing is ever squeezed.
 #pragma once
 
 #include <QFrame>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orv::ui {
+
+// A scroll area filling `owner` and the content widget inside it, which grows with the area and
+// scrolls once the area is smaller than the content needs.
+QWidget* scrolling_content(QWidget* owner, const char* area_name);
 
 class PanelFrame : public QFrame {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "assist/doors/doors.h"
 #include "ui/main_window.h"
 #include "ui/splash.h"
+#include "ui/tray.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +18,7 @@ const QString kTitle = QStringLiteral("Orvane Assist");
 void QtUiPort::attach(Tagentpnl* window, Tsplashscreen* splash) {
     window_ = window;
     splash_ = splash;
+    notifier_ = window ? &window->notifier() : nullptr;
     dialogs_.set_fallback_parent(window);
 }
 
@@ -52,6 +54,11 @@ QWidget* QtUiPort::box_parent() const {
 }
 
 void QtUiPort::show_message(Box kind, const QString& text) {
+    // Nobody in front to click a box away, and a modal box would hold the pass until someone
+    // does: the desktop's notification tells the owner instead.
+    if (window_ && window_->isVisible() && !QApplication::activeWindow() && notifier_ &&
+        notifier_->notify(kind, text))
+        return;
     QWidget* parent = box_parent();
     switch (kind) {
     case Box::Info:
@@ -67,8 +74,10 @@ void QtUiPort::show_message(Box kind, const QString& text) {
 }
 
 bool QtUiPort::ask_yes_no(const QString& question) {
-    return QMessageBox::question(box_parent(), kTitle, question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every Yes of the program loses, writes or ends something: a key pressed by mistake must
+    // not say it.
+    return QMessageBox::question(box_parent(), kTitle, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtUiPort::beep() {
@@ -110,10 +119,7 @@ void QtUiPort::progress_step() {
 }
 
 void QtUiPort::raise_window() {
-    if (!window_) return;
-    window_->showNormal();
-    window_->raise();
-    window_->activateWindow();
+    if (window_) window_->bring_to_front();
 }
 
 void QtUiPort::open_panel(Panel panel) {
@@ -139,6 +145,8 @@ void QtUiPort::hide_splash() {
 
 void QtUiPort::move_window(int top, int left) {
     if (!window_ || window_->docked()) return;
+    // A place never saved (a fresh home) reads as 0, 0: the window stays centred.
+    if (top == 0 && left == 0) return;
     // A saved place from a screen that is no longer there would leave the window out of reach.
     const QRect place(QPoint(left, top), window_->frameGeometry().size());
     for (const QScreen* s : QGuiApplication::screens())

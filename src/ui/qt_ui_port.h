@@ -11,6 +11,7 @@ class QWidget;
 
 namespace orv::ui {
 
+class Notifier;
 class Tagentpnl;
 class Tsplashscreen;
 
@@ -18,6 +19,9 @@ class QtUiPort : public UiPort {
 public:
     // The engine is built before its window, so the window comes later.
     void attach(Tagentpnl* window, Tsplashscreen* splash);
+    // Where boxes go while no window of the program is in front; the window's tray unless a
+    // test puts its own.
+    void use_notifier(Notifier* notifier) { notifier_ = notifier; }
     void show_message(Box kind, const QString& text) override;
     bool ask_yes_no(const QString& question) override;
     void beep() override;
@@ -50,6 +54,7 @@ private:
 
     QtDialogs dialogs_;
     QPointer<Tagentpnl> window_;
+    Notifier* notifier_ = nullptr;
     QPointer<Tsplashscreen> splash_;
     QObject links_; // the context of the signal links
 };

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -68,9 +70,22 @@ Sidebar::Sidebar(RosterDoor& roster, int width, QWidget* parent) : QFrame(parent
     ctrl_panel_ = new AssistantPanel(roster);
     connect(ctrl_panel_, &AssistantPanel::assistant_changed, this, &Sidebar::assistant_changed);
     matrix_pnl_ = build_matrix_pnl();
-    v->addWidget(ctrl_panel_);
-    v->addWidget(matrix_pnl_);
-    v->addStretch(1);
+    // The sidebar is as high as the window; on a short screen its panels scroll, never squeeze.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sidebar_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* middle = new QWidget;
+    middle->setObjectName(QStringLiteral("ctrl_content"));
+    auto* mv = new QVBoxLayout(middle);
+    mv->setContentsMargins(0, 0, 0, 0);
+    mv->setSpacing(10);
+    mv->addWidget(ctrl_panel_);
+    mv->addWidget(matrix_pnl_);
+    mv->addStretch(1);
+    scroll->setWidget(middle);
+    v->addWidget(scroll, 1);
 
     auto* dock_row = new QHBoxLayout;
     dock_row->addWidget(label(QStringLiteral("Status"), "dock_status_caption"));
@@ -98,6 +113,8 @@ Sidebar::Sidebar(RosterDoor& roster, int width, QWidget* parent) : QFrame(parent
     bottom->addWidget(minimize);
     auto* appexit = tool_button(QStringLiteral("X"), "appexit",
                                 QStringLiteral("Exit Orvane **all pending tasks will be lost**"));
+    // Tab and Space on the way through the panels must never end the program.
+    appexit->setFocusPolicy(Qt::NoFocus);
     connect(appexit, &QToolButton::clicked, this, &Sidebar::exit_requested);
     bottom->addWidget(appexit);
     v->addLayout(bottom);
@@ -114,6 +131,7 @@ QFrame* Sidebar::build_matrix_pnl() {
         const char* caption;
         std::function<void()> open;
         bool opens_tab;
+        const char* keys; // the shortcut, anywhere in the window
     };
     auto tab = [this](orv::Panel p) { return [this, p] { emit panel_requested(p); }; };
     auto group = [this, v](const char* title, const std::vector<Nav>& buttons) {
@@ -127,10 +145,17 @@ QFrame* Sidebar::build_matrix_pnl() {
         int n = 0;
         for (const Nav& nav : buttons) {
             auto* b = button(QLatin1String(nav.caption));
+            const QKeySequence keys(QLatin1String(nav.keys));
+            b->setToolTip(keys.toString(QKeySequence::NativeText));
             connect(b, &QPushButton::clicked, this,
                     [this, open = nav.open, opens_tab = nav.opens_tab] {
                         if (begin_navigation(opens_tab)) open();
                     });
+            // A group that checking hides is out of reach of its keys too.
+            auto* shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, b, [box, b] {
+                if (!box->isHidden()) b->click();
+            });
             grid->addWidget(b, n / 2, n % 2);
             ++n;
         }
@@ -140,11 +165,11 @@ QFrame* Sidebar::build_matrix_pnl() {
     };
 
     group("Processing", {
-                            {"Control", tab(orv::Panel::Controls), true},
-                            {"OutMsg", [this] { emit support_requested(true); }, false},
-                            {"Runtime", [this] { emit support_requested(false); }, false},
-                            {"Watch", tab(orv::Panel::Watch), true},
-                            {"Logs", [this] { emit logs_requested(); }, false},
+                            {"Control", tab(orv::Panel::Controls), true, "Alt+C"},
+                            {"OutMsg", [this] { emit support_requested(true); }, false, "Alt+O"},
+                            {"Runtime", [this] { emit support_requested(false); }, false, "Alt+R"},
+                            {"Watch", tab(orv::Panel::Watch), true, "Alt+W"},
+                            {"Logs", [this] { emit logs_requested(); }, false, "Alt+L"},
                         });
     checking_note_ = label(QStringLiteral("Checking is enabled: disable checking on the Assistant "
                                           "panel (Overview) before editing these settings."),
@@ -153,16 +178,16 @@ QFrame* Sidebar::build_matrix_pnl() {
     checking_note_->hide();
     v->addWidget(checking_note_);
     setup_group_ = group("Setup", {
-                                      {"Personal", tab(orv::Panel::Me), true},
-                                      {"Assistant", tab(orv::Panel::Agent), true},
-                                      {"Server", tab(orv::Panel::Server), true},
-                                      {"Company", tab(orv::Panel::Company), true},
-                                      {"Cmds", tab(orv::Panel::Commands), true},
+                                      {"Personal", tab(orv::Panel::Me), true, "Alt+P"},
+                                      {"Assistant", tab(orv::Panel::Agent), true, "Alt+A"},
+                                      {"Server", tab(orv::Panel::Server), true, "Alt+S"},
+                                      {"Company", tab(orv::Panel::Company), true, "Alt+M"},
+                                      {"Cmds", tab(orv::Panel::Commands), true, "Alt+D"},
                                   });
     data_group_ = group("Data", {
-                                    {"Tasks", tab(orv::Panel::Tasks), true},
-                                    {"Items", tab(orv::Panel::Item), true},
-                                    {"Test", tab(orv::Panel::Test), true},
+                                    {"Tasks", tab(orv::Panel::Tasks), true, "Alt+K"},
+                                    {"Items", tab(orv::Panel::Item), true, "Alt+I"},
+                                    {"Test", tab(orv::Panel::Test), true, "Alt+T"},
                                 });
     v->addSpacing(4);
     auto* reset = button(QStringLiteral("Manual Reset"), "danger");
@@ -188,7 +213,8 @@ void Sidebar::show_sidebar_panel(Shown which) {
 
 bool Sidebar::begin_navigation(bool opens_tab) {
     if (opens_tab && wizard_visible_) return false;
-    show_sidebar_panel(Shown::Neither);
+    // The panels open beside the sidebar, never over it: the menu stays for the next click.
+    if (ctrl_panel_->isVisible()) show_sidebar_panel(Shown::Menu);
     return true;
 }
 

@@ -63,8 +63,9 @@ private:
 
     QFrame* build_matrix_pnl();
     void show_sidebar_panel(Shown which);
-    // Every navigation button first hides the Assistant and navigation panels; false when the
-    // wizard blocks a button that opens a main tab, and nothing changes.
+    // Every navigation button leaves the navigation panel in front; false when the wizard
+    // (its flag is set by the install wizard, once there is one) blocks a button that opens a
+    // main tab, and nothing changes.
     bool begin_navigation(bool opens_tab);
 
     StatusArea* status_area_ = nullptr;

@@ -1,9 +1,11 @@
-// The status area at the top of the sidebar: the status clock, the connection word, the dial-up
-// lines, the status note and the scrolling status text.
+// The status area at the top of the sidebar: the status clock, the state picture and word, the
+// dial-up lines, the status note, the pass's progress, the next check, the last failure (kept
+// until a pass runs through) and the scrolling status text.
 #pragma once
 
 #include "assist/displays.h"
 #include "core/ui_port.h"
+#include "ui/state_icons.h"
 
 #include <QFrame>
 
@@ -24,20 +26,37 @@ public:
     void set_status_text(const QString& text);
     void set_status_note(const QString& text);
     void show_mail_activity(MailIcon icon);
+    State state() const { return state_; }
 
 signals:
     // The clock was clicked.
     void clock_released();
+    // The failure line was clicked: the owner wants the logs.
+    void failure_clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void show_state();
+
     QLabel* Sys_scroll_ = nullptr;
     QLabel* clk_note_ = nullptr;
+    StateIcon* state_icon_ = nullptr;
     QLabel* clk_statenote_ = nullptr;
     QLabel* clk_stateerr_ = nullptr;
     ClockFace* status_clock_ = nullptr;
     QLabel* clk_dialstate_ = nullptr;
     QLabel* clk_count_ = nullptr;
+    QLabel* clk_progress_ = nullptr;
+    QLabel* clk_nextcheck_ = nullptr;
+    QLabel* clk_failure_ = nullptr;
     QString shown_status_;
+    MailIcon activity_ = MailIcon::NotConnected;
+    Displays::Pass pass_;
+    Displays::Hold hold_ = Displays::Hold::Disabled;
+    bool connected_ = false;
+    State state_ = State::Ready;
 };
 
 } // namespace orv::ui

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -48,9 +50,31 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
     iface_row->addWidget(support_save);
     iface_body->addLayout(iface_row);
 
-    auto [user, user_body] = card(QStringLiteral("User options"));
-    user_options_ = user;
+    // The user options: their pages under one tab bar, and one save for all of them.
+    user_options_ = new QFrame;
     user_options_->setObjectName(QStringLiteral("useroptions"));
+    auto* user_body = new QVBoxLayout(user_options_);
+    user_body->setContentsMargins(0, 0, 0, 0);
+    user_body->setSpacing(0);
+    auto* pages = new QTabBar;
+    pages->setObjectName(QStringLiteral("useroptions_pages"));
+    pages->setDrawBase(false);
+    pages->setExpanding(false);
+    for (const char* caption : {"Counters and options", "SMS gateway", "Fax gateway"})
+        pages->addTab(QLatin1String(caption));
+    user_body->addWidget(pages);
+    auto* stack = new QStackedWidget;
+    user_body->addWidget(stack, 1);
+
+    auto* options_page = new QWidget;
+    auto* columns = new QHBoxLayout(options_page);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(12);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto [counters_card, counters_body] = card(QStringLiteral("Counters"));
     auto* counters = new QGridLayout;
     counters->setHorizontalSpacing(8);
     counters->addWidget(label(QStringLiteral("Counter")), 0, 0);
@@ -83,19 +107,30 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
         guarded(door_, [this] { door_.reset_counter(); });
         load_counters();
     });
-    counters->addWidget(counter_reset, 0, 4);
-    counters->addWidget(label(QStringLiteral("File reference")), 1, 0);
+    counters->setColumnStretch(4, 1);
+    counters_body->addLayout(counters);
+    auto* resets = new QHBoxLayout;
+    resets->addWidget(counter_reset);
+    resets->addStretch(1);
+    counters_body->addLayout(resets);
+    auto* file_row = new QHBoxLayout;
+    file_row->addWidget(label(QStringLiteral("File reference")));
     file_val_ = label(QString(), "file_val", "card_title");
-    counters->addWidget(file_val_, 1, 1);
+    file_row->addWidget(file_val_);
+    file_row->addStretch(1);
+    counters_body->addLayout(file_row);
     auto* fileref_reset = named_button(QStringLiteral("Reset File Reference"), "fileref_reset");
     connect(fileref_reset, &QPushButton::clicked, this, [this] {
         guarded(door_, [this] { door_.reset_file_reference(); });
         load_counters();
     });
-    counters->addWidget(fileref_reset, 1, 4);
-    counters->setColumnStretch(5, 1);
-    user_body->addLayout(counters);
-    auto* options = new QVBoxLayout;
+    auto* file_resets = new QHBoxLayout;
+    file_resets->addWidget(fileref_reset);
+    file_resets->addStretch(1);
+    counters_body->addLayout(file_resets);
+    left->addWidget(counters_card);
+
+    auto [options_card, options] = card(QStringLiteral("OutMsgs"));
     options->setSpacing(4);
     fields_.flag(options, QStringLiteral("Enable Auto Blanking (eg: Name:_________)"),
                  "support_blanking", &Settings::support_blanking);
@@ -103,10 +138,45 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
                  &Settings::support_autocaps);
     fields_.flag(options, QStringLiteral("Archive OutMsgs"), "support_archive",
                  &Settings::support_archive);
-    user_body->addLayout(options);
+    left->addWidget(options_card);
+    left->addStretch(1);
+
+    // The fingerprint marks every reply as this installation's; the read puts the installation's
+    // own in place of whatever the file held.
+    auto [marks_card, marks] = card(QStringLiteral("Fingerprint and spam key"));
+    fields_.flag(marks, QStringLiteral("Enable fingerprint"), "enable_fingerprint",
+                 &Settings::enable_fingerprint);
+    auto* marks_form = new QFormLayout;
+    marks_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    marks_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QLineEdit* print = fields_.text(marks_form, QStringLiteral("Fingerprint"),
+                                    "support_fingerprint", &Settings::support_fingerprint);
+    print->setReadOnly(true);
+    print->setToolTip(QStringLiteral("This installation's own mark; it cannot be changed"));
+    marks->addLayout(marks_form);
+    fields_.flag(marks, QStringLiteral("Enable spam key"), "enable_spamkey",
+                 &Settings::enable_spamkey);
+    auto* spam_form = new QFormLayout;
+    spam_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    spam_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fields_
+        .text(spam_form, QStringLiteral("Spam key"), "support_spamkey", &Settings::support_spamkey)
+        ->setToolTip(QStringLiteral("Added to the subject of every OutMsg sent, so that the "
+                                    "recipients' spam filters let it through"));
+    marks->addLayout(spam_form);
+    right->addWidget(marks_card);
+    right->addStretch(1);
+    stack->addWidget(options_page);
+
     gateways_ = new GatewayPanels(gateways, dialogs);
-    user_body->addWidget(gateways_);
+    stack->addWidget(gateways_);
+    connect(pages, &QTabBar::currentChanged, this, [this, stack](int page) {
+        stack->setCurrentIndex(page == 0 ? 0 : 1);
+        if (page > 0) gateways_->show_gateway(page - 1);
+    });
+
     auto* user_row = new QHBoxLayout;
+    user_row->setContentsMargins(0, 10, 0, 0);
     user_row->addStretch(1);
     auto* useroptions_save = named_button(QStringLiteral("Save"), "useroptions_save", "primary");
     connect(useroptions_save, &QPushButton::clicked, this, &SupportPanel::save);
@@ -114,13 +184,15 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
     user_body->addLayout(user_row);
 
     body()->addWidget(interface_options_);
-    body()->addWidget(user_options_);
-    body()->addStretch(1);
+    body()->addWidget(user_options_, 1);
+    body()->addStretch(0);
     user_options_->hide();
 }
 
 void SupportPanel::show_user_options(bool on) {
+    // "OutMsg" shows the user options in the interface options' place, "Runtime" these.
     user_options_->setVisible(on);
+    interface_options_->setVisible(!on);
 }
 
 bool SupportPanel::user_options_shown() const {

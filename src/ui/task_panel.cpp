@@ -76,6 +76,9 @@ TaskPanel::TaskPanel(TasksDoor& door, TemplatesDoor& templates, HelpDoor& help, 
     label_row->addWidget(label_, 1);
     id_ = label(QString(), "task_id", "empty_hint");
     label_row->addWidget(id_);
+    save_label_ = named_button(QStringLiteral("Save label"), "task_savelabel");
+    connect(save_label_, &QPushButton::clicked, this, &TaskPanel::save_label);
+    label_row->addWidget(save_label_);
     form->addRow(QStringLiteral("Label"), label_row);
     v->addLayout(form);
 
@@ -118,15 +121,12 @@ TaskPanel::TaskPanel(TasksDoor& door, TemplatesDoor& templates, HelpDoor& help, 
     auto* cmds = named_button(QStringLiteral("Show Command word listing"), "task_cmds");
     connect(cmds, &QPushButton::clicked, this,
             [this] { HelpPanel::open(help_, HelpPanel::Kind::Commands, text_); });
-    save_label_ = named_button(QStringLiteral("Save label"), "task_savelabel");
-    connect(save_label_, &QPushButton::clicked, this, &TaskPanel::save_label);
     save_ = named_button(QStringLiteral("Save"), "task_save", "primary");
     connect(save_, &QPushButton::clicked, this, &TaskPanel::save);
     tools->addWidget(load_file_);
     tools->addWidget(keys);
     tools->addWidget(cmds);
     tools->addStretch(1);
-    tools->addWidget(save_label_);
     tools->addWidget(save_);
     v->addLayout(tools);
     body()->addWidget(task_card, 1);

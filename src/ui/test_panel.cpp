@@ -139,6 +139,12 @@ void TestPanel::test_tabsetClick(int tab) {
         break;
     }
     memo_->setReadOnly(tab != Message);
+    // An empty reply or error list says so; the hint of what to type belongs to the message.
+    memo_->setPlaceholderText(tab == Message ? QStringLiteral("Assistant name\nsecurity code\n"
+                                                              "commands ...")
+                              : tab == Reply ? QStringLiteral("No reply yet: type a CmdMsg and "
+                                                              "press Test.")
+                                             : QStringLiteral("No problems found."));
 }
 
 void TestPanel::test_clearClick() {

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -51,6 +52,15 @@ std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
     v->setSpacing(8);
     if (!title.isNull()) v->addWidget(label(title, nullptr, "card_title"));
     return {f, v};
+}
+
+QListWidget* list_view(const char* name) {
+    auto* l = new QListWidget;
+    l->setObjectName(QLatin1String(name));
+    l->setUniformItemSizes(true);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    l->setMinimumHeight(96);
+    return l;
 }
 
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {

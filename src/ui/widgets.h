@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -29,6 +30,9 @@ QPushButton* named_button(const QString& text, const char* name, const char* rol
 QToolButton* tool_button(const QString& text, const char* name, const QString& hint);
 // A white rounded card with a bold title; returns the card and its body layout.
 std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
+// A list that takes the room its panel has to spare, and no more than a few lines when it has
+// none: its rows scroll, where the panel would have to.
+QListWidget* list_view(const char* name);
 // A card whose fields come in caption rows.
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
 

@@ -8,6 +8,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <openssl/x509_vfy.h>
+
+#include <arpa/inet.h>
+#include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace orv;
 using orv::test::LoopbackServer;
 
@@ -118,6 +126,30 @@ TEST_F(PlainStream, LargeOutputReachesThePeerWholeAndInOrder) {
     EXPECT_EQ(server.lines[2999], QByteArray::number(2999) + body);
 }
 
+// A peer that takes nothing: the queue is not kept growing, the write gives up at the time-out.
+TEST(SocketStreamWrites, APeerThatStopsReadingMeetsTheTimeOut) {
+    // Never accepted: the kernel takes what its buffers hold, then no more.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), size), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size), 0);
+    SocketStream stream{StreamTimeouts{2'000, 300}};
+    ASSERT_TRUE(stream.connect("127.0.0.1", ntohs(a.sin_port), Security::None));
+    const QByteArray line(999, 'x');
+    qint64 sent = 0;
+    while (stream.write_line(line) && sent < (qint64(1) << 30))
+        sent += line.size() + 2;
+    EXPECT_EQ(stream.fault(), StreamFault::TimedOut);
+    EXPECT_EQ(stream.error(), "the server took no data within 300 ms");
+    EXPECT_FALSE(stream.is_open());
+    ::close(listener);
+}
+
 TEST_F(PlainStream, EndlessLineIsCutOff) {
     server.greeting = QByteArray(SocketStream::kMaxLine + 100, 'a');
     ASSERT_TRUE(connect());
@@ -135,6 +167,18 @@ TEST_F(PlainStream, NoListenerIsAConnectFailure) {
         stream.error().startsWith(QStringLiteral("cannot connect to 127.0.0.1:%1").arg(port)))
         << stream.error().toStdString();
     EXPECT_EQ(stream.read_line(), std::nullopt);
+}
+
+// A name looked up off the window's thread: the window's timers go on meanwhile, and a name
+// that does not exist is a failure to connect, whether the name server says so or is slow to.
+TEST_F(PlainStream, AnUnknownHostIsAConnectFailure) {
+    stream.set_timeouts({1'000, 1'000});
+    EXPECT_FALSE(stream.connect("no-such-host.invalid", 110, Security::None));
+    EXPECT_EQ(stream.fault(), StreamFault::ConnectFailed);
+    EXPECT_TRUE(stream.error() == "cannot connect to no-such-host.invalid:110: Host not found" ||
+                stream.error() == "no connection to no-such-host.invalid:110 within 1 s")
+        << stream.error().toStdString();
+    EXPECT_FALSE(stream.is_open());
 }
 
 // The reason the logs and `--once` show names the server once.
@@ -209,6 +253,16 @@ TEST_F(TlsStream, TrustedCertificateCarriesLines) {
     EXPECT_EQ(stream.read_line(), QByteArray("+OK STAT"));
 }
 
+// As for every OpenSSL program: the certificates of the file SSL_CERT_FILE names are trusted too.
+TEST_F(TlsStream, CertificatesTheSslCertFileNamesAreTrusted) {
+    serve(true);
+    qputenv("SSL_CERT_FILE", cert_->cert_file.toLocal8Bit());
+    const bool connected = stream.connect("localhost", server.serverPort(), Security::Tls);
+    qunsetenv("SSL_CERT_FILE");
+    ASSERT_TRUE(connected) << stream.error().toStdString();
+    EXPECT_EQ(stream.read_line(), QByteArray("+OK ready"));
+}
+
 TEST_F(TlsStream, CertificateForAnotherHostNameFails) {
     serve(true);
     stream.add_trusted_certificates({cert_->certificate()});
@@ -263,6 +317,60 @@ TEST_F(StartTlsStream, BytesSentInTheClearBeforeTheHandshakeAreRefused) {
     EXPECT_FALSE(stream.start_tls());
     EXPECT_EQ(stream.fault(), StreamFault::Tls);
     EXPECT_FALSE(stream.is_open());
+}
+
+} // namespace
+
+namespace {
+
+// Connections to one server through one SocketStreams: the first does a full handshake, the
+// next resume its session, and every one checks the certificate.
+TEST(TlsSessions, LaterConnectionsToAServerResumeAndStillCheckTheCertificate) {
+    test::SmtpSink::Options options;
+    options.tls = test::Tls::Starttls;
+    test::SmtpSink sink(options);
+    ORV_START_OR_SKIP(sink);
+    SocketStreams streams;
+    streams.trusted_certificates = {sink.certificate().certificate()};
+    const MailServer server{QString::fromLatin1(test::kLoopback), sink.port(), sink.user(),
+                            sink.password(), Security::StartTls};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::unique_ptr<ByteStream> stream = streams.make_stream();
+        SmtpClient client(*stream);
+        client.set_helo_name("client.test");
+        const MailResult r = client.connect(server, SmtpAuth::Login);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(static_cast<SocketStream&>(*stream).resumed(), i > 0);
+        EXPECT_FALSE(stream->peer_certificate().isNull());
+        EXPECT_TRUE(client.quit().ok());
+    }
+}
+
+// A resumed session brings no certificate, so the one it was made with is checked again: once it
+// has expired (the clock moved past it), the resumed connection is refused too.
+TEST(TlsSessions, AResumedSessionWhoseCertificateNoLongerPassesIsRefused) {
+    test::SmtpSink::Options options;
+    options.tls = test::Tls::Starttls;
+    test::SmtpSink sink(options);
+    ORV_START_OR_SKIP(sink);
+    const auto tls = std::make_shared<TlsContexts>(QList{sink.certificate().certificate()});
+    SocketStream stream(StreamTimeouts{5'000, 5'000}, tls);
+    SmtpClient client(stream);
+    client.set_helo_name("client.test");
+    const MailServer server{QString::fromLatin1(test::kLoopback), sink.port(), sink.user(),
+                            sink.password(), Security::StartTls};
+    ASSERT_TRUE(client.connect(server, SmtpAuth::Login).ok());
+    EXPECT_TRUE(client.quit().ok());
+
+    QString why;
+    X509_STORE* store = tls->context_for(server.host, server.port, &why)->store();
+    X509_VERIFY_PARAM_set_time(X509_STORE_get0_param(store), std::time(nullptr) + 30 * 86'400);
+    client.clear_sent_lines();
+    const MailResult r = client.connect(server, SmtpAuth::Login);
+    EXPECT_EQ(r.status, MailStatus::TlsFailed);
+    EXPECT_TRUE(r.error.contains("The certificate has expired")) << r.error.toStdString();
+    EXPECT_EQ(client.sent_lines(), QStringList({"EHLO client.test", "STARTTLS"}));
 }
 
 } // namespace

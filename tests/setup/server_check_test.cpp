@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false,
                   kPlain,
-                  {"+OK", "Orvane test sink", "in clear", "accepted for sally", "AUTH LOGIN",
+                  {"+OK", "Orvane test sink", "in clear", "accepted for sally", "AUTH PLAIN",
                    "takes mail from jane@doe.example to jane@doe.example", "nothing was sent"}},
         CheckCase{
             "Starttls",

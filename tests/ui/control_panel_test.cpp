@@ -97,5 +97,56 @@ TEST_F(ControlPanel, ThePlainTextSwitchStartsOffAndIsSavedToTheDataFile) {
     EXPECT_EQ(trace().last(), QStringLiteral("CTLR <-- SCFG"));
 }
 
+// The switches kept by Save: each shows what the data file holds and goes back to its key.
+TEST_F(ControlPanel, EverySavedSwitchAndThePriorityGoThroughTheDataFile) {
+    const struct {
+        const char* box;
+        const char* key;
+    } switches[] = {
+        {"ctrl_agentmonitor", "Rt"}, {"ctrl_leaveonserver", "ri"}, {"Ctrl_holderrormsgs", "rh"},
+        {"ctrl_errors", "re"},       {"Ctrl_sms", "sms1"},         {"Ctrl_logmsgs", "lms"},
+        {"ctrl_transcripts", "pt"},  {"Ctrl_rules", "MPR"},
+    };
+    QStringList expected;
+    for (const auto& sw : switches) {
+        QCheckBox* box = child<QCheckBox>(sw.box);
+        EXPECT_EQ(box->isChecked(), value("CT", QLatin1String(sw.key)) == "true") << sw.box;
+        box->click();
+        expected << QLatin1String(box->isChecked() ? "true" : "false");
+    }
+    child<QComboBox>("Ctrl_Priority")->setCurrentIndex(4);
+    click("ctrl_save");
+    QStringList stored;
+    for (const auto& sw : switches)
+        stored << value("CT", QLatin1String(sw.key));
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(value("CT", "mpl"), "4");
+    EXPECT_EQ(engine.core.settings.Ctrl_Priority, 4);
+
+    // Read back into a panel opened again.
+    window.hide_panel();
+    window.open_panel(Panel::Controls);
+    EXPECT_EQ(child<QComboBox>("Ctrl_Priority")->currentText(), "Lowest");
+    EXPECT_EQ(child<QCheckBox>("ctrl_leaveonserver")->isChecked(), expected[1] == "true");
+}
+
+TEST_F(ControlPanel, TheRulesHideTheirSixOptionsAndKeepTheirValues) {
+    QCheckBox* rules = child<QCheckBox>("Ctrl_rules");
+    QWidget* options = child("ctrl_ruleoptions");
+    window.show();
+    if (rules->isChecked()) rules->click();
+    EXPECT_FALSE(options->isVisible());
+    rules->click();
+    EXPECT_TRUE(options->isVisible());
+    for (const char* name : {"Ctrl_copysent", "ctrl_sendstatusonly", "Ctrl_fwdignored",
+                             "ctrl_leaveonserver", "Ctrl_holderrormsgs", "ctrl_errors"})
+        EXPECT_TRUE(child(name)->isVisible()) << name;
+    child<QCheckBox>("ctrl_leaveonserver")->click();
+    rules->click();
+    click("ctrl_save");
+    EXPECT_EQ(value("CT", "MPR"), "false");
+    EXPECT_EQ(value("CT", "ri"), "true");
+}
+
 } // namespace
 } // namespace orv::ui::test

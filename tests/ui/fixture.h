@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../assist/fake_connections.h"
+#include "../mail/printers.h"
 #include "../test_engine.h"
 #include "core/ini.h"
 #include "ui/main_window.h"
@@ -15,11 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failure output for texts.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace orv {
 inline void PrintTo(Panel p, std::ostream* os) {

@@ -47,10 +47,14 @@ TEST_F(GatewayPanels, SaveWritesBothGatewaysAndChecksThemAgain) {
         EXPECT_EQ(value(QStringLiteral("SP"), QLatin1String(r.key)), QLatin1String(r.text))
             << r.key;
     EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("SMS")), QStringLiteral("true"));
-    // The fax has no PIN, so only the SMS gateway is usable.
+    // The fax has no PIN, so only the SMS gateway is usable; the fax, not switched on, is off
+    // rather than in error.
     EXPECT_EQ(state("sms_status"), QStringLiteral("On"));
     EXPECT_TRUE(shown("sms_configured"));
+    EXPECT_EQ(state("fax_status"), QStringLiteral("Off"));
+    child<QCheckBox>("support_fax")->click();
     EXPECT_EQ(state("fax_status"), QStringLiteral("Error"));
+    EXPECT_FALSE(child("fax_status")->toolTip().isEmpty());
     EXPECT_FALSE(shown("fax_configured"));
 
     type("fax_pin", QStringLiteral("99"));

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -20,6 +21,18 @@ TEST_F(MainWindow, ClearForEachOutMsgEmptiesTheTraceEitherWay) {
         EXPECT_EQ(engine.core.logs.sw.testclear, expected_on);
         EXPECT_EQ(view_text("testmemo"), QString());
     }
+}
+
+TEST_F(MainWindow, TheCountersShowTheMessageStatistics) {
+    Settings& s = engine.settings;
+    s.readcount = QStringLiteral("12");
+    s.sendcount = QStringLiteral("9");
+    s.faxcount = QStringLiteral("1");
+    window.refresh_logs();
+    EXPECT_EQ(child<QLabel>("stat_read")->text(), QStringLiteral("12"));
+    EXPECT_EQ(child<QLabel>("stat_sent")->text(), QStringLiteral("9"));
+    EXPECT_EQ(child<QLabel>("stat_hold")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>("stat_faxes")->text(), QStringLiteral("1"));
 }
 
 TEST_F(MainWindow, ArrayDumpsTheOutboxIntoTheTrace) {

@@ -3,7 +3,11 @@
 #include "fixture.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTest>
 
 namespace orv::ui::test {
 namespace {
@@ -105,6 +109,50 @@ TEST_F(MainWindow, CloseWhileBusyIsRefusedWithTheProcessingMessage) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ui.record.filter(QStringLiteral("ask:")).size(), 1);
+}
+
+// With no panel open, the panel area leads a new owner through the setup, step by step.
+TEST_F(MainWindow, TheStartPageShowsWhatIsMissingAndOpensItsPanels) {
+    window.show();
+    window.open_panel(Panel::None);
+    const auto mark = [this](const char* step) {
+        auto* b = child<QPushButton>(step);
+        auto* grid = qobject_cast<QGridLayout*>(b->parentWidget()->layout()->itemAt(1)->layout());
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(b), &row, &col, &rs, &cs);
+        return qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget())->toolTip();
+    };
+    EXPECT_EQ(mark("start_Personal"), "Still to fill in");
+    EXPECT_TRUE(child<QLabel>("start_summary")->text().startsWith("Fill in the steps"));
+    Settings& s = engine.settings;
+    s.me_name = QStringLiteral("Jane Doe");
+    s.me_email = QStringLiteral("jane@doe.example");
+    s.me_mobile = QStringLiteral("jane@phone.example");
+    window.open_panel(Panel::Server);
+    window.open_panel(Panel::None);
+    EXPECT_EQ(mark("start_Personal"), "Complete");
+    EXPECT_EQ(mark("start_Server"), "Still to fill in");
+
+    child<QPushButton>("start_Server")->click();
+    EXPECT_EQ(window.open_tab(), Panel::Server);
+}
+
+TEST_F(MainWindow, WithSlidingPanelsAPanelSlidesDownIntoPlace) {
+    window.show();
+    engine.settings.support_slidingpnls = true;
+    window.open_panel(Panel::Company);
+    QWidget* panel = window.current_panel();
+    ASSERT_NE(panel, nullptr);
+    auto* slide = panel->findChild<QPropertyAnimation*>(QStringLiteral("panel_slide"));
+    ASSERT_NE(slide, nullptr);
+    EXPECT_LT(slide->startValue().toPoint().y(), slide->endValue().toPoint().y());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [panel] { return !panel->findChild<QPropertyAnimation*>(QStringLiteral("panel_slide")); }));
+    EXPECT_EQ(panel->geometry(), panel->parentWidget()->contentsRect());
+
+    engine.settings.support_slidingpnls = false;
+    window.open_panel(Panel::Server);
+    EXPECT_EQ(window.current_panel()->findChild<QPropertyAnimation*>(), nullptr);
 }
 
 } // namespace

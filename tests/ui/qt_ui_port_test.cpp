@@ -1,11 +1,14 @@
 #include "fixture.h"
 #include "ui/qt_ui_port.h"
 #include "ui/splash.h"
+#include "ui/tray.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace orv::ui::test {
@@ -101,6 +104,83 @@ TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
 
     real.task_tick(); // the first tick hides the splash
     EXPECT_FALSE(splash.isVisible());
+}
+
+// Each question whose Yes loses, writes or ends something: its default button, the one Enter
+// presses, is No.
+TEST_F(PortWithWindow, EveryQuestionDefaultsToNo) {
+    QtUiPort port;
+    port.attach(&window, nullptr);
+    window.show();
+    const char* const questions[] = {
+        "Save Current Orvane Settings before exiting?",
+        "Caution! 1 message(s) in the outbox could not be saved to disk and will be lost. Do you "
+        "want to continue?",
+        "Are you sure you want to delete this item?",
+        "Are you sure you want to deleted the selected assistant?",
+        "Warning - Loading a new Command Label Set will delete any user defined command labels "
+        "you currently have assigned. Do you you want to continue?",
+        "Exiting now will stop the template import procedure and all updates will be lost. Do "
+        "you want to continue?",
+        "Warning - Resetting the counter my cause archived files to be overwritten. Do you you "
+        "want to continue?",
+        "Do you want to shut down this copy of Orvane Assist?",
+        "Do you want to save the current displayed data for Sally before loading the new "
+        "Assistant?",
+    };
+    for (const char* question : questions) {
+        QString default_text;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            default_text = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+            // Whatever Enter did, the box goes, so a wrong default fails the test, never hangs it.
+            if (box->isVisible()) box->reject();
+        });
+        poll.start();
+        EXPECT_FALSE(port.ask_yes_no(QLatin1String(question))) << question;
+        EXPECT_EQ(default_text.remove(u'&'), QStringLiteral("No")) << question;
+    }
+}
+
+// A box while nobody is in front would hold the mail pass until someone came: it goes to the
+// desktop's notifications then, and is a box again once the window is in front.
+TEST_F(PortWithWindow, BoxesBecomeNotificationsWhileNoWindowIsInFront) {
+    struct Recording : Notifier {
+        bool notify(UiPort::Box, const QString& text) override {
+            told << text;
+            return true;
+        }
+        QStringList told;
+    } notifier;
+    QtUiPort port;
+    port.attach(&window, nullptr);
+    port.use_notifier(&notifier);
+    window.show();
+    QApplication::setActiveWindow(nullptr);
+    port.show_message(UiPort::Box::Warning, QStringLiteral("Failed POP connection"));
+    EXPECT_EQ(notifier.told, QStringList{QStringLiteral("Failed POP connection")});
+
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bool boxed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        boxed = true;
+        box->accept();
+    });
+    poll.start();
+    port.show_message(UiPort::Box::Warning, QStringLiteral("Checking: Sally"));
+    EXPECT_TRUE(boxed);
+    EXPECT_EQ(notifier.told.size(), 1);
 }
 
 } // namespace

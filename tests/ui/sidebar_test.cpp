@@ -2,8 +2,10 @@
 // panel and the reset.
 #include "fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 
 namespace orv::ui::test {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 using MainWindow = WindowFixture;
 using StartedWindow = StartedWindowFixture;
 
-TEST_F(MainWindow, NavigationButtonsHideSidebarPanelsAndOpenTheirPanel) {
+TEST_F(MainWindow, NavigationButtonsOpenTheirPanelAndStayForTheNextClick) {
     const struct {
         const char* caption;
         const char* panel;
@@ -31,7 +33,7 @@ TEST_F(MainWindow, NavigationButtonsHideSidebarPanelsAndOpenTheirPanel) {
         show_menu();
         ASSERT_TRUE(child("matrix_pnl")->isVisible());
         button(QLatin1String(c.caption))->click();
-        EXPECT_FALSE(child("matrix_pnl")->isVisible()) << c.caption;
+        EXPECT_TRUE(child("matrix_pnl")->isVisible()) << c.caption;
         EXPECT_FALSE(child("ctrl_panel")->isVisible()) << c.caption;
         ASSERT_NE(window.current_panel(), nullptr) << c.caption;
         EXPECT_EQ(window.current_panel()->objectName(), QLatin1String(c.panel));
@@ -39,6 +41,43 @@ TEST_F(MainWindow, NavigationButtonsHideSidebarPanelsAndOpenTheirPanel) {
         if (QLatin1String(c.panel) == QLatin1String("support")) {
             EXPECT_EQ(window.support_panel()->user_options_shown(), c.user_options) << c.caption;
         }
+    }
+}
+
+TEST_F(MainWindow, KeysOpenThePanelsTheirButtonsOpen) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        Qt::Key key;
+        const char* panel;
+    } keys[] = {
+        {Qt::Key_C, "Control"}, {Qt::Key_P, "me"}, {Qt::Key_T, "test"}, {Qt::Key_L, "log_panel"}};
+    for (const auto& k : keys) {
+        QTest::keyClick(&window, k.key, Qt::AltModifier);
+        ASSERT_NE(window.current_panel(), nullptr) << k.panel;
+        EXPECT_EQ(window.current_panel()->objectName(), QLatin1String(k.panel));
+    }
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.current_panel(), nullptr);
+    // With checking on, the setup keys do nothing, as their buttons are gone.
+    child<QCheckBox>("Ctrl_monitor")->click();
+    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(window.current_panel(), nullptr);
+    QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(window.current_panel()->objectName(), QStringLiteral("Control"));
+}
+
+TEST_F(MainWindow, TheCloseButtonIsOutOfTheTabOrder) {
+    window.show();
+    EXPECT_EQ(child("appexit")->focusPolicy(), Qt::NoFocus);
+    // Tab through the whole window: the focus never lands on it.
+    window.activateWindow();
+    child("Ctrl_monitor")->setFocus();
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                        Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), child("appexit"));
     }
 }
 

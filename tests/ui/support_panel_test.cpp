@@ -96,5 +96,22 @@ TEST_F(SupportPanel, EitherSaveWritesEverySwitchThenReadsBack) {
     }
 }
 
+// The marks of every OutMsg: the installation's fingerprint, which the owner cannot change, and
+// the spam key with its switch.
+TEST_F(SupportPanel, FingerprintIsTheInstallationsAndTheSpamKeyIsSaved) {
+    QLineEdit* print = child<QLineEdit>("support_fingerprint");
+    EXPECT_TRUE(print->isReadOnly());
+    EXPECT_EQ(print->text(), Engine::installation_id(home));
+    child<QCheckBox>("enable_fingerprint")->click();
+    child<QCheckBox>("enable_spamkey")->click();
+    type("support_spamkey", QStringLiteral("OK from Jane"));
+    click("useroptions_save");
+    EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("Fprint")), QStringLiteral("true"));
+    EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("Skey")), QStringLiteral("true"));
+    EXPECT_EQ(value(QStringLiteral("SP"), QStringLiteral("SkeyID")),
+              QStringLiteral("OK_from_Jane"));
+    EXPECT_EQ(engine.core.settings.support_spamkey, QStringLiteral("OK from Jane"));
+}
+
 } // namespace
 } // namespace orv::ui::test

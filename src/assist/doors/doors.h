@@ -16,6 +16,7 @@
 #include "assist/doors/tasks_door.h"
 #include "assist/doors/templates_door.h"
 #include "assist/doors/test_door.h"
+#include "assist/doors/watch_door.h"
 #include "assist/doors/window_door.h"
 
 namespace orv {
@@ -34,6 +35,7 @@ struct Doors {
     TestDoor& test;
     SupportDoor& support;
     GatewaysDoor& gateways;
+    WatchDoor& watch;
     CompanyDoor& company;
     RosterDoor& roster;
     LogsDoor& logs;

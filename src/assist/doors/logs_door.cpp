@@ -25,6 +25,15 @@ const LogList& EngineLogsDoor::log(LogKind kind) const {
     return common_.core.logs.error_log;
 }
 
+QStringList EngineLogsDoor::message_counts() const {
+    const Settings& s = common_.core.settings;
+    QStringList counts;
+    for (const QString* c : {&s.readcount, &s.sendcount, &s.holdcount, &s.Ignorecount, &s.SMScount,
+                             &s.transcount, &s.faxcount})
+        counts << (c->isEmpty() ? QStringLiteral("0") : *c);
+    return counts;
+}
+
 QStringList EngineLogsDoor::master_log_view(const QString& tab_text) const {
     return common_.core.logs.master_log_view(tab_text);
 }

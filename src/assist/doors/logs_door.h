@@ -15,6 +15,8 @@ enum class LogKind { Warning, Server, Master, Process, Raw, Trace, Error };
 class LogsDoor : public PanelDoor {
 public:
     virtual const LogList& log(LogKind kind) const = 0;
+    // The message statistics counters: read, sent, on hold, ignored, SMS, transcripts, faxes.
+    virtual QStringList message_counts() const = 0;
     // The master log's lines of one Assistant's tab.
     virtual QStringList master_log_view(const QString& tab_text) const = 0;
     virtual void clear_warnings() = 0;
@@ -37,6 +39,7 @@ public:
     EngineLogsDoor(DoorCommon& common, Outbox& outbox) : common_(common), outbox_(outbox) {}
     void unhandled(const QString& message) override { common_.unhandled(message); }
     const LogList& log(LogKind kind) const override;
+    QStringList message_counts() const override;
     QStringList master_log_view(const QString& tab_text) const override;
     void clear_warnings() override;
     void save_master_log() override;

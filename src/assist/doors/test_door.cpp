@@ -1,13 +1,15 @@
 #include "assist/doors/test_door.h"
 
+#include "assist/displays.h"
 #include "assist/settings_edit.h"
 #include "lang/decoder.h"
 #include "mail/mail_events.h"
 
 namespace orv {
 
-EngineTestDoor::EngineTestDoor(DoorCommon& common, Decoder& decoder, MailEvents& events)
-    : common_(common), decoder_(decoder) {
+EngineTestDoor::EngineTestDoor(DoorCommon& common, Decoder& decoder, MailEvents& events,
+                               const Displays& displays)
+    : common_(common), decoder_(decoder), displays_(displays) {
     connect(&events, &MailEvents::cmdmsg_decoded, this, &TestDoor::pass_decoded);
 }
 
@@ -24,6 +26,8 @@ std::optional<TryResult> EngineTestDoor::try_message(const QString& text) {
     } catch (const std::exception& e) {
         common_.unhandled(QString::fromUtf8(e.what()));
     }
+    // The decoder's "processing data" is over: the status line shows the schedule's text again.
+    emit common_.core.window.status_text_changed(displays_.status_line);
     return TryResult{r.reply, r.status, r.errors};
 }
 

@@ -10,6 +10,7 @@
 namespace orv {
 
 class Decoder;
+class Displays;
 class MailEvents;
 class SettingsEdit;
 
@@ -35,13 +36,15 @@ signals:
 
 class EngineTestDoor final : public TestDoor {
 public:
-    EngineTestDoor(DoorCommon& common, Decoder& decoder, MailEvents& events);
+    EngineTestDoor(DoorCommon& common, Decoder& decoder, MailEvents& events,
+                   const Displays& displays);
     void unhandled(const QString& message) override { common_.unhandled(message); }
     std::optional<TryResult> try_message(const QString& text) override;
 
 private:
     DoorCommon& common_;
     Decoder& decoder_;
+    const Displays& displays_;
 };
 
 } // namespace orv

@@ -27,12 +27,28 @@ bool EngineWindowDoor::dialup_mode() const {
     return common_.edit.settings().dialup_mode;
 }
 
+SetupGaps EngineWindowDoor::setup_gaps() const {
+    return schedule_.setup_gaps();
+}
+
+bool EngineWindowDoor::company_complete() const {
+    return schedule_.company_complete();
+}
+
+bool EngineWindowDoor::sliding_panels() const {
+    return common_.edit.settings().support_slidingpnls;
+}
+
 bool EngineWindowDoor::online() const {
     return connectivity_.online;
 }
 
 void EngineWindowDoor::read_now_from_clock() {
     schedule_.read_now(true);
+}
+
+void EngineWindowDoor::read_now() {
+    schedule_.read_now(false);
 }
 
 void EngineWindowDoor::manual_reset() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assist/doors/panel_door.h"
+#include "assist/schedule.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,8 +24,15 @@ public:
     virtual bool checking() const = 0;
     virtual bool dialup_mode() const = 0;
     virtual bool online() const = 0;
+    // What the schedule misses before it may check: the setup data and the company card.
+    virtual SetupGaps setup_gaps() const = 0;
+    virtual bool company_complete() const = 0;
+    // "Enable Sliding Panel".
+    virtual bool sliding_panels() const = 0;
     // The status clock was clicked.
     virtual void read_now_from_clock() = 0;
+    // "Read now" elsewhere (the tray).
+    virtual void read_now() = 0;
     // "Manual Reset" of the mail cycle.
     virtual void manual_reset() = 0;
 
@@ -44,7 +52,11 @@ public:
     bool checking() const override;
     bool dialup_mode() const override;
     bool online() const override;
+    bool sliding_panels() const override;
+    SetupGaps setup_gaps() const override;
+    bool company_complete() const override;
     void read_now_from_clock() override;
+    void read_now() override;
     void manual_reset() override;
 
 private:
