@@ -222,6 +222,7 @@ void Engine::shutdown() {
     }
     cycle.conntimer.stop();
     mail.close_connections();
+    core.store.write_back_message_ids();
     core.trace(QStringLiteral("orvane [end]"));
     core.logs.write_all();
 }
@@ -234,6 +235,8 @@ QString Engine::mail_pass_once() {
 
 TryResult Engine::try_message(const QString& text) {
     const Decoder::TestResult r = decoder.test(text);
+    // One test is a pass of its own: the data file holds the ID it took.
+    core.store.write_back_message_ids();
     return TryResult{r.reply, r.status, r.errors};
 }
 

@@ -217,6 +217,8 @@ void MailCycle::DMT() {
         core_.trace(QStringLiteral("DMT <-- HMT [") + s.agent_name + u']');
     }
     if (stop_requested) core_.trace(QStringLiteral("DMT [exit] (the program is ending)"));
+    // Before the main Assistant is read again, so it reads the ID it goes on from.
+    core_.store.write_back_message_ids();
 
     core_.trace(QStringLiteral("DMT cond3 --> CA [main reset]"));
     roster_.CAGT(-1);

@@ -418,10 +418,10 @@ void SettingsKeyCodec::read_section(const IniFile& ini, const char* section) {
         read_key(ini, *k);
 }
 
-void SettingsKeyCodec::write_key(IniFile& ini, const Key& k) {
+void SettingsKeyCodec::write_key(QList<IniFile::Entry>& out, const Key& k) {
     const Settings& s = core_.settings;
     const QString sec = QLatin1String(k.section), key = QLatin1String(k.key);
-    auto put = [&](const QString& v) { ini.set(sec, key, v); };
+    auto put = [&](const QString& v) { out.append(IniFile::Entry{sec, key, v}); };
     if (k.enc == Enc::Switch) {
         put(s.*k.flag ? QStringLiteral("true") : QStringLiteral("false"));
         return;

@@ -22,6 +22,8 @@ namespace {
 struct NoSettingsFile : SettingsStore {
     void SCFG() override {}
     void RCFG() override {}
+    void keep_message_id() override {}
+    void write_back_message_ids() override {}
 };
 
 // The attachment index of this run knows one template, wherever the harness last put it.
