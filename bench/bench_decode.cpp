@@ -87,7 +87,9 @@ void BM_DecodeTypicalCmdMsg(benchmark::State& state) {
     Fixture f;
     SaveClock saves(f.engine.core.window);
     const qint64 began = cpu_ns();
-    // As in a pass: the IDs come from the data file's block, written back at the end.
+    // As in a pass: the IDs come from the data file's block, written back at the end, and the
+    // home is looked at for outside changes once.
+    const PassLook look;
     for (auto _ : state) {
         f.engine.core.logs.testmemo.clear();
         benchmark::DoNotOptimize(f.engine.decoder.test(kTypical));

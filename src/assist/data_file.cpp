@@ -175,6 +175,8 @@ bool DataFile::rename_files(const QString& target) {
         return false;
     };
     const QString old_adf = core_.home.file(resolve_in_home(core_.home, s.adf_file));
+    file_changed(old_adf);
+    file_changed(core_.home.file(target));
     if (!QFile::rename(old_adf, core_.home.file(target)))
         return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") +
                     s.adf_file + QStringLiteral(" to ") + target + u']');
@@ -182,6 +184,8 @@ bool DataFile::rename_files(const QString& target) {
     for (const char* ext : {".wad", ".wks"}) {
         const QString from =
             core_.home.file(resolve_in_home(core_.home, old_base + QLatin1String(ext)));
+        file_changed(from);
+        file_changed(core_.home.file(new_base + QLatin1String(ext)));
         if (QFileInfo::exists(from) &&
             !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
             return fail(
@@ -229,7 +233,10 @@ bool DataFile::write_file() {
         if (is_main_adf(s)) break;
         const QString want = target.left(target.size() - 4) + ext;
         const QString have = resolve_in_home(core_.home, want);
-        if (have != want) QFile::rename(core_.home.file(have), core_.home.file(want));
+        if (have == want) continue;
+        QFile::rename(core_.home.file(have), core_.home.file(want));
+        file_changed(core_.home.file(have));
+        file_changed(core_.home.file(want));
     }
 
     const QString path = core_.home.file(target);

@@ -158,6 +158,9 @@ void MailCycle::DMT() {
         bool& flag;
         ~Release() { flag = false; }
     } release{in_pass_};
+    // The home is looked at for outside changes once in a pass; a change made between passes
+    // is seen by the next.
+    const PassLook look;
 
     core_.trace(QStringLiteral("DMT [Begin]"));
     emit core_.window.pass_started();

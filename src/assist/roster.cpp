@@ -296,6 +296,7 @@ void Roster::delete_selected() {
             core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
         QFile::remove(adf);
         QFile::remove(adf + u'~'); // its previous version goes with it
+        file_changed(adf);
     }
     GAL();
     edit_main(false);
