@@ -5,9 +5,35 @@
 
 namespace orv::test {
 
-class TestEngine : public Engine {
+// The install wizard and its self-test as a test sets them; the set-up layer's own are tested
+// in tests/setup.
+struct FakeScreens : SelfTestPort, EngineSelfTest, SetupScreens {
+    void loop_back_received() override { ++loop_backs; }
+    bool wizard_on_screen() const override { return wizard; }
+    void self_test_done() override { ++self_tests_done; }
+    bool wizard_open() const override { return wizard; }
+    bool self_test_shown() const override { return self_test; }
+    SetupPorts ports() { return {*this, *this, *this}; }
+
+    bool wizard = false, self_test = false;
+    int loop_backs = 0, self_tests_done = 0;
+};
+
+// Built before the engine, which is handed its ports.
+struct FakeScreensHolder {
+    FakeScreens screens;
+};
+
+class TestEngine : private FakeScreensHolder, public Engine {
 public:
-    using Engine::Engine;
+    TestEngine(const DataHome& home, UiPort& ui, Connections connections = system_connections())
+        : Engine(home, ui, screens.ports(), std::move(connections)) {}
+    // With the set-up layer's own state.
+    TestEngine(const DataHome& home, UiPort& ui, SetupPorts setup,
+               Connections connections = system_connections())
+        : Engine(home, ui, setup, std::move(connections)) {}
+
+    using FakeScreensHolder::screens;
 
     using Engine::admin;
     using Engine::attachments;
@@ -37,7 +63,6 @@ public:
     using Engine::roster_state;
     using Engine::schedule;
     using Engine::secrets;
-    using Engine::self_test;
     using Engine::settings;
     using Engine::settings_edit;
     using Engine::system_commands;

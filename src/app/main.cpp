@@ -6,6 +6,7 @@
 #include "app/setup_modes.h"
 #include "app/single_instance.h"
 #include "assist/engine.h"
+#include "setup/installer.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_port.h"
 #include "ui/screenshot.h"
@@ -55,10 +56,12 @@ int run_window(const Options& o, int argc, char** argv) {
 
     // 4. The main form.
     ui::QtUiPort port;
-    Engine engine{DataHome(home), port};
+    SetupState setup_state;
+    Engine engine{DataHome(home), port, setup_state.ports()};
+    Installer installer(engine.doors(), setup_state);
     // Pictures for the docs, and a build tree's program, leave the start at logon alone.
     engine.apply_system_changes = o.screenshots.isEmpty() && running_installed_program();
-    ui::Tagentpnl window(engine);
+    ui::Tagentpnl window(engine, installer);
     port.attach(&window, &splash);
     QObject::connect(&guard, &SingleInstance::raise_requested, &window,
                      [&port] { port.raise_window(); });
@@ -72,7 +75,8 @@ int run_window(const Options& o, int argc, char** argv) {
     if (!o.screenshots.isEmpty()) {
         // quit() would close the window and ask the close questions.
         QTimer::singleShot(1500, &window, [&] {
-            QCoreApplication::exit(ui::save_window_pictures(window, o.screenshots) ? 0 : 1);
+            QCoreApplication::exit(ui::save_window_pictures(window, installer, o.screenshots) ? 0
+                                                                                              : 1);
         });
     }
 

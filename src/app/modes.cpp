@@ -6,6 +6,7 @@
 #include "assist/engine.h"
 #include "core/clock.h"
 #include "core/text.h"
+#include "setup/setup_state.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -84,7 +85,9 @@ int run_try(const Options& o, QTextStream& out, QTextStream& err) {
         return refused;
     }
     RecordingUi ui;
-    Engine engine{DataHome(home), ui};
+    // No wizard runs without a window.
+    SetupState screens;
+    Engine engine{DataHome(home), ui, screens.ports()};
     engine.apply_system_changes = false;
     engine.FormCreate();
     engine.run().stop_checking();
@@ -199,7 +202,8 @@ int run_headless(const Options& o, int argc, char** argv) {
     RecordingUi ui;
     ui.echo = true;
     ui.keep_record = false;
-    Engine engine{DataHome(home), ui};
+    SetupState screens;
+    Engine engine{DataHome(home), ui, screens.ports()};
     // Only the window's first start and the owner's switch set up the start at logon: a cron job
     // or a service must not point the desktop at whatever build it ran from.
     engine.apply_system_changes = false;

@@ -6,6 +6,7 @@
 #include "assist/engine.h"
 #include "setup/server_check.h"
 #include "setup/settings_by_name.h"
+#include "setup/setup_state.h"
 
 #include <QFile>
 
@@ -49,12 +50,14 @@ bool read_password(const QString& name, QString& into, QTextStream& err) {
 
 // An engine on the home as --try has one: no timer, no changes to the desktop.
 struct LoadedHome {
-    explicit LoadedHome(const QString& home) : engine(DataHome(home), ui) {}
+    explicit LoadedHome(const QString& home) : engine(DataHome(home), ui, screens.ports()) {}
     void start() {
         engine.FormCreate();
         engine.run().stop_checking();
     }
     RecordingUi ui;
+    // No wizard runs without a window.
+    SetupState screens;
     Engine engine;
 };
 

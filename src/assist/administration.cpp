@@ -11,11 +11,11 @@ namespace orv {
 
 namespace {
 
-// Keys whose value is a secret: the three passwords, the Assistant's security code and the PINs
-// the SMS and fax gateways are given.
+// Keys whose value is a secret: the three passwords, the security codes of the Assistant and of the
+// remote test Assistant, and the PINs the SMS and fax gateways are given.
 bool is_secret(const QString& section, const QString& key) {
     static const std::pair<const char*, const char*> kSecrets[] = {
-        {"SYS", "agentcode"}, {"SP", "SMSpin"}, {"SP", "FAXpin"}};
+        {"SYS", "agentcode"}, {"SP", "SMSpin"}, {"SP", "FAXpin"}, {"SP", "ETestCode"}};
     for (const auto& [sec, k] : kSecrets)
         if (section.compare(QLatin1String(sec), Qt::CaseInsensitive) == 0 &&
             key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
@@ -73,6 +73,10 @@ void Administration::save_watch_addresses() {
 
 void Administration::watch_all() {
     mail_.forward_all_watch_mail();
+}
+
+void Administration::enable_checking() {
+    core_.store.change([this](Settings& s) { reactions_.set_monitor(s, true); });
 }
 
 } // namespace orv

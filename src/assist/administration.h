@@ -18,6 +18,7 @@ public:
     void select_processing(Processing mode) override;
     void save_watch_addresses() override;
     void watch_all() override;
+    void enable_checking() override;
 
 private:
     Core& core_;

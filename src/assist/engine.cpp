@@ -12,24 +12,24 @@ Connections system_connections() {
     return Connections{make_system_dialer(), std::make_unique<InterfaceWatcher>()};
 }
 
-Engine::Engine(const DataHome& home, UiPort& ui, Connections c)
+Engine::Engine(const DataHome& home, UiPort& ui, SetupPorts setup, Connections c)
     : wires_(*this), core(home, ui, wires_.settings, settings), outbox(core),
       error_handler(core, wires_.recovery), protected_files(core, wires_.files), labels(core),
       reactions(wires_.start_at_logon), tasks(core, protected_files), items(core, disk_writer()),
       attachments(core), variables(core),
       keys(core, tasks, items, variables, wires_.key_sources, wires_.key_sources),
       listings(core, outbox, labels, variables, tasks, attachments, protected_files),
-      admin(core, reactions, mail), self_test(reactions, wires_.settings),
-      system_commands(core, outbox, listings, admin, self_test),
+      admin(core, reactions, mail), system_commands(core, outbox, listings, admin, setup.etest),
       executor(core, keys, variables, tasks, items, attachments, system_commands),
       decoder(core, labels, executor, variables, keys, outbox, tasks, wires_.roster),
       clones(settings, core, roster_state, tasks),
       data_file(settings, core, labels, roster_state, reactions, secrets, wires_.roster,
                 wires_.dialup, clones),
       first_run_files(settings, core, labels, data_file, tasks, variables),
-      roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(self_test),
+      roster(core, roster_state, data_file, labels, tasks), counters(core), mail_wiring(setup),
       mail(core, outbox, decoder, mail_wiring.ports()), connections(std::move(c)),
-      schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity),
+      schedule(core, labels, attachments, roster_state, cycle_state, displays, connectivity,
+               setup.screens),
       connectivity(core, *connections.dialer, *connections.watcher, displays, cycle_state,
                    reactions, cycle),
       cycle(core, cycle_state, displays, connectivity, schedule, roster, roster_state, mail, outbox,
@@ -130,7 +130,8 @@ void Engine::FormCreate() {
     schedule.shown_interval = core.settings.Ctrl_combo;
     schedule.SCHK();
     progress(2);
-    // 16. The install wizard on a first run.
+    // 16. The install wizard on a first run (a window opens it; a run without one has none).
+    if (first_run()) emit window_door_.wizard_requested();
     progress(2);
     // 17. Connection state, 18. status displays.
     connectivity.refresh_online();

@@ -19,8 +19,8 @@
 #include "assist/pass_watch.h"
 #include "assist/roster.h"
 #include "assist/schedule.h"
-#include "assist/self_test_rows.h"
 #include "assist/settings_edit.h"
+#include "assist/setup_ports.h"
 #include "assist/switch_reactions.h"
 #include "core/core.h"
 #include "core/error_handler.h"
@@ -63,7 +63,10 @@ class TestEngine;
 class Engine : public QObject {
     Q_OBJECT
 public:
-    Engine(const DataHome& home, UiPort& ui, Connections connections = system_connections());
+    // The set-up layer's ports are built before the engine, above it: the wizard and its
+    // self-test.
+    Engine(const DataHome& home, UiPort& ui, SetupPorts setup,
+           Connections connections = system_connections());
 
     // On only for the window of an installed program: every other run (a test, a build-tree run,
     // --screenshots, --try, --headless) leaves the desktop's start at logon alone.
@@ -129,7 +132,6 @@ private:
     Keys keys;
     Listings listings;
     Administration admin;
-    SelfTestRows self_test;
     SystemCommands system_commands;
     Executor executor;
     Decoder decoder;
@@ -159,7 +161,7 @@ private:
     DoorCommon door_common_{core, settings_edit, error_handler, data_file, task_file_saver};
     EngineMeDoor me_door_{door_common_};
     EngineAgentDoor agent_door_{door_common_, roster_state};
-    EngineServerDoor server_door_{door_common_, roster_state, connectivity};
+    EngineServerDoor server_door_{door_common_, roster_state, connectivity, mail.socket_streams()};
     EngineCommandsDoor commands_door_{door_common_, labels, variables};
     EngineTasksDoor tasks_door_{door_common_, tasks};
     EngineTemplatesDoor templates_door_{door_common_, attachments, tasks, items};
@@ -177,10 +179,13 @@ private:
     EngineRunDoor run_door_{core,  error_handler, displays, task_timer, schedule,
                             cycle, data_file,     outbox,   mail};
     EngineSetupDoor setup_door_{core, reactions, connectivity.entries, mail.socket_streams()};
-    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_, tasks_door_,
-                 templates_door_, items_door_,  controls_door_, test_door_,     support_door_,
-                 gateways_door_,  watch_door_,  company_door_,  roster_door_,   logs_door_,
-                 help_door_,      window_door_, *core.ui};
+    EngineWizardDoor wizard_door_{door_common_, labels, clones, connectivity, displays, task_timer};
+    EngineSelfTestDoor self_test_door_{door_common_, connectivity,          schedule,  reactions,
+                                       labels,       mail.socket_streams(), task_timer};
+    Doors doors_{me_door_,        agent_door_,  server_door_,   commands_door_,  tasks_door_,
+                 templates_door_, items_door_,  controls_door_, test_door_,      support_door_,
+                 gateways_door_,  watch_door_,  company_door_,  roster_door_,    logs_door_,
+                 help_door_,      window_door_, wizard_door_,   self_test_door_, *core.ui};
 };
 
 } // namespace orv

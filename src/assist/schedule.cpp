@@ -26,9 +26,10 @@ QString SetupGaps::text() const {
 }
 
 Schedule::Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster,
-                   CycleState& cycle, Displays& displays, ConnectionCheck& connection)
+                   CycleState& cycle, Displays& displays, ConnectionCheck& connection,
+                   const SetupScreens& screens)
     : core_(core), labels_(labels), attachments_(attachments), roster_(roster), cycle_(cycle),
-      displays_(displays), connection_(connection) {}
+      displays_(displays), connection_(connection), screens_(screens) {}
 
 QString Schedule::two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -182,7 +183,7 @@ void Schedule::tick() {
                 displays_.hold = Hold::OutsideHours;
             }
         }
-        if (!company_complete() && !self_test_shown) {
+        if (!company_complete() && !screens_.self_test_shown()) {
             allowed = false;
             idle(QStringLiteral("...Checking Disabled - Missing Company Setup Data..."));
             displays_.hold = Hold::MissingData;
@@ -191,7 +192,7 @@ void Schedule::tick() {
         if (gaps.any()) {
             allowed = false;
             displays_.hold = Hold::MissingData;
-            if (!wizard_shown) idle(gaps.text());
+            if (!screens_.wizard_open()) idle(gaps.text());
         } else {
             if (allowed) displays_.marker_minute = hour == next_hour ? next_minute : -1;
             if (allowed && !daily_waits(today)) {

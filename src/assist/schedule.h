@@ -5,6 +5,7 @@
 
 #include "assist/displays.h"
 #include "assist/roster_state.h"
+#include "assist/setup_ports.h"
 #include "core/core.h"
 #include "lang/attachments.h"
 #include "lang/labels.h"
@@ -43,7 +44,8 @@ struct SetupGaps {
 class Schedule {
 public:
     Schedule(Core& core, Labels& labels, Attachments& attachments, RosterState& roster,
-             CycleState& cycle, Displays& displays, ConnectionCheck& connection);
+             CycleState& cycle, Displays& displays, ConnectionCheck& connection,
+             const SetupScreens& screens);
 
     // One tick of the checking timer.
     void tick();
@@ -62,9 +64,6 @@ public:
     int next_minute = 0; // 0..59
     // The entry the interval list shows; apart from the index in force after a timeout or reset.
     int shown_interval = -1;
-    // Set by the set-up layer while its panels are on screen.
-    bool self_test_shown = false;
-    bool wizard_shown = false;
 
 private:
     void check_command_lists();
@@ -81,6 +80,7 @@ private:
     CycleState& cycle_;
     Displays& displays_;
     ConnectionCheck& connection_;
+    const SetupScreens& screens_;
     bool in_tick_ = false;
     QDate daily_update_done_;
     // "Daily" plans the same time on the next day: checks wait until then.

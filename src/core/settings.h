@@ -70,6 +70,9 @@ struct Settings {
     QString fax_value1, fax_value2, fax_value3;
     QString file_val = QStringLiteral("1"); // the source of message IDs
     QString support_guideurl;               // where the Parlix Guide is, for the self-test greeting
+    // The remote test Assistant the self-test's fourth message goes to; none when the address is
+    // empty.
+    QString support_etestmail, support_etestname, support_etestcode;
 
     // Items
     bool item_usealturl = false;

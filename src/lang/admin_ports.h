@@ -22,17 +22,16 @@ public:
     virtual void save_watch_addresses() = 0;
     // The next watch visit forwards every message.
     virtual void watch_all() = 0;
+    // "Enable Checking" on, as the owner's click turns it on.
+    virtual void enable_checking() = 0;
 };
 
 class SelfTestPort {
 public:
     virtual ~SelfTestPort() = default;
-    // The three status labels of the e-mail engine self-test.
-    virtual void set_labels(const QString& pop3, const QString& creating,
-                            const QString& processing) = 0;
+    // The self-test's loop-back message reached the Assistant ("ov! etest"): its rows move on.
+    virtual void loop_back_received() = 0;
     virtual bool wizard_on_screen() const = 0;
-    // "Enable Checking" on, as the owner's click turns it on.
-    virtual void enable_checking() = 0;
 };
 
 } // namespace orv

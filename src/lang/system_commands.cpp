@@ -80,11 +80,10 @@ QString SystemCommands::ov(WorkState& ws, const QString& arg) {
         return core_.logs.error_log.lines().join(QStringLiteral("\r\n"));
     if (sub == QLatin1String("config")) return admin_.settings_file_text();
     if (sub == QLatin1String("etest")) {
-        self_test_.set_labels(QStringLiteral("(received)"), QStringLiteral("(creating message...)"),
-                              QStringLiteral("(processing commands...)"));
+        self_test_.loop_back_received();
         ws.subj =
             QStringLiteral("Orvane Assistant ") + s.agent_name + QStringLiteral(" signing in");
-        if (self_test_.wizard_on_screen()) self_test_.enable_checking();
+        if (self_test_.wizard_on_screen()) admin_.enable_checking();
         return etest_greeting(ws);
     }
     return {};

@@ -134,10 +134,9 @@ void Delivery::report_sender_refused(const MailResult& r, const QString& from_ad
               QStringLiteral("SS--> SMTP error4 (sender refused)[Exit] [SS4]"), why);
 }
 
-void Delivery::notice_not_all(OutboxId id, const QList<RefusedRecipient>& refused) {
+void Delivery::notice_not_all(OutMsg sent, const QList<RefusedRecipient>& refused) {
     Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg sent = *outbox_.find(id);
     const QString owner = notice_address(core_.settings);
     bool owner_refused = false;
     for (const RefusedRecipient& x : refused)
@@ -278,7 +277,7 @@ Delivery::Sent Delivery::deliver_smtp(OutboxId id, Draft& draft, Audience audien
         c.trace(line);
     }
     c.logs.save_debug_trace();
-    notice_not_all(id, refused);
+    notice_not_all(*outbox_.find(id), refused);
     return Sent::Yes;
 }
 
@@ -385,11 +384,9 @@ void Delivery::tell_owner(OutboxId id) {
               QStringLiteral("SS--> SMTP error2 (send)[Exit] [SS2]"), r.error);
 }
 
-void Delivery::deliver_fax(OutboxId id, OutgoingMessage sent) {
+void Delivery::deliver_fax(const OutMsg& m, int index, OutgoingMessage sent) {
     Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg m = *outbox_.find(id);
-    const int index = outbox_.index_of(id);
     c.trace(QStringLiteral("#--> SF [begin]"));
     QString to = s.Fax_gateway;
     if (s.fax_emailaspin) {
@@ -423,10 +420,9 @@ void Delivery::deliver_fax(OutboxId id, OutgoingMessage sent) {
                              : QStringLiteral("#--> SF [end]"));
 }
 
-void Delivery::send_status_message(OutboxId id) {
+void Delivery::send_status_message(const OutMsg& m) {
     Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg m = *outbox_.find(id);
     const QString to = s.Ctrl_sms && !s.me_sms.isEmpty() ? s.me_sms : notice_address(s);
     OutgoingMessage status =
         compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to)
@@ -461,11 +457,9 @@ void Delivery::send_status_message(OutboxId id) {
     ctx_.connections.smtp().close();
 }
 
-void Delivery::deliver_sms(OutboxId id) {
+void Delivery::deliver_sms(const OutMsg& m, int index) {
     Core& c = core_;
     const Settings& s = c.settings;
-    const OutMsg m = *outbox_.find(id);
-    const int index = outbox_.index_of(id);
     if (!m.errors.isEmpty()) return;
     const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
     OutgoingMessage sms = compose(subject, m.msgfrom, s.sms_gateway).mail;

@@ -72,19 +72,21 @@ public:
     // sender's: it is reported [SS4] and the entry goes again as Send. Otherwise (no connection,
     // a refusal for now) it stays Undelivered for the next pass.
     void tell_owner(OutboxId id);
+    // The three below only read the entry they are handed, and never change the outbox; `index`
+    // is where it stands, as the logs count it.
     // Fax gateway delivery (traced SF).
-    // Sends the e-mail just sent for entry `id` once more, to the fax gateway, over the open
+    // Sends the e-mail just sent for the entry once more, to the fax gateway, over the open
     // connection. A failed send is reported [SF1]; a gateway format that cannot be filled sends
     // nothing.
-    void deliver_fax(OutboxId id, OutgoingMessage sent);
+    void deliver_fax(const OutMsg& entry, int index, OutgoingMessage sent);
     // Status message delivery (traced SStat).
-    // The owner's status message for entry `id`; connection and send failures are reported
+    // The owner's status message for the entry; connection and send failures are reported
     // (SStat1, SStat2) and otherwise left: the reply itself went out.
-    void send_status_message(OutboxId id);
+    void send_status_message(const OutMsg& entry);
     // SMS gateway delivery (traced SMS).
-    // The SMS of entry `id` to the SMS gateway; nothing for an entry with problems or a format
+    // The SMS of the entry to the SMS gateway; nothing for an entry with problems or a format
     // that cannot be filled. Failures are reported (SMS1, SMS2) and left.
-    void deliver_sms(OutboxId id);
+    void deliver_sms(const OutMsg& entry, int index);
     // The subject for a gateway, or "error" when its format, PIN, address or the number is
     // missing; empty for the number "statustest". Updates the gateway state and tells so.
     QString expand_gateway_format(Gateway kind, const QString& data,
@@ -103,8 +105,9 @@ private:
     MailResult send_built(OutgoingMessage& mail);
     // A refusal of the sender, in words the owner can act on, reported [SS4].
     void report_sender_refused(const MailResult& r, const QString& from);
-    // The owner's notice naming the recipients of entry `id` that were refused for good.
-    void notice_not_all(OutboxId id, const QList<RefusedRecipient>& refused);
+    // The owner's notice naming the recipients of the entry `sent` that were refused for good;
+    // it joins the outbox, so `sent` is a copy.
+    void notice_not_all(OutMsg sent, const QList<RefusedRecipient>& refused);
     // Entry `id` can never go and nobody can be told: held, reported [SS6].
     void hold(OutboxId id, const QString& why);
     void master_log(const QString& label, const QString& phrase, const QString& to,

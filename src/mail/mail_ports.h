@@ -67,7 +67,8 @@ public:
 class EngineSelfTest {
 public:
     virtual ~EngineSelfTest() = default;
-    // A visit to a mailbox processed its messages: the self-test row, when shown, is completed.
+    // A visit to the Assistant's own mailbox processed its messages: the self-test, when shown,
+    // is completed.
     virtual void self_test_done() = 0;
 };
 

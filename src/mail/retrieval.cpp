@@ -223,7 +223,9 @@ bool Retrieval::get_mail(const QString& account) {
     save_left_mail();
 
     c.trace(QStringLiteral("GM [end] (process)"));
-    self_test_.self_test_done();
+    // The watch mailbox is visited first: only the Assistant's own visit has read the loop-back
+    // message.
+    if (!watch) self_test_.self_test_done();
     watch_all_ = false;
     c.trace(QStringLiteral("GM [end]"));
     c.last_module = QStringLiteral("Get Mail [end]");

@@ -81,12 +81,12 @@ void SendRules::apply_rules(OutMsg& m) {
                   out_status_word(m.status);
 }
 
-void SendRules::notice_no_recipient(OutMsg& m) {
+void SendRules::notice_no_recipient(Step& st, OutMsg& m) {
     if (!m.msgto.isEmpty()) return;
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
-    automatic_ = true;
-    built_notice_ = true;
+    st.automatic = true;
+    st.built_notice = true;
     // It quotes the CmdMsg, security code and all: for the owner's eyes only.
     m.cc.clear();
     if (!m.sms_to.isEmpty()) {
@@ -94,36 +94,36 @@ void SendRules::notice_no_recipient(OutMsg& m) {
         if (s.sms_gateway.isEmpty() || s.sms_pin.isEmpty() || s.sms_format.isEmpty()) {
             m.msgto = sms_route(m.msgto);
             m.subj = u'<' + a + QStringLiteral("> Sorry - cannot send SMS message!");
-            body_ = {QStringLiteral("Cause: Critical SMS gateway data missing!"),
-                     QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
-                     kNoteDeleted, QStringLiteral("Regards,"), a};
+            st.body = {QStringLiteral("Cause: Critical SMS gateway data missing!"),
+                       QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
+                       kNoteDeleted, QStringLiteral("Regards,"), a};
         } else {
             m.subj = u'<' + a + QStringLiteral("> SMS message sent!");
-            body_ = {QStringLiteral("SSM text message to phone number ") + m.sms_to +
-                     QStringLiteral(" has been sent.")};
+            st.body = {QStringLiteral("SSM text message to phone number ") + m.sms_to +
+                       QStringLiteral(" has been sent.")};
         }
     } else {
         m.msgto = sms_route(notice_address(core_.settings));
         m.subj =
             u'<' + a + QStringLiteral("> Sorry - cannot deliver, no recipient address provided! ");
-        body_ = {QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
-                 kNoteDeleted, QStringLiteral("Regards,"), a};
+        st.body = {QStringLiteral("Orignal message to me: \n\r") + cut_foreign(m.cmd_text),
+                   kNoteDeleted, QStringLiteral("Regards,"), a};
     }
-    after_send_ = OutStatus::Delete;
+    st.after_send = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
 
-void SendRules::notice_ignored(OutMsg& m) {
+void SendRules::notice_ignored(Step& st, OutMsg& m) {
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
-    automatic_ = true;
-    built_notice_ = true;
+    st.automatic = true;
+    st.built_notice = true;
     m.cc.clear(); // as for the notice of no recipient
     m.msgto = notice_address(core_.settings);
     m.subj = u'<' + a + QStringLiteral("> Ignored mail forward ");
     if (!m.reject_addr.isEmpty()) {
         // To the stranger who wrote it, not to the owner.
-        for_owner_ = false;
+        st.for_owner = false;
         m.msgto = m.reject_addr;
         m.msgfrom = s.me_email;
         m.subj = QStringLiteral("Sorry - Could not read your last message");
@@ -149,169 +149,171 @@ void SendRules::notice_ignored(OutMsg& m) {
             QString(),
             QStringLiteral("Regards,"),
         };
-        body_.clear();
+        st.body.clear();
         for (const QString& l : kLines)
-            body_.append(l + kNl);
-        body_.append(a);
+            st.body.append(l + kNl);
+        st.body.append(a);
     } else {
-        body_ = {QStringLiteral("Original message to me:"),
-                 QStringLiteral("<Quote>"),
-                 cut_foreign(m.cmd_text),
-                 QStringLiteral("<End Quote>"),
-                 QStringLiteral("Regards,"),
-                 a};
+        st.body = {QStringLiteral("Original message to me:"),
+                   QStringLiteral("<Quote>"),
+                   cut_foreign(m.cmd_text),
+                   QStringLiteral("<End Quote>"),
+                   QStringLiteral("Regards,"),
+                   a};
     }
-    body_.append(
+    st.body.append(
         s.ctrl_leaveonserver
             ? QStringLiteral("***Note: Original email message has been left on the server***")
         : ctx_.failures.undeleted_sources.contains(m.source)
             ? QStringLiteral("***Note: Original email message will be deleted from the server***")
             : QStringLiteral(
                   "***Note: Original email message has been deleted from the server***"));
-    after_send_ = OutStatus::Delete;
+    st.after_send = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
 
-void SendRules::notice_security(OutMsg& m) {
+void SendRules::notice_security(Step& st, OutMsg& m) {
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
-    automatic_ = true;
-    built_notice_ = true;
+    st.automatic = true;
+    st.built_notice = true;
     m.cc.clear(); // as for the notice of no recipient
     m.msgto = sms_route(s.me_mobile);
     m.subj = u'<' + a + QStringLiteral("> Orvane Security Warning");
     m.msgfrom = s.me_email;
-    body_ = {QStringLiteral("Sorry - I cannot deliver the requested message.\n\rThe message you "
-                            "requested could not be "
-                            "delivered because it appears to be `unsigned` (does not contain your "
-                            "name in the body of "
-                            "the email). This security check has been enabled to prevent illegal "
-                            "use of your Assistant "
-                            "by someone other than you.\n\rPlease note that the requested message "
-                            "content has NOT been "
-                            "delivered and ") +
-                 (ctx_.failures.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
-                                                                     : QStringLiteral("has been")) +
-                 QStringLiteral(" deleted from the server.\n\r"),
-             QStringLiteral("Original message to me:"),
-             QStringLiteral("<Quote>"),
-             cut_foreign(m.cmd_text),
-             QStringLiteral("<End Quote>"),
-             QStringLiteral("Regards,"),
-             a};
+    st.body = {
+        QStringLiteral("Sorry - I cannot deliver the requested message.\n\rThe message you "
+                       "requested could not be "
+                       "delivered because it appears to be `unsigned` (does not contain your "
+                       "name in the body of "
+                       "the email). This security check has been enabled to prevent illegal "
+                       "use of your Assistant "
+                       "by someone other than you.\n\rPlease note that the requested message "
+                       "content has NOT been "
+                       "delivered and ") +
+            (ctx_.failures.undeleted_sources.contains(m.source) ? QStringLiteral("will be")
+                                                                : QStringLiteral("has been")) +
+            QStringLiteral(" deleted from the server.\n\r"),
+        QStringLiteral("Original message to me:"),
+        QStringLiteral("<Quote>"),
+        cut_foreign(m.cmd_text),
+        QStringLiteral("<End Quote>"),
+        QStringLiteral("Regards,"),
+        a};
     // What was read, and from which part, is often the reason: HTML where plain text was meant.
-    if (const QString kind = kind_sentence(m.text_kind); !kind.isEmpty()) body_.insert(1, kind);
-    after_send_ = OutStatus::Delete;
+    if (const QString kind = kind_sentence(m.text_kind); !kind.isEmpty()) st.body.insert(1, kind);
+    st.after_send = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
 
-void SendRules::save_header(const OutMsg& m) {
-    saved_msgto_ = m.msgto;
-    saved_cc_ = m.cc;
-    saved_msgfrom_ = m.msgfrom;
-    saved_subj_ = m.subj;
-    header_saved_ = true;
+void SendRules::save_header(Step& st, const OutMsg& m) {
+    st.saved_msgto = m.msgto;
+    st.saved_cc = m.cc;
+    st.saved_msgfrom = m.msgfrom;
+    st.saved_subj = m.subj;
+    st.header_saved = true;
 }
 
-void SendRules::notice_problems(OutMsg& m) {
+void SendRules::notice_problems(Step& st, OutMsg& m) {
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
-    automatic_ = true;
-    built_notice_ = true;
+    st.automatic = true;
+    st.built_notice = true;
     const OutStatus status = m.status;
-    save_header(m);
+    save_header(st, m);
     m.subj = u'<' + a + QStringLiteral("> Holding due to errors - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
     m.msgfrom = s.agent_monitoremail;
     m.cc.clear();
     m.msgto = notice_address(core_.settings);
-    body_ = {QStringLiteral("Sorry ") + owner_first_name() + u',',
-             QStringLiteral("I had problems processing your messsage."),
-             QStringLiteral("Here`s a list of the resulting errors:"),
-             m.errors,
-             kDashes39,
-             QStringLiteral("Here`s your original message to me:")};
-    body_.append(cut_foreign(m.cmd_text));
-    body_ += {kDashes39,
-              QStringLiteral("Here`s what I could process: \n\r"),
-              QStringLiteral("To:  ") + saved_msgto_ + kNl,
-              QStringLiteral("CC:  ") + saved_cc_ + kNl,
-              QStringLiteral("BCC: ") + m.bcc + kNl,
-              QStringLiteral("Subject: ") + saved_subj_ + kNl,
-              QStringLiteral("Attachments: ") + m.attach + kNl,
-              QStringLiteral("Body: ") + m.body + kNl,
-              QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
-              QStringLiteral("Status: ") + out_status_word(status) + kNl,
-              QString(),
-              QStringLiteral("Let me know what you want to do - Options: use ") + kQuote +
-                  QStringLiteral("MsgSend ") + QString::number(m.msgID) + kQuote +
-                  QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") +
-                  QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
-              QStringLiteral("Regards,"),
-              a};
-    after_send_ = status == OutStatus::HoldNotice ? OutStatus::Hold : OutStatus::Delete;
+    st.body = {QStringLiteral("Sorry ") + owner_first_name() + u',',
+               QStringLiteral("I had problems processing your messsage."),
+               QStringLiteral("Here`s a list of the resulting errors:"),
+               m.errors,
+               kDashes39,
+               QStringLiteral("Here`s your original message to me:")};
+    st.body.append(cut_foreign(m.cmd_text));
+    st.body += {kDashes39,
+                QStringLiteral("Here`s what I could process: \n\r"),
+                QStringLiteral("To:  ") + st.saved_msgto + kNl,
+                QStringLiteral("CC:  ") + st.saved_cc + kNl,
+                QStringLiteral("BCC: ") + m.bcc + kNl,
+                QStringLiteral("Subject: ") + st.saved_subj + kNl,
+                QStringLiteral("Attachments: ") + m.attach + kNl,
+                QStringLiteral("Body: ") + m.body + kNl,
+                QStringLiteral("ID#: ") + QString::number(m.msgID) + kNl,
+                QStringLiteral("Status: ") + out_status_word(status) + kNl,
+                QString(),
+                QStringLiteral("Let me know what you want to do - Options: use ") + kQuote +
+                    QStringLiteral("MsgSend ") + QString::number(m.msgID) + kQuote +
+                    QStringLiteral(" if okay, or ") + kQuote + QStringLiteral("MsgDel ") +
+                    QString::number(m.msgID) + kQuote + QStringLiteral(" to delete this message"),
+                QStringLiteral("Regards,"),
+                a};
+    st.after_send = status == OutStatus::HoldNotice ? OutStatus::Hold : OutStatus::Delete;
     if (s.Ctrl_sms) {
         // The short form keeps the full form's after-send status: a held message stays held.
         if (!s.me_sms.isEmpty()) m.msgto = s.me_sms;
         m.subj = QStringLiteral("Could not process due to errors - Msg to: ") + m.msgto +
                  QStringLiteral(", Subject: ") + m.subj + QStringLiteral(", to: ") + m.msgto;
-        body_ = {m.subj};
+        st.body = {m.subj};
     }
     m.status = OutStatus::Send;
 }
 
-void SendRules::notice_approval(OutMsg& m) {
+void SendRules::notice_approval(Step& st, OutMsg& m) {
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
-    automatic_ = true;
-    built_notice_ = true;
+    st.automatic = true;
+    st.built_notice = true;
     const OutStatus status = m.status;
-    save_header(m);
+    save_header(st, m);
     m.subj = u'<' + a + QStringLiteral("> This needs your approval - Msg to: ") + m.msgto +
              QStringLiteral(", Subject: ") + m.subj + u' ';
     m.cc.clear();
     m.msgfrom = s.agent_monitoremail;
     m.msgto = notice_address(core_.settings);
     const QString id = QString::number(m.msgID);
-    body_ = {QStringLiteral("Hi ") + owner_first_name() + u',',
-             m.errors.isEmpty() ? QStringLiteral("Is this okay?")
-                                : QStringLiteral("While creating this message I found some errors "
-                                                 "(see below), do you still want to send it?"),
-             kDashes40,
-             QStringLiteral("Header:"),
-             QStringLiteral("To be sent to: ") + saved_msgto_ + kNl,
-             QStringLiteral("Subject: ") + saved_subj_ + kNl,
-             QStringLiteral("Message:\n\r"),
-             m.body + kNl,
-             QStringLiteral("Attachments: \n\r"),
-             m.attach + kNl,
-             QStringLiteral("Message Processing:"),
-             QStringLiteral("Msg ID#: \n\r") + id + kNl,
-             QStringLiteral("Errors: \n\r") + m.errors + kNl,
-             QStringLiteral("Status: \n\r") + out_status_word(status) + kNl,
-             kDashes40,
-             QStringLiteral("Let me know what you want to do - Options: ") + kQuote +
-                 QStringLiteral("MsgSend ") + id + kQuote + QStringLiteral(" if okay, or ") +
-                 kQuote + QStringLiteral("MsgDel ") + id + kQuote,
-             QStringLiteral("Regards,"),
-             a};
-    after_send_ = OutStatus::Hold;
+    st.body = {QStringLiteral("Hi ") + owner_first_name() + u',',
+               m.errors.isEmpty()
+                   ? QStringLiteral("Is this okay?")
+                   : QStringLiteral("While creating this message I found some errors "
+                                    "(see below), do you still want to send it?"),
+               kDashes40,
+               QStringLiteral("Header:"),
+               QStringLiteral("To be sent to: ") + st.saved_msgto + kNl,
+               QStringLiteral("Subject: ") + st.saved_subj + kNl,
+               QStringLiteral("Message:\n\r"),
+               m.body + kNl,
+               QStringLiteral("Attachments: \n\r"),
+               m.attach + kNl,
+               QStringLiteral("Message Processing:"),
+               QStringLiteral("Msg ID#: \n\r") + id + kNl,
+               QStringLiteral("Errors: \n\r") + m.errors + kNl,
+               QStringLiteral("Status: \n\r") + out_status_word(status) + kNl,
+               kDashes40,
+               QStringLiteral("Let me know what you want to do - Options: ") + kQuote +
+                   QStringLiteral("MsgSend ") + id + kQuote + QStringLiteral(" if okay, or ") +
+                   kQuote + QStringLiteral("MsgDel ") + id + kQuote,
+               QStringLiteral("Regards,"),
+               a};
+    st.after_send = OutStatus::Hold;
     m.status = OutStatus::Send;
 }
 
-void SendRules::notice_status(OutMsg& m) {
-    automatic_ = true;
-    built_notice_ = true;
+void SendRules::notice_status(Step& st, OutMsg& m) {
+    st.automatic = true;
+    st.built_notice = true;
     m.msgto = notice_address(core_.settings);
     m.body = m.statusmsg;
-    after_send_ = OutStatus::Delete;
+    st.after_send = OutStatus::Delete;
     m.status = OutStatus::Send;
 }
 
-void SendRules::attach_files(OutMsg& m, OutgoingMessage& mail) {
+void SendRules::attach_files(Step& st, OutMsg& m, OutgoingMessage& mail) {
     // A notice kept as written carries what it carried when it was built.
     if (m.status != OutStatus::Send && m.status != OutStatus::OwnerNotice) return;
-    attached_ = true;
+    st.attached = true;
     m.statusmsg += QStringLiteral("Attachments:");
     const QStringList slot_list = m.attach.split(u',');
     for (int i = 0; i < slot_list.size() && i < 9; ++i) {
@@ -341,8 +343,8 @@ void SendRules::cleanup(OutboxId id, bool sent) {
     counter_.count_after_send(done, sent);
 }
 
-void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {
-    if (!built_notice_) {
+void SendRules::keep_unsent_notice(Step& st, OutMsg& m, bool held, OutStatus retry) {
+    if (!st.built_notice) {
         // A reply, or a notice already kept as written.
         m.status = held ? OutStatus::Hold : retry;
         return;
@@ -350,22 +352,22 @@ void SendRules::keep_unsent_notice(OutMsg& m, bool held, OutStatus retry) {
     // The notice as it would have gone now, so that it goes the same at a later pass, a
     // restart included; the transcript is printed already.
     OutMsg notice = m;
-    notice.body = body_.join(QStringLiteral("\r\n"));
-    if (!attached_) notice.attach = QString(8, u',');
+    notice.body = st.body.join(QStringLiteral("\r\n"));
+    if (!st.attached) notice.attach = QString(8, u',');
     notice.print_flag = 0;
     notice.status = held ? OutStatus::Hold : OutStatus::OwnerNotice;
-    if (!header_saved_) {
+    if (!st.header_saved) {
         m = notice;
         return;
     }
     // The message the notice is about takes its own header back and is held or done with,
     // as if the notice had gone; the notice waits beside it.
-    header_saved_ = false;
-    m.subj = saved_subj_;
-    m.cc = saved_cc_;
-    m.msgfrom = saved_msgfrom_;
-    m.msgto = saved_msgto_;
-    m.status = held ? OutStatus::Hold : after_send_;
+    st.header_saved = false;
+    m.subj = st.saved_subj;
+    m.cc = st.saved_cc;
+    m.msgfrom = st.saved_msgfrom;
+    m.msgto = st.saved_msgto;
+    m.status = held ? OutStatus::Hold : st.after_send;
     if (held) return; // nobody can be told: the message itself waits, held
     notice.journal_file.clear();
     notice.msgID = 0;
@@ -386,13 +388,7 @@ void SendRules::send_rules(OutboxId id) {
     if (!outbox_.find(id)) return;
     // Where the entry stands, as the logs name it; no step moves it.
     const int index = outbox_.index_of(id);
-    body_.clear();
-    after_send_ = OutStatus::None;
-    status_differs_ = false;
-    automatic_ = false;
-    built_notice_ = false;
-    for_owner_ = true;
-    attached_ = false;
+    Step st;
 
     c.trace(QStringLiteral("sendmail --> do_rules"));
     {
@@ -446,7 +442,7 @@ void SendRules::send_rules(OutboxId id) {
     const OutStatus retry_status =
         first_status == OutStatus::OwnerNotice ? first_status : OutStatus::Send;
     // A notice kept as written, or a system command's answer: the program's own mail.
-    if (first_status == OutStatus::OwnerNotice || m.automatic) automatic_ = true;
+    if (first_status == OutStatus::OwnerNotice || m.automatic) st.automatic = true;
     c.trace(QStringLiteral("sendmail --> check_content (") + idx + u')');
     if (m.subj.isEmpty()) m.subj = QStringLiteral("Message from ") + s.me_name;
     c.trace(QStringLiteral("check_content --> sendmail"));
@@ -454,59 +450,58 @@ void SendRules::send_rules(OutboxId id) {
     if (m.status == OutStatus::Ignored && !s.Ctrl_fwdignored) m.status = OutStatus::Delete;
     c.trace(QStringLiteral("check_dumpignore --> sendmail"));
     c.trace(QStringLiteral("sendmail --> bgn: email conditions"));
-    header_saved_ = false;
     c.trace(QStringLiteral("sendmail --> ? set_defaultmsg"));
-    if (m.status != OutStatus::IgnoredSec) notice_no_recipient(m);
+    if (m.status != OutStatus::IgnoredSec) notice_no_recipient(st, m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore"));
-    if (m.status == OutStatus::Ignored && s.Ctrl_fwdignored) notice_ignored(m);
+    if (m.status == OutStatus::Ignored && s.Ctrl_fwdignored) notice_ignored(st, m);
     c.trace(QStringLiteral("sendmail --> ? set_fwdignore_sec"));
     if (m.status == OutStatus::IgnoredSec) {
-        notice_security(m);
+        notice_security(st, m);
         m.status = OutStatus::Delete;
     }
     c.trace(QStringLiteral("sendmail --> ? set_notices"));
     if (m.status == OutStatus::HoldNotice || m.status == OutStatus::NoticeDelete)
-        notice_problems(m);
+        notice_problems(st, m);
     c.trace(QStringLiteral("sendmail --> ? set_holdpreview"));
-    if (m.status == OutStatus::HoldPreview) notice_approval(m);
+    if (m.status == OutStatus::HoldPreview) notice_approval(st, m);
     c.trace(QStringLiteral("sendmail --> ? set_statusmsg"));
     if (m.status == OutStatus::Status) {
-        notice_status(m);
-        m.status = after_send_;
-        status_differs_ = bare_lower(m.msgto) != s.me_mobile.toLower();
+        notice_status(st, m);
+        m.status = st.after_send;
+        st.status_differs = bare_lower(m.msgto) != s.me_mobile.toLower();
     }
     c.trace(QStringLiteral("sendmail --> end: email conditions"));
-    if (body_.isEmpty()) body_ = QStringList{m.body};
+    if (st.body.isEmpty()) st.body = QStringList{m.body};
     // A notice that replaced the message carries its own text from here on, kept with it.
-    if (built_notice_ && !header_saved_) m.body = body_.join(QStringLiteral("\r\n"));
+    if (st.built_notice && !st.header_saved) m.body = st.body.join(QStringLiteral("\r\n"));
 
     Delivery::Draft draft = delivery_.compose(m.subj + spam, m.msgfrom, m.msgto, m.cc, m.bcc);
-    draft.mail.set_body(body_);
-    if (automatic_) draft.mail.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    draft.mail.set_body(st.body);
+    if (st.automatic) draft.mail.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
 
     c.trace(QStringLiteral("sendmail --> set_msgattachments"));
-    attach_files(m, draft.mail);
+    attach_files(st, m, draft.mail);
     c.trace(QStringLiteral("set_msgattachments --> sendmail"));
-    if (after_send_ == OutStatus::None) after_send_ = OutStatus::Delete;
-    m.status = after_send_;
+    if (st.after_send == OutStatus::None) st.after_send = OutStatus::Delete;
+    m.status = st.after_send;
 
     c.trace(QStringLiteral("sendmail --> send_smtp"));
     const Delivery::Audience audience =
-        automatic_ && for_owner_ ? Delivery::Audience::Owner : Delivery::Audience::Customer;
+        st.automatic && st.for_owner ? Delivery::Audience::Owner : Delivery::Audience::Customer;
     Delivery::Sent sent = Delivery::Sent::No;
     try {
         sent = delivery_.deliver_smtp(id, draft, audience);
         // A reply that can never go is settled by delivery: done, waiting to be told, or held.
         if (sent == Delivery::Sent::No || sent == Delivery::Sent::Held)
-            keep_unsent_notice(*outbox_.find(id), sent == Delivery::Sent::Held, retry_status);
+            keep_unsent_notice(st, *outbox_.find(id), sent == Delivery::Sent::Held, retry_status);
         // Only now: delivery and the kept notice may have added to the outbox.
         OutMsg& e = *outbox_.find(id);
-        if (header_saved_) {
-            header_saved_ = false;
-            e.subj = saved_subj_;
-            e.cc = saved_cc_;
-            e.msgfrom = saved_msgfrom_;
-            e.msgto = saved_msgto_;
+        if (st.header_saved) {
+            st.header_saved = false;
+            e.subj = st.saved_subj;
+            e.cc = st.saved_cc;
+            e.msgfrom = st.saved_msgfrom;
+            e.msgto = st.saved_msgto;
         }
         c.trace(QStringLiteral("send_smtp --> sendmail"));
         if (e.print_flag) printer_.print_transcript(e, draft.mail, delivery_);
@@ -514,7 +509,7 @@ void SendRules::send_rules(OutboxId id) {
             // The gateways are recipients of their own: a reply that goes no further by mail
             // still goes to them, once.
             if (sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) {
-                delivery_.deliver_fax(id, draft.mail);
+                delivery_.deliver_fax(e, index, draft.mail);
             } else {
                 // The whole step is tried again at the next pass; a fax sent now would go twice.
                 ctx_.fail(c, QStringLiteral("SF1"),
@@ -535,12 +530,12 @@ void SendRules::send_rules(OutboxId id) {
     // Neither goes out for a reply that waits for the next pass: the status message would report
     // a send that did not happen, and the retry would send the SMS twice. Nor does the status
     // message for a reply that nobody took.
-    if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && status_differs_)
-        delivery_.send_status_message(id);
+    if (sent == Delivery::Sent::Yes && s.ctrl_sendstatusonly && st.status_differs)
+        delivery_.send_status_message(*outbox_.find(id));
     c.trace(QStringLiteral("sendmail --> ? set_sms"));
     if ((sent == Delivery::Sent::Yes || sent == Delivery::Sent::Final) &&
         !outbox_.find(id)->sms_to.isEmpty() && !s.sms_gateway.isEmpty())
-        delivery_.deliver_sms(id);
+        delivery_.deliver_sms(*outbox_.find(id), index);
     c.trace(QStringLiteral("sendmail --> bgn: do pause"));
     c.trace(QStringLiteral("sendmail --> end: do pause"));
     c.trace(QStringLiteral("sendmail --> do_replycleanup"));

@@ -30,25 +30,44 @@ public:
     void send_rules(OutboxId id);
 
 private:
+    // The working data of one send step, made afresh for each.
+    struct Step {
+        QStringList body;
+        // What the entry becomes once sent; None while the step has not chosen.
+        OutStatus after_send = OutStatus::None;
+        bool header_saved = false;
+        QString saved_msgto, saved_cc, saved_msgfrom, saved_subj;
+        bool status_differs = false;
+        // The mail is the program's own (a notice, a system command's answer): Auto-Submitted.
+        bool automatic = false;
+        // One of the notices was built in this step.
+        bool built_notice = false;
+        // The program's own mail goes to the owner (all but the note to a stranger whose mail
+        // could not be read).
+        bool for_owner = true;
+        // The attachment step attached the entry's files.
+        bool attached = false;
+    };
+
     void apply_rules(OutMsg& m);
-    void notice_no_recipient(OutMsg& m);
-    void notice_ignored(OutMsg& m);
-    void notice_security(OutMsg& m);
-    void notice_problems(OutMsg& m);
-    void notice_approval(OutMsg& m);
-    void notice_status(OutMsg& m);
+    void notice_no_recipient(Step& st, OutMsg& m);
+    void notice_ignored(Step& st, OutMsg& m);
+    void notice_security(Step& st, OutMsg& m);
+    void notice_problems(Step& st, OutMsg& m);
+    void notice_approval(Step& st, OutMsg& m);
+    void notice_status(Step& st, OutMsg& m);
     // Keeps the header fields a notice replaces, to be put back once it is sent.
-    void save_header(const OutMsg& m);
+    void save_header(Step& st, const OutMsg& m);
     // The entry's attachments into the e-mail; a file that cannot be read is reported [SS3] and
     // left out.
-    void attach_files(OutMsg& m, OutgoingMessage& mail);
+    void attach_files(Step& st, OutMsg& m, OutgoingMessage& mail);
     // `sent`: the entry's SMTP send succeeded in this step.
     void cleanup(OutboxId id, bool sent);
     // After a send that did not go (or can never go, `held`): what the entry becomes so that
     // nothing of it is lost and what goes later is what would have gone now. A notice built in
     // this step is kept as written (beside the message it is about, when it has one); anything
     // else goes again as `retry`.
-    void keep_unsent_notice(OutMsg& m, bool held, OutStatus retry);
+    void keep_unsent_notice(Step& st, OutMsg& m, bool held, OutStatus retry);
     QString sms_route(const QString& address) const;
     QString owner_first_name() const;
 
@@ -59,23 +78,6 @@ private:
     SendCounter& counter_;
     TranscriptPrinter& printer_;
     WizardState& wizard_;
-
-    // Working data of one send step.
-    QStringList body_;
-    // What the entry becomes once sent; None while the step has not chosen.
-    OutStatus after_send_ = OutStatus::None;
-    bool header_saved_ = false;
-    QString saved_msgto_, saved_cc_, saved_msgfrom_, saved_subj_;
-    bool status_differs_ = false;
-    // The mail is the program's own (a notice, a system command's answer): Auto-Submitted.
-    bool automatic_ = false;
-    // One of the notices was built in this step.
-    bool built_notice_ = false;
-    // The program's own mail goes to the owner (all but the note to a stranger whose mail
-    // could not be read).
-    bool for_owner_ = true;
-    // The attachment step attached the entry's files.
-    bool attached_ = false;
 };
 
 } // namespace orv

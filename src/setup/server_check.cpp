@@ -120,6 +120,15 @@ ServerCheckReport ServerCheck::run(const Settings& settings) {
     return report_;
 }
 
+ServerCheckReport ServerCheck::run(const Settings& settings, Server server) {
+    report_ = {};
+    if (server == Server::Pop3)
+        pop3(settings);
+    else
+        smtp(settings);
+    return report_;
+}
+
 void ServerCheck::certificate(Server server, const ByteStream& stream, bool verified) {
     const QSslCertificate c = stream.peer_certificate();
     if (c.isNull()) {

@@ -48,6 +48,8 @@ public:
     // Tries the POP3 server, then the SMTP server, of these settings. Blocks until both are done,
     // keeping the event loop running (a hung server costs the streams' time-outs).
     ServerCheckReport run(const Settings& settings);
+    // The one server alone, for a page that shows only its account.
+    ServerCheckReport run(const Settings& settings, ServerFinding::Server server);
 
 signals:
     // Each finding as soon as it is known, for progress.

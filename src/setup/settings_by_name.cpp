@@ -97,8 +97,8 @@ bool is_host_key(const QString& id) {
 }
 
 bool is_address_key(const QString& id) {
-    for (const char* k :
-         {"sys.mymail", "sys.mymobile", "sys.fwdname", "sys.agentmail", "sys.agentfwd"})
+    for (const char* k : {"sys.mymail", "sys.mymobile", "sys.fwdname", "sys.agentmail",
+                          "sys.agentfwd", "sp.etestmail"})
         if (id == QLatin1String(k)) return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "assist/engine.h"
+#include "setup/installer.h"
 #include "ui/agent_panel.h"
 #include "ui/commands_panel.h"
 #include "ui/company_panel.h"
@@ -9,6 +10,8 @@
 #include "ui/item_panel.h"
 #include "ui/log_panels.h"
 #include "ui/me_panel.h"
+#include "ui/self_test_card.h"
+#include "ui/self_test_group.h"
 #include "ui/server_panel.h"
 #include "ui/sidebar.h"
 #include "ui/start_page.h"
@@ -19,16 +22,22 @@
 #include "ui/tray.h"
 #include "ui/watch_panel.h"
 #include "ui/widgets.h"
+#include "ui/wizard_pad.h"
+#include "ui/wizard_panel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orv::ui {
 
@@ -44,8 +53,8 @@ const std::array<const char*, Tagentpnl::kTabCount> kCaptions = {
 
 // ---------------------------------------------------------------------------------------------
 
-Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
-    : QMainWindow(parent), engine_(engine), doors_(engine.doors()) {
+Tagentpnl::Tagentpnl(Engine& engine, Installer& installer, QWidget* parent)
+    : QMainWindow(parent), engine_(engine), installer_(installer), doors_(engine.doors()) {
     setObjectName(QStringLiteral("Tagentpnl"));
     setWindowTitle(QStringLiteral("Orvane Assist"));
     setStyleSheet(window_style_sheet());
@@ -87,6 +96,21 @@ Tagentpnl::Tagentpnl(Engine& engine, QWidget* parent)
     log_timer_.setInterval(250);
     connect(&log_timer_, &QTimer::timeout, this, &Tagentpnl::refresh_logs);
     log_timer_.start();
+
+    pad_ = new WizardPad(this);
+    Wizard& wizard = installer_.wizard;
+    connect(pad_, &QPushButton::clicked, this,
+            [this] { guarded(doors_.wizard, [this] { installer_.wizard.back_pad(); }); });
+    connect(&wizard, &Wizard::panel_requested, this, &Tagentpnl::open_panel);
+    connect(&wizard, &Wizard::changed, this, &Tagentpnl::follow_wizard);
+    connect(&wizard, &Wizard::quit_requested, this, &Tagentpnl::quit_now);
+    // Once start-up is over, or the checking timer it starts last would run under the wizard.
+    connect(&doors_.window, &WindowDoor::wizard_requested, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            guarded(doors_.wizard, [this] { installer_.wizard.open_on_first_run(); });
+        });
+    });
+    follow_wizard();
 }
 
 Tagentpnl::~Tagentpnl() = default;
@@ -141,6 +165,44 @@ void Tagentpnl::manual_reset() {
 void Tagentpnl::set_wizard_visible(bool visible) {
     wizard_visible_ = visible;
     sidebar_->set_wizard_visible(visible);
+}
+
+void Tagentpnl::follow_wizard() {
+    const Wizard& wizard = installer_.wizard;
+    set_wizard_visible(wizard.open());
+    pad_->set_step(std::max(1, wizard.shown_step()));
+    pad_->setVisible(wizard.open() && wizard.pad_shown());
+    if (pad_->isVisible()) pad_->place();
+    // The wizard comes to the front when it opens and when the owner comes back from a panel.
+    const bool front = wizard.open() && !wizard.pad_shown();
+    if (front && !wizard_in_front_) open_panel(Panel::None);
+    wizard_in_front_ = front;
+    // The server panel's frame the wizard points the owner to.
+    if (PanelFrame* server = panel(Panel::Server)) {
+        const Wizard::Frame marked = wizard.marked_frame();
+        const std::pair<const char*, Wizard::Frame> frames[] = {
+            {"server_pop", Wizard::Frame::Pop3},
+            {"server_smtp", Wizard::Frame::Smtp},
+            {"server_connection", Wizard::Frame::Connection}};
+        for (const auto& [name, frame] : frames) {
+            QWidget* w = server->findChild<QWidget*>(QLatin1String(name));
+            const bool on = wizard.open() && marked == frame;
+            if (!w || w->property("marked").toBool() == on) continue;
+            w->setProperty("marked", on);
+            w->style()->unpolish(w);
+            w->style()->polish(w);
+        }
+    }
+}
+
+void Tagentpnl::quit_now() {
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void Tagentpnl::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (pad_ && pad_->isVisible()) pad_->place();
 }
 
 // --- panel area ------------------------------------------------------------------------------
@@ -199,7 +261,16 @@ QWidget* Tagentpnl::build_panel_area() {
     comm_panel_ = new CommLogsPanel(doors_.logs);
     connect(comm_panel_, &CommLogsPanel::back_requested, this, &Tagentpnl::open_log_panel);
     testpnl_ = new DebugPanel(doors_.logs);
-    for (QWidget* w : std::initializer_list<QWidget*>{log_panel_, comm_panel_, testpnl_})
+    wizard_page_ = new WizardPanel(installer_, doors_);
+    auto* etest = new PanelFrame(QStringLiteral("etest_page"),
+                                 QStringLiteral("Four real messages through the Assistant's "
+                                                "servers; the next mail check reads the last"));
+    etest->body()->addWidget(
+        new SelfTestGroup(installer_.self_test, installer_.state, doors_.self_test));
+    etest->body()->addStretch(1);
+    self_test_page_ = etest;
+    for (QWidget* w : std::initializer_list<QWidget*>{log_panel_, comm_panel_, testpnl_,
+                                                      wizard_page_, self_test_page_})
         stack_->addWidget(w);
     return area;
 }
@@ -222,9 +293,14 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
         return new ControlPanel(doors_.controls);
     case Panel::Test:
         return new TestPanel(doors_.test, doors_.help);
-    case Panel::Support:
+    case Panel::Support: {
         support_ = new SupportPanel(doors_.support, doors_.gateways, doors_.person.dialogs());
+        // After the interface options.
+        etest_card_ = new SelfTestCard(installer_, doors_);
+        connect(etest_card_, &SelfTestCard::test_requested, this, &Tagentpnl::open_self_test);
+        support_->body()->insertWidget(1, etest_card_);
         return support_;
+    }
     case Panel::Company:
         return new CompanyPanel(doors_.company);
     case Panel::Watch:
@@ -237,7 +313,15 @@ PanelFrame* Tagentpnl::make_panel(Panel which) {
 }
 
 void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
+    // An open wizard stands behind every panel: closing the panel shows it again.
+    if (page == tab_pages_[int(Panel::None)] && installer_.wizard.open() &&
+        !installer_.wizard.pad_shown())
+        page = wizard_page_;
     if (docked_ && page != tab_pages_[int(Panel::None)]) set_docked(false);
+    // Leaving the self-test's own page closes the test; the wizard's stays with the wizard.
+    if (stack_->currentWidget() == self_test_page_ && page != self_test_page_ &&
+        !installer_.wizard.open())
+        installer_.self_test.close();
     open_tab_ = tab;
     const bool changed = stack_->currentWidget() != page;
     stack_->setCurrentWidget(page);
@@ -248,8 +332,9 @@ void Tagentpnl::show_page(QWidget* page, const QString& caption, Panel tab) {
     const auto* frame = qobject_cast<const PanelFrame*>(page);
     sys_pnltitle_->setText(frame ? frame->title() : QString());
     sys_pnltitle_->setToolTip(sys_pnltitle_->text());
-    // With no panel open the empty page speaks for itself; an empty title bar would not.
-    panel_header_->setVisible(page != tab_pages_[int(Panel::None)]);
+    // With no panel open the empty page speaks for itself; an empty title bar would not. The
+    // wizard has a title of its own.
+    panel_header_->setVisible(page != tab_pages_[int(Panel::None)] && page != wizard_page_);
     if (page == start_page_) start_page_->refresh();
 }
 
@@ -278,7 +363,7 @@ QString Tagentpnl::panel_caption() const {
 
 QWidget* Tagentpnl::current_panel() const {
     QWidget* w = stack_->currentWidget();
-    return w == tab_pages_[int(Panel::None)] ? nullptr : w;
+    return w == tab_pages_[int(Panel::None)] || w == wizard_page_ ? nullptr : w;
 }
 
 PanelFrame* Tagentpnl::panel(Panel which) const {
@@ -287,8 +372,15 @@ PanelFrame* Tagentpnl::panel(Panel which) const {
     return qobject_cast<PanelFrame*>(tab_pages_[i]);
 }
 
+void Tagentpnl::open_self_test() {
+    guarded(doors_.self_test, [this] { installer_.self_test.open(); });
+    show_page(self_test_page_, QStringLiteral("Email Engine Test"), Panel::None);
+}
+
 void Tagentpnl::open_support(bool user_options) {
     support_->show_user_options(user_options);
+    // The card belongs with the Runtime settings; OutMsg fills the panel on its own.
+    etest_card_->setVisible(!user_options);
     open_panel(Panel::Support);
 }
 

@@ -17,6 +17,7 @@ class QToolButton;
 namespace orv {
 class Engine;
 struct Doors;
+struct Installer;
 } // namespace orv
 
 namespace orv::ui {
@@ -25,15 +26,19 @@ class CommLogsPanel;
 class DebugPanel;
 class LogPanel;
 class Notifier;
+class SelfTestCard;
 class Sidebar;
 class StartPage;
 class StatusArea;
 class Tray;
+class WizardPad;
+class WizardPanel;
 
 class Tagentpnl : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tagentpnl(Engine& engine, QWidget* parent = nullptr);
+    // The install wizard and its self-test are the set-up layer's, built over the same engine.
+    Tagentpnl(Engine& engine, Installer& installer, QWidget* parent = nullptr);
     ~Tagentpnl() override;
 
     static constexpr int kSidebarWidth = 252;
@@ -96,6 +101,10 @@ public:
 
     // While the install wizard is on screen, docking and the navigation buttons do nothing.
     void set_wizard_visible(bool visible);
+    WizardPanel* wizard_page() const { return wizard_page_; }
+    // The e-mail engine self-test on a page of its own, from the Settings panel.
+    void open_self_test();
+    WizardPad* wizard_pad() const { return pad_; }
 
 signals:
     // The status clock was clicked: start a check now.
@@ -103,6 +112,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void connect_sidebar();
@@ -113,7 +123,12 @@ private:
     void slide_in(QWidget* page);
     void manual_reset();
     void dock_clicked();
+    // The wizard opened, closed, or sent the owner to a panel: the window follows.
+    void follow_wizard();
+    // The owner declined the terms of use: the program ends without the closing questions.
+    void quit_now();
     Engine& engine_;
+    Installer& installer_;
     const Doors& doors_;
 
     Sidebar* sidebar_ = nullptr;
@@ -128,6 +143,10 @@ private:
     LogPanel* log_panel_ = nullptr;
     CommLogsPanel* comm_panel_ = nullptr;
     DebugPanel* testpnl_ = nullptr;
+    SelfTestCard* etest_card_ = nullptr;
+    WizardPanel* wizard_page_ = nullptr;
+    QWidget* self_test_page_ = nullptr;
+    WizardPad* pad_ = nullptr;
     QTimer log_timer_;
     Tray* tray_ = nullptr;
     StartPage* start_page_ = nullptr;
@@ -135,6 +154,7 @@ private:
     Panel open_tab_ = Panel::None;
     bool docked_ = false;
     bool wizard_visible_ = false;
+    bool wizard_in_front_ = false;
 };
 
 } // namespace orv::ui

@@ -1,6 +1,7 @@
 #include "ui/screenshot.h"
 
 #include "assist/doors/doors.h"
+#include "setup/installer.h"
 #include "ui/main_window.h"
 #include "ui/test_panel.h"
 
@@ -30,7 +31,7 @@ bool save_screenshot(QWidget* widget, const QString& png_path) {
     return !picture.isNull() && picture.save(png_path, "PNG");
 }
 
-bool save_window_pictures(Tagentpnl& window, const QString& dir) {
+bool save_window_pictures(Tagentpnl& window, Installer& installer, const QString& dir) {
     QDir().mkpath(dir);
     const QDir out(dir);
     bool ok = true;
@@ -72,6 +73,11 @@ bool save_window_pictures(Tagentpnl& window, const QString& dir) {
     window.open_panel(Panel::None);
     window.set_docked(true);
     ok &= save_screenshot(&window, out.filePath(QStringLiteral("window-docked.png")));
+    // Last: on a new home the wizard is open already, and it would stand in front of the rest.
+    window.set_docked(false);
+    if (!installer.wizard.open()) installer.wizard.reopen();
+    window.open_panel(Panel::None);
+    ok &= save_screenshot(&window, out.filePath(QStringLiteral("wizard-welcome.png")));
     return ok;
 }
 

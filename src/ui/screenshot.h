@@ -1,9 +1,13 @@
-// Pictures of the window for review.
+// Pictures of the window for review and for the docs.
 #pragma once
 
 #include <QString>
 
 class QWidget;
+
+namespace orv {
+struct Installer;
+}
 
 namespace orv::ui {
 
@@ -13,8 +17,9 @@ class Tagentpnl;
 // written.
 bool save_screenshot(QWidget* widget, const QString& png_path);
 
-// The window undocked with no panel, each panel in turn ("panel-controls.png" ...), then docked,
-// into `dir`; false when a picture could not be saved.
-bool save_window_pictures(Tagentpnl& window, const QString& dir);
+// The window undocked with no panel, each panel in turn ("panel-controls.png" ...), docked, and
+// last the install wizard's first page ("wizard-welcome.png"), into `dir`; false when a picture
+// could not be saved.
+bool save_window_pictures(Tagentpnl& window, Installer& installer, const QString& dir);
 
 } // namespace orv::ui

@@ -2,6 +2,7 @@
 
 #include "assist/doors/server_door.h"
 #include "mail/security.h"
+#include "ui/connection_test.h"
 #include "ui/dial_panel.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,6 +74,12 @@ ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     account_.push_back(auth_);
     security_combo(smtp_form, "SMTP_security", smtp_security_, smtp_port, &Settings::SMTP_security);
 
+    test_ = new ConnectionTest(door_.streams(), QStringLiteral("test_connection"), this);
+    pop_form->addRow(test_->findings(ServerFinding::Server::Pop3));
+    smtp_form->addRow(test_->findings(ServerFinding::Server::Smtp));
+    connect(test_, &ConnectionTest::requested, this,
+            [this] { guarded(door_, [this] { test_->run(edited()); }); });
+
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
     cards->addWidget(pop, 1, Qt::AlignTop);
@@ -79,6 +87,7 @@ ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     body()->addLayout(cards);
 
     auto [conn, conn_form] = form_card(QStringLiteral("Connection"));
+    conn->setObjectName(QStringLiteral("server_connection"));
     connect_ = new QComboBox;
     connect_->setObjectName(QStringLiteral("Server_connect"));
     conn_form->addRow(QStringLiteral("Dial-up entry"), connect_);
@@ -101,6 +110,7 @@ ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     body()->addStretch(1);
 
     auto* row = new QHBoxLayout;
+    row->addWidget(test_->button());
     row->addStretch(1);
     auto* save_btn = named_button(QStringLiteral("Save"), "server_save", "primary");
     connect(save_btn, &QPushButton::clicked, this, &ServerPanel::save);
@@ -154,17 +164,23 @@ void ServerPanel::load() {
     for (QWidget* w : account_)
         w->setEnabled(editable);
     show_dsl(s.Server_DSL);
+    test_->clear();
+}
+
+Settings ServerPanel::edited() const {
+    Settings s = door_.settings();
+    fields_.store(s);
+    s.POP_security = pop_security_.combo->currentText();
+    s.SMTP_security = smtp_security_.combo->currentText();
+    s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
+    s.Server_connect = connect_->currentIndex();
+    s.Server_DSL = dsl_->isChecked();
+    return s;
 }
 
 void ServerPanel::save() {
     guarded(door_, [this] {
-        Settings s = door_.settings();
-        fields_.store(s);
-        s.POP_security = pop_security_.combo->currentText();
-        s.SMTP_security = smtp_security_.combo->currentText();
-        s.SMTP_AuthType = auth_->currentIndex() == 1 ? 1 : 0;
-        s.Server_connect = connect_->currentIndex();
-        s.Server_DSL = dsl_->isChecked();
+        const Settings s = edited();
         if (!door_.save(s)) return;
         load();
         Q_EMIT saved();

@@ -17,6 +17,7 @@ class ServerDoor;
 
 namespace orv::ui {
 
+class ConnectionTest;
 class DialPanel;
 
 class ServerPanel : public PanelFrame {
@@ -29,6 +30,8 @@ public:
     void save();
 
 private:
+    // The settings with what the panel's fields hold.
+    Settings edited() const;
     // One server's security choice and whether the owner picked it rather than the port.
     struct SecurityChoice {
         QComboBox* combo = nullptr;
@@ -48,6 +51,7 @@ private:
     QCheckBox* dsl_ = nullptr;
     QPushButton* dial_ = nullptr;
     DialPanel* dial_panel_ = nullptr;
+    ConnectionTest* test_ = nullptr;
     // What a clone may not edit: it reads through the main Assistant's account.
     std::vector<QWidget*> account_;
 };

@@ -39,6 +39,7 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordTheCodeAndThePins) {
     s.agent_code = "Secret Code";
     s.sms_pin = "4711";
     s.fax_pin = "0815";
+    s.support_etestcode = "6677";
     s.pop_password = "pop-pass";
     s.SMTP_password = "smtp-pass";
     s.watch_pass.clear(); // an empty one stays empty: nothing to hide
@@ -52,9 +53,11 @@ TEST_F(AdministrationTest, TheConfigTextMasksEveryPasswordTheCodeAndThePins) {
     EXPECT_EQ(l.size(), file_lines("0A5.adf").size());
     for (const char* line :
          {"agentcode=********", "ServerPassword=********", "SMTPPassword=********",
-          "SMSpin=********", "FAXpin=********", "wad3=", "ServerUser=sally", "agentname=Assistant"})
+          "SMSpin=********", "FAXpin=********", "ETestCode=********", "wad3=", "ServerUser=sally",
+          "agentname=Assistant"})
         EXPECT_TRUE(l.contains(QLatin1String(line))) << line;
-    for (const char* secret : {"Secret", "pop-pass", "smtp-pass", "4711", "0815", "enc1:", "kc1:"})
+    for (const char* secret :
+         {"Secret", "pop-pass", "smtp-pass", "4711", "0815", "6677", "enc1:", "kc1:"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
 }
 
@@ -110,11 +113,9 @@ TEST_F(AdministrationTest, ProcessingAndSelfTestActAsTheOwnersClicks) {
     QObject::connect(&engine.reactions, &SwitchReactions::checking_changed,
                      [&](bool on) { shown = on; });
     // ov! etest with the wizard open: the rows move and checking goes on.
-    engine.self_test.wizard_open = true;
+    engine.screens.wizard = true;
     const TryResult r = engine.try_message("Assistant\n1234\nov! etest\n");
-    EXPECT_EQ(engine.self_test.pop3_label, "(received)");
-    EXPECT_EQ(engine.self_test.creating_label, "(creating message...)");
-    EXPECT_EQ(engine.self_test.processing_label, "(processing commands...)");
+    EXPECT_EQ(engine.screens.loop_backs, 1);
     EXPECT_TRUE(s.Ctrl_monitor);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(r.reply.contains("Subject: Orvane Assistant Assistant signing in"))

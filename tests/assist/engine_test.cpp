@@ -196,7 +196,8 @@ TEST(AutostartTest, EntryFollowsTheSwitch) {
         // A test, like every run but the installed window, leaves the desktop alone.
         QTemporaryDir other;
         RecordingUi quiet;
-        Engine untouched(DataHome(other.path()), quiet);
+        orv::test::FakeScreens screens;
+        Engine untouched(DataHome(other.path()), quiet, screens.ports());
         untouched.FormCreate();
         EXPECT_FALSE(QFile::exists(entry));
     }

@@ -30,6 +30,13 @@ public:
     int watches = 0;
 };
 
+// The wizard and its self-test as a test puts them on screen.
+struct Screens : SetupScreens {
+    bool wizard_open() const override { return wizard; }
+    bool self_test_shown() const override { return self_test; }
+    bool wizard = false, self_test = false;
+};
+
 // Monday, 21 December 2026.
 const QDate kMonday(2026, 12, 21);
 
@@ -45,7 +52,7 @@ class ScheduleTest : public ::testing::Test {
 protected:
     ScheduleTest()
         : core(DataHome(tmp.path()), ui, settings_store, settings), labels(core), attachments(core),
-          schedule(core, labels, attachments, roster, cycle, displays, connection) {
+          schedule(core, labels, attachments, roster, cycle, displays, connection, screens) {
         DataHome(tmp.path()).ensure(nullptr);
         Settings& s = settings;
         s.me_name = "Jane Doe";
@@ -108,6 +115,7 @@ protected:
     CycleState cycle;
     Displays displays;
     RecordingConnection connection;
+    Screens screens;
     Schedule schedule;
 };
 
@@ -287,7 +295,7 @@ TEST_F(ScheduleTest, MissingDataHoldsTheScheduleAndSaysWhat) {
     EXPECT_EQ(displays.status_line, "...Checking Disabled - Missing Company Setup Data...");
     EXPECT_TRUE(connection.starts.isEmpty());
     // While the e-mail engine self-test is on screen the company card is not needed.
-    schedule.self_test_shown = true;
+    screens.self_test = true;
     run(at(kMonday, 10, 10, 2), at(kMonday, 10, 10, 3));
     EXPECT_EQ(started(), QStringList({"Mon 10:10:02"}));
 }

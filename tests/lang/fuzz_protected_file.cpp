@@ -20,10 +20,13 @@ namespace {
 
 // Nothing here saves settings.
 struct NoSettingsFile : SettingsStore {
+    explicit NoSettingsFile(Settings& s) : settings(s) {}
     void SCFG() override {}
     void RCFG() override {}
     void keep_message_id() override {}
     void write_back_message_ids() override {}
+    Settings& writable() override { return settings; }
+    Settings& settings;
 };
 
 // The attachment index of this run knows one template, wherever the harness last put it.
@@ -36,8 +39,8 @@ struct OneTemplate : ProtectedFileNeeds {
 
 struct Installation {
     Installation()
-        : home(fuzz::scratch().path() + QStringLiteral("/home")), core(home, ui, no_file),
-          files(core, needs), tasks(core, files) {
+        : home(fuzz::scratch().path() + QStringLiteral("/home")), no_file(settings),
+          core(home, ui, no_file, settings), files(core, needs), tasks(core, files) {
         QString why;
         check(home.ensure(&why), "the data home is made");
         ui.keep_record = false;
@@ -48,6 +51,7 @@ struct Installation {
 
     DataHome home;
     RecordingUi ui;
+    Settings settings;
     NoSettingsFile no_file;
     Core core;
     OneTemplate needs;

@@ -61,21 +61,20 @@ struct FakeAdmin : AdminPort {
         saved_watch.append(core.settings.watch_address);
     }
     void watch_all() override { watch_all_set = true; }
+    void enable_checking() override { checking = true; }
 
     Core& core;
     QList<QStringList> saved_watch; // the list at each save
     bool watch_all_set = false;
+    bool checking = false;
     QString fail_watch_save; // a path: the save fails naming it
 };
 
 struct FakeSelfTest : SelfTestPort {
-    void set_labels(const QString& a, const QString& b, const QString& c) override {
-        labels = {a, b, c};
-    }
+    void loop_back_received() override { ++loop_backs; }
     bool wizard_on_screen() const override { return wizard; }
-    void enable_checking() override { checking = true; }
-    QStringList labels;
-    bool wizard = false, checking = false;
+    int loop_backs = 0;
+    bool wizard = false;
 };
 
 class LangFixture : public CoreFixture {

@@ -126,13 +126,13 @@ TEST_F(SystemCommandsTest, EtestGreetsAndMovesTheSelfTestRows) {
         SCOPED_TRACE(wizard);
         self_test = {};
         self_test.wizard = wizard;
+        admin.checking = false;
         customer_message();
         out("ov!", "etest ");
         EXPECT_EQ(ws.subj, "Orvane Assistant Sally signing in");
         EXPECT_EQ(ws.msgto, kMobile);
-        EXPECT_EQ(self_test.labels,
-                  QStringList({"(received)", "(creating message...)", "(processing commands...)"}));
-        EXPECT_EQ(self_test.checking, wizard);
+        EXPECT_EQ(self_test.loop_backs, 1);
+        EXPECT_EQ(admin.checking, wizard);
     }
     EXPECT_EQ(
         ws.test_reply,

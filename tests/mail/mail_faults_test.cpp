@@ -1070,7 +1070,8 @@ TEST_F(MailFaultsTest, WatchVisitWithoutItsSettingsTurnsTheWatchOff) {
 }
 
 // What the watch forwarder answers decides what the visit deletes, and it sends its forward over a
-// connection of its own; the self-test row is completed once the messages are done.
+// connection of its own; the self-test waits for the Assistant's own mailbox, which the cycle
+// visits after the watch mailbox.
 TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     Settings& s = settings();
     s.watch_server = QStringLiteral("watch.test");
@@ -1102,7 +1103,7 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     ASSERT_EQ(smtp->messages.size(), 1);
     EXPECT_TRUE(smtp->messages[0].contains("Subject: quote 2"));
     EXPECT_EQ(pop->security, Security::Tls);
-    EXPECT_EQ(ports.self_tests_done, 1);
+    EXPECT_EQ(ports.self_tests_done, 0);
     EXPECT_FALSE(watch.forwards_all_watch_mail());
     EXPECT_TRUE(outbox().isEmpty()); // watch mail is never decoded
     EXPECT_TRUE(watch.disconnect_pop());

@@ -5,6 +5,7 @@
 #include "../mail/printers.h"
 #include "../test_engine.h"
 #include "core/ini.h"
+#include "setup/installer.h"
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
@@ -35,8 +36,9 @@ class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture()
         // The window never depends on this machine's network or phone book.
-        : home(ready_home(tmp)), engine(home, ui, orv::test::fake_connections(dialer, watcher)),
-          window(engine) {}
+        : home(ready_home(tmp)),
+          engine(home, ui, setup_state.ports(), orv::test::fake_connections(dialer, watcher)),
+          installer(engine.doors(), setup_state), window(engine, installer) {}
 
     static DataHome ready_home(const QTemporaryDir& dir) {
         DataHome h(dir.path());
@@ -76,7 +78,9 @@ protected:
     // Set while the engine is built, so declared before it.
     orv::test::FakeDialer* dialer;
     orv::test::FakeWatcher* watcher;
+    SetupState setup_state;
     orv::test::TestEngine engine;
+    Installer installer;
     Tagentpnl window;
 };
 

@@ -1,6 +1,7 @@
 // Every panel as a person sees it, at the default size and at the smallest the window allows:
 // no visible label, button, check box or card is smaller than it asks to be (its text would be
-// cut) or has no height. CTest runs it at 1x and at 2x scaling on a desktop-sized screen.
+// cut) or has no height, the install wizard page by page too. CTest runs it at 1x and at 2x
+// scaling on a desktop-sized screen.
 #include "fixture.h"
 
 #include <QAbstractButton>
@@ -65,9 +66,14 @@ protected:
         StartedWindowFixture::SetUp();
         window.show();
         window.layout_main_window();
+        // The new home's wizard opens once start-up is over; the panels are looked at without
+        // it first, then the wizard page by page.
+        settle();
+        installer.wizard.exit();
     }
 
-    // Each panel the window can show, opened the way its button opens it.
+    // Each panel the window can show, opened the way its button opens it, then the wizard's
+    // pages.
     void each_panel(const std::function<void(const QString&)>& look) {
         for (int i = 0; i < Tagentpnl::kTabCount; ++i) {
             if (Panel(i) == Panel::None) continue;
@@ -90,6 +96,31 @@ protected:
         look(QStringLiteral("the Overview"));
         overview->click();
         window.findChild<QAbstractButton*>(QStringLiteral("show_matrix_pnl"))->click();
+
+        // "Test connection" with its findings beside the fields (empty hosts fail at once).
+        window.open_panel(Panel::Server);
+        click("test_connection");
+        look(QStringLiteral("Server, Test connection's findings"));
+        window.open_support(false);
+        click("support_etest");
+        look(QStringLiteral("Email Engine Test"));
+        window.hide_panel();
+
+        installer.wizard.reopen();
+        look(QStringLiteral("the wizard's welcome page"));
+        click("wiz_accept");
+        for (int step = 1; step <= 5; ++step) {
+            look(QStringLiteral("wizard step %1").arg(step));
+            if (step == 3) {
+                click("wiz_test_connection");
+                look(QStringLiteral("wizard step 3, Test connection's findings"));
+            }
+            click("wiz_next");
+        }
+        look(QStringLiteral("the wizard's self-test"));
+        installer.state.self_test_done();
+        look(QStringLiteral("the wizard's next steps"));
+        installer.wizard.exit();
     }
 
     // `fits`: the panel needs no scrolling either.

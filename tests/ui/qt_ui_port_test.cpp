@@ -76,8 +76,10 @@ TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
     QtUiPort port;
     Tsplashscreen splash;
     splash.show();
-    orv::test::TestEngine real{home, port};
-    Tagentpnl shown(real);
+    SetupState setup_state;
+    orv::test::TestEngine real{home, port, setup_state.ports()};
+    Installer installer(real.doors(), setup_state);
+    Tagentpnl shown(real, installer);
     port.attach(&shown, &splash);
     shown.show();
     // Real boxes would wait for a click that never comes: close any and remember it.

@@ -11,6 +11,7 @@
 #include "assist/doors/logs_door.h"
 #include "assist/doors/me_door.h"
 #include "assist/doors/roster_door.h"
+#include "assist/doors/self_test_door.h"
 #include "assist/doors/server_door.h"
 #include "assist/doors/support_door.h"
 #include "assist/doors/tasks_door.h"
@@ -18,6 +19,7 @@
 #include "assist/doors/test_door.h"
 #include "assist/doors/watch_door.h"
 #include "assist/doors/window_door.h"
+#include "assist/doors/wizard_door.h"
 
 namespace orv {
 
@@ -41,6 +43,9 @@ struct Doors {
     LogsDoor& logs;
     HelpDoor& help;
     WindowDoor& window;
+    // The install wizard and its e-mail engine self-test, which the set-up layer drives.
+    WizardDoor& wizard;
+    SelfTestDoor& self_test;
     // What the panels tell, ask and let choose.
     UiPort& person;
 };

@@ -11,6 +11,7 @@
 namespace orv {
 
 class LogList;
+class StreamFactory;
 struct RosterState;
 
 class ServerDoor : public PanelDoor {
@@ -28,12 +29,15 @@ public:
     virtual void dial() = 0;
     virtual void hang_up() = 0;
     virtual const LogList& server_log() const = 0;
+    // The streams a "Test connection" talks over, as a mail pass's would.
+    virtual StreamFactory& streams() = 0;
 };
 
 class EngineServerDoor final : public ServerDoor {
 public:
-    EngineServerDoor(DoorCommon& common, const RosterState& roster, Connectivity& connectivity)
-        : common_(common), roster_(roster), connectivity_(connectivity) {}
+    EngineServerDoor(DoorCommon& common, const RosterState& roster, Connectivity& connectivity,
+                     StreamFactory& streams)
+        : common_(common), roster_(roster), connectivity_(connectivity), streams_(streams) {}
     void unhandled(const QString& message) override { common_.unhandled(message); }
     const Settings& settings() const override;
     bool account_editable() const override;
@@ -43,11 +47,13 @@ public:
     void dial() override;
     void hang_up() override;
     const LogList& server_log() const override;
+    StreamFactory& streams() override { return streams_; }
 
 private:
     DoorCommon& common_;
     const RosterState& roster_;
     Connectivity& connectivity_;
+    StreamFactory& streams_;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "assist/doors/watch_door.h"
 
 #include "assist/settings_edit.h"
+#include "assist/watch_lists.h"
 
 namespace orv {
 

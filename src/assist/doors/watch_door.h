@@ -2,7 +2,6 @@
 #pragma once
 
 #include "assist/doors/panel_door.h"
-#include "assist/watch_lists.h"
 #include "core/settings.h"
 
 namespace orv {

@@ -41,6 +41,8 @@ signals:
     void displays_changed();
     // The master log's tabs, at the start of every pass over the Assistants.
     void log_tabs_set(const QStringList& roster_names);
+    // Start-up found a new data home: the install wizard opens once start-up is done.
+    void wizard_requested();
 };
 
 class EngineWindowDoor final : public WindowDoor {
