@@ -42,6 +42,7 @@ Settings DataFile::start_values() {
     s.POP_port = QStringLiteral("110");
     s.POP_maxsize = QStringLiteral("50");
     s.SMTP_port = QStringLiteral("25");
+    s.SMTP_per_connection = QStringLiteral("50");
     for (QString Settings::*f :
          {&Settings::import_length, &Settings::import_header, &Settings::import_footer,
           &Settings::import_itemidx, &Settings::import_priceidx, &Settings::import_urlidx,

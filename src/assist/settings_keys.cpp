@@ -205,6 +205,7 @@ const std::vector<SettingsKey>& SettingsKey::table() {
         X("Smtp", "SMTPPassword", Special::Password, &S::SMTP_password),
         X("Smtp", "SMTPtype", Special::AuthType),
         X("Smtp", "SMTPSecurity", Special::Security, &S::SMTP_security),
+        T("Smtp", "RepliesPerConnection", Enc::Number, &S::SMTP_per_connection, "50"),
         X("Conn", "Connection", Special::Connection),
         B("Conn", "isDSL", &S::Server_DSL),
         B("Aset", "Enabled", &S::AgentEnabled),

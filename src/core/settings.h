@@ -96,7 +96,8 @@ struct Settings {
     // Messages larger than this many megabytes are not fetched: the owner is told instead.
     QString POP_maxsize = QStringLiteral("50");
     QString SMTP_host, SMTP_port, SMTP_userID, SMTP_password;
-    int SMTP_AuthType = 0; // 0 "None", 1 "Simple Login"
+    QString SMTP_per_connection = QStringLiteral("50"); // replies one SMTP session carries at most
+    int SMTP_AuthType = 0;                              // 0 "None", 1 "Simple Login"
     // "None", "STARTTLS" or "SSL/TLS" for each server
     QString POP_security = QStringLiteral("STARTTLS"), SMTP_security = QStringLiteral("STARTTLS");
     int Server_connect = -1; // chosen dial-up entry, -1 none
