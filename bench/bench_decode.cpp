@@ -1,5 +1,5 @@
 // Decoding speed: a typical CmdMsg in test mode, with the message ID step and without it, that
-// step alone, and text expansion over growing texts.
+// step alone, a settings save, and text expansion over growing texts.
 #include "../tests/test_engine.h"
 
 #include <QTemporaryDir>
@@ -87,10 +87,14 @@ void BM_DecodeTypicalCmdMsg(benchmark::State& state) {
     Fixture f;
     SaveClock saves(f.engine.core.window);
     const qint64 began = cpu_ns();
+    // As in a pass: the IDs come from the data file's block, written back at the end, and the
+    // home is looked at for outside changes once.
+    const PassLook look;
     for (auto _ : state) {
         f.engine.core.logs.testmemo.clear();
-        benchmark::DoNotOptimize(f.engine.try_message(kTypical));
+        benchmark::DoNotOptimize(f.engine.decoder.test(kTypical));
     }
+    f.engine.core.store.write_back_message_ids();
     const double seconds = double(cpu_ns() - began) / 1e9;
     const double n = double(state.iterations());
     const double id_seconds = double(saves.ns()) / 1e9;
@@ -108,9 +112,21 @@ void BM_MessageIdSave(benchmark::State& state) {
         f.engine.core.logs.testmemo.clear();
         benchmark::DoNotOptimize(f.engine.outbox.GNID());
     }
+    f.engine.core.store.write_back_message_ids();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MessageIdSave)->Unit(benchmark::kMicrosecond);
+
+// Any other save: the whole image written, the roster rebuilt and the file read back.
+void BM_SettingsSave(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        f.engine.core.logs.testmemo.clear();
+        f.engine.data_file.SCFG();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMicrosecond);
 
 // A text of about `bytes` characters with keys spread through it.
 QString text_with_keys(int bytes) {

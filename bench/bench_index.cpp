@@ -17,6 +17,8 @@ class NoSettings : public SettingsStore {
 public:
     void SCFG() override {}
     void RCFG() override {}
+    void keep_message_id() override {}
+    void write_back_message_ids() override {}
     Settings values;
 
 protected:

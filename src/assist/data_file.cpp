@@ -42,6 +42,7 @@ Settings DataFile::start_values() {
     s.POP_port = QStringLiteral("110");
     s.POP_maxsize = QStringLiteral("50");
     s.SMTP_port = QStringLiteral("25");
+    s.SMTP_per_connection = QStringLiteral("50");
     for (QString Settings::*f :
          {&Settings::import_length, &Settings::import_header, &Settings::import_footer,
           &Settings::import_itemidx, &Settings::import_priceidx, &Settings::import_urlidx,
@@ -58,12 +59,16 @@ Settings DataFile::start_values() {
     return s;
 }
 
+QString DataFile::loaded_path() const {
+    return core_.home.file(resolve_in_home(core_.home, settings_.adf_file));
+}
+
 void DataFile::RCFG() {
     Settings& s = settings_;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     codec_.set_reading_file(s.adf_file);
     // A file read again unchanged keeps its parsed form.
-    const QString path = core_.home.file(resolve_in_home(core_.home, s.adf_file));
+    const QString path = loaded_path();
     const FileStamp stamp = file_stamp(path);
     if (path != parsed_path_ || !(stamp == parsed_stamp_) || !stamp.exists) {
         parsed_.load(path);
@@ -93,6 +98,7 @@ void DataFile::RCFG() {
     if (counter_only) {
         for (const SettingsKey& k : SettingsKey::table())
             if (std::string_view(k.key) == "Ctr3") codec_.read_key(ini, k);
+        s.file_val = ids_.read_back(path, s.file_val);
     }
 
     if (!unchanged) {
@@ -120,7 +126,10 @@ void DataFile::RCFG() {
             core_.ui->show_message(UiPort::Box::Info, QStringLiteral("Comm mode set to: Dialup"));
     }
 
-    if (!unchanged) codec_.read_section(ini, "SP");
+    if (!unchanged) {
+        codec_.read_section(ini, "SP");
+        s.file_val = ids_.read_back(path, s.file_val);
+    }
     if (!s.support_smsfile.isEmpty()) {
         QStringList lines;
         if (read_lines(s.support_smsfile, lines)) {
@@ -167,6 +176,8 @@ bool DataFile::rename_files(const QString& target) {
         return false;
     };
     const QString old_adf = core_.home.file(resolve_in_home(core_.home, s.adf_file));
+    file_changed(old_adf);
+    file_changed(core_.home.file(target));
     if (!QFile::rename(old_adf, core_.home.file(target)))
         return fail(QStringLiteral("Warning - could not rename the Assistant`s adf file [") +
                     s.adf_file + QStringLiteral(" to ") + target + u']');
@@ -174,6 +185,8 @@ bool DataFile::rename_files(const QString& target) {
     for (const char* ext : {".wad", ".wks"}) {
         const QString from =
             core_.home.file(resolve_in_home(core_.home, old_base + QLatin1String(ext)));
+        file_changed(from);
+        file_changed(core_.home.file(new_base + QLatin1String(ext)));
         if (QFileInfo::exists(from) &&
             !QFile::rename(from, core_.home.file(new_base + QLatin1String(ext))))
             return fail(
@@ -191,6 +204,14 @@ bool DataFile::rename_files(const QString& target) {
 }
 
 void DataFile::SCFG() {
+    if (!write_file()) return;
+    roster_lists_.GAL();
+    core_.trace(QStringLiteral("SCFG --> RCFG"));
+    RCFG();
+    core_.trace(QStringLiteral("SCFG <-- RCFG"));
+}
+
+bool DataFile::write_file() {
     Settings& s = settings_;
     if (s.adf_file.isEmpty()) s.adf_file = kMainAdf;
     if (!is_main_adf(s) && !name_is_safe(s.agent_name)) {
@@ -201,19 +222,22 @@ void DataFile::SCFG() {
         core_.ui->show_message(UiPort::Box::Warning, line);
         core_.warn(line);
         core_.trace(line);
-        return;
+        return false;
     }
     const QString target = target_adf(s);
     if (!is_main_adf(s) && target.compare(s.adf_file, Qt::CaseInsensitive) != 0 &&
         !rename_files(target))
-        return;
+        return false;
     // A name that differs only in case is the same Assistant: its files take the written name.
     for (const QString& ext :
          {QStringLiteral(".adf"), QStringLiteral(".wad"), QStringLiteral(".wks")}) {
         if (is_main_adf(s)) break;
         const QString want = target.left(target.size() - 4) + ext;
         const QString have = resolve_in_home(core_.home, want);
-        if (have != want) QFile::rename(core_.home.file(have), core_.home.file(want));
+        if (have == want) continue;
+        QFile::rename(core_.home.file(have), core_.home.file(want));
+        file_changed(core_.home.file(have));
+        file_changed(core_.home.file(want));
     }
 
     const QString path = core_.home.file(target);
@@ -225,12 +249,25 @@ void DataFile::SCFG() {
         if (roster_.main_mode && is_main_adf(s)) clones_.take_main_account_copy();
         if (roster_.sub_loaded) s.ctrl_agentmonitor = s.AgentEnabled;
 
-        IniFile ini;
-        ini.load(path);
+        QList<IniFile::Entry> image;
+        image.reserve(qsizetype(SettingsKey::table().size()));
         for (const SettingsKey& k : SettingsKey::table())
             if (std::string_view(k.section) != "Aset" || roster_.sub_loaded)
-                codec_.write_key(ini, k);
+                codec_.write_key(image, k);
+        for (IniFile::Entry& e : image)
+            if (e.key == QLatin1String("Ctr3")) e.value = ids_.to_write(path, e.value);
+        // The lines this program does not write are kept; the file read last is still in
+        // memory unless it changed since.
+        IniFile ini;
+        if (path == parsed_path_ && parsed_stamp_.exists && file_stamp(path) == parsed_stamp_)
+            ini = parsed_;
+        else
+            ini.load(path);
+        ini.set_all(image);
         ini.save_keeping_previous(path);
+        parsed_ = std::move(ini);
+        parsed_path_ = path;
+        parsed_stamp_ = file_stamp(path);
         if (codec_.clear_password_read) {
             // The kept previous version still holds the passwords in clear: it must not stay.
             QFile::remove(path + u'~');
@@ -244,12 +281,56 @@ void DataFile::SCFG() {
             QStringLiteral("Error: Could not save the settings to [%1]: %2 [SCFG_e1]")
                 .arg(e.path(), QString::fromUtf8(e.what()));
         core_.handled_failure(line, line, line);
+        return false;
+    }
+    return true;
+}
+
+void DataFile::keep_message_id() {
+    const Settings& s = settings_;
+    const QString path = core_.home.file(target_adf(s));
+    if (!ids_.take(path, s.file_val.trimmed().toInt())) return;
+    // The block is only reserved once the file holds its top.
+    if (!write_file()) {
+        ids_.drop(path);
         return;
     }
     roster_lists_.GAL();
     core_.trace(QStringLiteral("SCFG --> RCFG"));
     RCFG();
     core_.trace(QStringLiteral("SCFG <-- RCFG"));
+}
+
+void DataFile::write_back_message_ids() {
+    const QHash<QString, MessageIdBlocks::Block> blocks = ids_.take_all();
+    for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it) {
+        const QString& path = it.key();
+        const QString top = QString::number(it->top);
+        IniFile ini;
+        if (path == parsed_path_ && parsed_stamp_.exists && file_stamp(path) == parsed_stamp_)
+            ini = parsed_;
+        else if (!ini.load(path))
+            continue;
+        // A counter changed outside since is left as it stands.
+        if (it->last >= it->top || ini.get(QStringLiteral("SP"), QStringLiteral("Ctr3")) != top)
+            continue;
+        ini.set(QStringLiteral("SP"), QStringLiteral("Ctr3"), QString::number(it->last));
+        try {
+            ini.save_keeping_previous(path);
+        } catch (const FileError& e) {
+            // The file keeps the block's top: the IDs below it are skipped, never reused.
+            const QString line =
+                QStringLiteral("Warning: Could not write the last message ID to [%1]: %2 [SCFG_e4]")
+                    .arg(e.path(), QString::fromUtf8(e.what()));
+            core_.warn(line);
+            core_.trace(line);
+            continue;
+        }
+        if (path == parsed_path_) {
+            parsed_ = std::move(ini);
+            parsed_stamp_ = file_stamp(path);
+        }
+    }
 }
 
 } // namespace orv

@@ -4,6 +4,7 @@
 
 #include "assist/clone_mapping.h"
 #include "assist/data_file_names.h"
+#include "assist/message_id_blocks.h"
 #include "assist/roster_state.h"
 #include "assist/settings_keys.h"
 #include "assist/watch_lists.h"
@@ -27,6 +28,9 @@ public:
     // Saves the settings into the loaded Assistant's data file (renaming its files when the
     // Assistant was renamed), rebuilds the roster and reads the file back.
     void SCFG() override;
+    // Saves only when the ID is the first of a new block.
+    void keep_message_id() override;
+    void write_back_message_ids() override;
 
     // The settings a new installation starts from.
     static Settings start_values();
@@ -39,6 +43,9 @@ protected:
 
 private:
     bool rename_files(const QString& target);
+    // SCFG's writing part: false when nothing was written.
+    bool write_file();
+    QString loaded_path() const;
 
     Settings& settings_;
     Core& core_;
@@ -61,6 +68,7 @@ private:
     };
     ReadInputs last_inputs_;
     Settings last_result_;
+    MessageIdBlocks ids_;
 };
 
 } // namespace orv

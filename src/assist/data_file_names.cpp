@@ -25,7 +25,7 @@ bool name_is_safe(const QString& name) {
 }
 
 QString resolve_in_home(const DataHome& home, const QString& name) {
-    if (name.isEmpty() || QFileInfo::exists(home.file(name))) return name;
+    if (name.isEmpty() || file_stamp(home.file(name)).exists) return name;
     const QStringList all = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& f : all)
         if (f.compare(name, Qt::CaseInsensitive) == 0) return f;

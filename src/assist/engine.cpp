@@ -51,11 +51,22 @@ QString Engine::installation_id(const DataHome& home) {
 }
 
 QByteArray Engine::file_passphrase() {
-    QFile f(SecretStore::default_key_dir() + QStringLiteral("/file-passphrase"));
+    const QString path = SecretStore::default_key_dir() + QStringLiteral("/file-passphrase");
+    // Asked for every CmdMsg's tasks: read again only when the file changed.
+    static QString read_path;
+    static FileStamp read_stamp;
+    static QByteArray read_value;
+    const FileStamp stamp = file_stamp(path);
+    if (!stamp.exists) return {};
+    if (path == read_path && stamp == read_stamp) return read_value;
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray p = f.readAll();
     while (p.endsWith('\n') || p.endsWith('\r'))
         p.chop(1);
+    read_path = path;
+    read_stamp = stamp;
+    read_value = p;
     return p;
 }
 
@@ -223,6 +234,7 @@ void Engine::shutdown() {
     }
     cycle.conntimer.stop();
     mail.close_connections();
+    core.store.write_back_message_ids();
     core.trace(QStringLiteral("orvane [end]"));
     core.logs.write_all();
 }
@@ -235,6 +247,8 @@ QString Engine::mail_pass_once() {
 
 TryResult Engine::try_message(const QString& text) {
     const Decoder::TestResult r = decoder.test(text);
+    // One test is a pass of its own: the data file holds the ID it took.
+    core.store.write_back_message_ids();
     return TryResult{r.reply, r.status, r.errors};
 }
 

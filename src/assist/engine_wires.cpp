@@ -15,6 +15,14 @@ void SettingsWire::RCFG() {
     engine_.data_file.RCFG();
 }
 
+void SettingsWire::keep_message_id() {
+    engine_.data_file.keep_message_id();
+}
+
+void SettingsWire::write_back_message_ids() {
+    engine_.data_file.write_back_message_ids();
+}
+
 Settings& SettingsWire::writable() {
     return engine_.settings;
 }

@@ -24,6 +24,8 @@ public:
     void SCFG() override;
     // Reads the settings through the data file.
     void RCFG() override;
+    void keep_message_id() override;
+    void write_back_message_ids() override;
 
 protected:
     // The engine's settings, which the data file fills.

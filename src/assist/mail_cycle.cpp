@@ -159,6 +159,9 @@ void MailCycle::DMT() {
         bool& flag;
         ~Release() { flag = false; }
     } release{in_pass_};
+    // The home is looked at for outside changes once in a pass; a change made between passes
+    // is seen by the next.
+    const PassLook look;
 
     core_.trace(QStringLiteral("DMT [Begin]"));
     emit core_.window.pass_started();
@@ -218,6 +221,8 @@ void MailCycle::DMT() {
         core_.trace(QStringLiteral("DMT <-- HMT [") + s.agent_name + u']');
     }
     if (stop_requested) core_.trace(QStringLiteral("DMT [exit] (the program is ending)"));
+    // Before the main Assistant is read again, so it reads the ID it goes on from.
+    core_.store.write_back_message_ids();
 
     core_.trace(QStringLiteral("DMT cond3 --> CA [main reset]"));
     roster_.CAGT(-1);

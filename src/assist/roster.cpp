@@ -26,6 +26,7 @@ Roster::Roster(Core& core, RosterState& state, DataFile& data, Labels& labels, T
 void Roster::files_under(const QString& dir, QStringList& out, int depth) const {
     if (depth > 32) return; // a folder loop made by links
     const FileStamp stamp = file_stamp(dir);
+    folders_looked_.append({dir, stamp});
     FolderLook& look = folders_[dir];
     if (!(look.stamp == stamp) || !stamp.exists) {
         look = FolderLook{stamp, {}, {}};
@@ -46,21 +47,39 @@ void Roster::files_under(const QString& dir, QStringList& out, int depth) const 
         files_under(sub, out, depth + 1);
 }
 
+QStringList Roster::data_files_looked_at() {
+    QStringList out = data_files();
+    looked_ = folders_looked_;
+    return out;
+}
+
 QStringList Roster::data_files() const {
+    folders_looked_.clear();
     QStringList out;
     files_under(QDir::cleanPath(core_.home.path()), out, 0);
     return out;
 }
 
+bool Roster::looks_unchanged() const {
+    if (looked_.isEmpty()) return false;
+    for (const auto& [path, stamp] : looked_)
+        if (!(file_stamp(path) == stamp)) return false;
+    return true;
+}
+
 void Roster::GAL() {
+    // Rebuilt for every CmdMsg: the same folders and files give the same lists.
+    if (looks_unchanged()) return;
+    const QStringList files = data_files_looked_at();
     st_.Agentnames_list.clear();
     st_.Agentcodes_list.clear();
     st_.Agentenabled_list.clear();
     st_.Agentadfs_list.clear();
     st_.Agentmasters_list.clear();
     st_.agentclones_list.clear();
-    for (const QString& path : data_files()) {
+    for (const QString& path : files) {
         const FileStamp stamp = file_stamp(path);
+        looked_.append({path, stamp});
         FileLook& look = files_[path];
         if (!(look.stamp == stamp)) {
             IniFile ini;
@@ -296,6 +315,7 @@ void Roster::delete_selected() {
             core_.home.file(resolve_in_home(core_.home, name + QStringLiteral(".adf")));
         QFile::remove(adf);
         QFile::remove(adf + u'~'); // its previous version goes with it
+        file_changed(adf);
     }
     GAL();
     edit_main(false);

@@ -51,6 +51,8 @@ private:
         QString name, code, clone, enabled;
     };
     void files_under(const QString& dir, QStringList& out, int depth) const;
+    QStringList data_files_looked_at();
+    bool looks_unchanged() const;
 
     bool ask_save_first(const QString& tag);
 
@@ -61,7 +63,11 @@ private:
     Tasks& tasks_;
     int pinned_random_part_ = 0; // 0: drawn at random
     mutable QHash<QString, FolderLook> folders_;
+    mutable QList<std::pair<QString, FileStamp>> folders_looked_;
     QHash<QString, FileLook> files_;
+    // Every folder and file the last rebuild looked at, with what it found: the lists stand
+    // while none of them changed.
+    QList<std::pair<QString, FileStamp>> looked_;
 };
 
 } // namespace orv

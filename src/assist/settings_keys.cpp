@@ -208,6 +208,7 @@ const std::vector<SettingsKey>& SettingsKey::table() {
         X("Smtp", "SMTPPassword", Special::Password, &S::SMTP_password),
         X("Smtp", "SMTPtype", Special::AuthType),
         X("Smtp", "SMTPSecurity", Special::Security, &S::SMTP_security),
+        T("Smtp", "RepliesPerConnection", Enc::Number, &S::SMTP_per_connection, "50"),
         X("Conn", "Connection", Special::Connection),
         B("Conn", "isDSL", &S::Server_DSL),
         B("Aset", "Enabled", &S::AgentEnabled),
@@ -426,10 +427,10 @@ void SettingsKeyCodec::read_section(const IniFile& ini, const char* section) {
         read_key(ini, *k);
 }
 
-void SettingsKeyCodec::write_key(IniFile& ini, const Key& k) {
+void SettingsKeyCodec::write_key(QList<IniFile::Entry>& out, const Key& k) {
     const Settings& s = core_.settings;
     const QString sec = QLatin1String(k.section), key = QLatin1String(k.key);
-    auto put = [&](const QString& v) { ini.set(sec, key, v); };
+    auto put = [&](const QString& v) { out.append(IniFile::Entry{sec, key, v}); };
     if (k.enc == Enc::Switch) {
         put(s.*k.flag ? QStringLiteral("true") : QStringLiteral("false"));
         return;

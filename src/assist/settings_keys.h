@@ -71,7 +71,8 @@ public:
     void read_key(const IniFile& ini, const SettingsKey& k);
     // Every key of the section, in table order.
     void read_section(const IniFile& ini, const char* section);
-    void write_key(IniFile& ini, const SettingsKey& k);
+    // The key's line as a save writes it; nothing for a password that cannot be protected.
+    void write_key(QList<IniFile::Entry>& out, const SettingsKey& k);
     // The [RCFG_e1] warning: a value that cannot be read, and the default used instead.
     void bad_value(const SettingsKey& k, const QString& value);
 

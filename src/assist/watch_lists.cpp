@@ -34,7 +34,7 @@ void WatchLists::read() {
             *list = lines;
         } else {
             list->clear();
-            if (QFileInfo::exists(core_.home.file(file))) {
+            if (file_stamp(core_.home.file(file)).exists) {
                 const QString line =
                     QStringLiteral("Warning: Could not read the watch list [%1] [RCFG_e2]")
                         .arg(file);

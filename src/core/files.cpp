@@ -43,6 +43,7 @@ void write_text(const QString& path, const QString& text) {
     }
     if (!existed) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.commit()) throw FileError(path, f.errorString());
+    file_changed(path);
 }
 
 void remember_written(const QString& path, const QString& text);
@@ -81,6 +82,7 @@ void write_lines(const QString& path, const QStringList& lines) {
     }
     if (!existed) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.commit()) throw FileError(path, f.errorString());
+    file_changed(path);
     forget_cached(path);
 }
 
@@ -125,10 +127,23 @@ void write_lines_keeping_previous(const QString& path, const QStringList& lines)
     const bool holding = have_target && ::link(target.constData(), held.constData()) == 0;
     if (::rename(spare.constData(), target.constData()) != 0) failed(-1);
     if (holding) ::rename(held.constData(), spare.constData());
+    file_changed(path);
+    file_changed(path + u'~');
     remember_written(path, text);
 }
 
-FileStamp file_stamp(const QString& path) {
+namespace {
+
+struct PassMemo {
+    int depth = 0;
+    QHash<QString, FileStamp> seen;
+};
+PassMemo& pass_memo() {
+    static PassMemo m;
+    return m;
+}
+
+FileStamp stat_now(const QString& path) {
     struct stat st {};
     FileStamp s;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
@@ -138,6 +153,40 @@ FileStamp file_stamp(const QString& path) {
     s.size = st.st_size;
     s.inode = st.st_ino;
     return s;
+}
+
+} // namespace
+
+FileStamp file_stamp(const QString& path) {
+    PassMemo& m = pass_memo();
+    if (m.depth == 0) return stat_now(path);
+    if (const auto it = m.seen.constFind(path); it != m.seen.constEnd()) return *it;
+    const FileStamp s = stat_now(path);
+    m.seen.insert(path, s);
+    return s;
+}
+
+PassLook::PassLook() {
+    if (pass_memo().depth++ == 0) pass_memo().seen.clear();
+}
+
+PassLook::~PassLook() {
+    if (--pass_memo().depth == 0) pass_memo().seen.clear();
+}
+
+void file_changed(const QString& path) {
+    PassMemo& m = pass_memo();
+    if (m.depth == 0) return;
+    // Folders are looked at with and without their last slash.
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    m.seen.remove(p);
+    m.seen.remove(p + u'/');
+    const qsizetype cut = p.lastIndexOf(u'/');
+    if (cut < 0) return;
+    m.seen.remove(p.left(cut));
+    m.seen.remove(p.left(cut + 1));
 }
 
 namespace {

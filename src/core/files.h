@@ -56,6 +56,20 @@ struct FileStamp {
 };
 FileStamp file_stamp(const QString& path);
 
+// While one stands (a mail pass), each file is looked at for outside changes once: its stamp,
+// and a read through read_lines, come from that first look until the pass ends. What the
+// program writes through these helpers is looked at again; a change it makes otherwise says so
+// with file_changed. Outside a pass every look goes to the disk.
+class PassLook {
+public:
+    PassLook();
+    ~PassLook();
+    PassLook(const PassLook&) = delete;
+    PassLook& operator=(const PassLook&) = delete;
+};
+// The program changed the file or folder at `path`: it and its folder are looked at again.
+void file_changed(const QString& path);
+
 // The folder all data lives in; `path()` ends in "/".
 class DataHome {
 public:

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -20,6 +22,17 @@ std::optional<QStringView> section_name(QStringView line) {
 QStringView key_of(QStringView line) {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QStringView() : line.left(eq).trimmed();
+}
+
+QString key_line(const QString& key, const QString& value) {
+    // A line break in a value would start a new line of the file: keep values on one line.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    // Reading drops blanks and one pair of quotes around a value: a value that has either keeps
+    // them inside one more pair, which reading takes off again.
+    if (v != v.trimmed() || (v.size() >= 2 && v.front() == u'"' && v.back() == u'"'))
+        v = u'"' + v + u'"';
+    return key + u'=' + v;
 }
 
 } // namespace
@@ -96,14 +109,7 @@ std::optional<QString> IniFile::get_id(const QString& id) const {
 
 void IniFile::set(const QString& section, const QString& key, const QString& value) {
     index_.clear();
-    // A line break in a value would start a new line of the file: keep values on one line.
-    QString v = value;
-    v.replace(u'\r', u' ').replace(u'\n', u' ');
-    // Reading drops blanks and one pair of quotes around a value: a value that has either keeps
-    // them inside one more pair, which reading takes off again.
-    if (v != v.trimmed() || (v.size() >= 2 && v.front() == u'"' && v.back() == u'"'))
-        v = u'"' + v + u'"';
-    const QString line = key + u'=' + v;
+    const QString line = key_line(key, value);
     qsizetype h = find_section(section);
     if (h < 0) {
         lines_.append(u'[' + section + u']');
@@ -122,6 +128,81 @@ void IniFile::set(const QString& section, const QString& key, const QString& val
         last_entry = i;
     }
     lines_.insert(last_entry + 1, line);
+}
+
+void IniFile::set_all(const QList<Entry>& entries) {
+    index_.clear();
+    // The writes by section, sections and keys in the order of their first write; a key
+    // written twice keeps its place and takes the last line.
+    struct Group {
+        QString section;
+        QStringList order; // keys in lower case
+        QHash<QString, QString> line_of;
+        QSet<QString> placed;
+        qsizetype header = -1, last_entry = -1;
+    };
+    std::vector<Group> groups;
+    QHash<QString, size_t> group_of;
+    for (const Entry& e : entries) {
+        const QString sec = e.section.toLower();
+        auto it = group_of.constFind(sec);
+        if (it == group_of.constEnd()) {
+            it = group_of.insert(sec, groups.size());
+            groups.push_back(Group{e.section, {}, {}, {}});
+        }
+        Group& g = groups[*it];
+        const QString k = e.key.toLower();
+        if (!g.line_of.contains(k)) g.order << k;
+        g.line_of.insert(k, key_line(e.key, e.value));
+    }
+
+    // Only the first section of a name is written to, as set() finds it first.
+    QSet<QString> seen;
+    Group* current = nullptr;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (const auto name = section_name(lines_[i])) {
+            current = nullptr;
+            const QString sec = name->toString().toLower();
+            if (seen.contains(sec)) continue;
+            seen.insert(sec);
+            if (const auto it = group_of.constFind(sec); it != group_of.constEnd()) {
+                current = &groups[*it];
+                current->header = current->last_entry = i;
+            }
+            continue;
+        }
+        if (!current) continue;
+        const QStringView k = key_of(lines_[i]);
+        if (k.isEmpty()) continue;
+        current->last_entry = i;
+        const QString key = k.toString().toLower();
+        if (current->placed.contains(key)) continue;
+        if (const auto it = current->line_of.constFind(key); it != current->line_of.constEnd()) {
+            lines_[i] = *it;
+            current->placed.insert(key);
+        }
+    }
+
+    // New keys go after the last entry of their section, new sections to the end.
+    QHash<qsizetype, const Group*> after;
+    for (const Group& g : groups)
+        if (g.header >= 0) after.insert(g.last_entry, &g);
+    QStringList out;
+    out.reserve(lines_.size() + entries.size() + qsizetype(groups.size()));
+    const auto add_new = [&out](const Group& g) {
+        for (const QString& k : g.order)
+            if (!g.placed.contains(k)) out << g.line_of.value(k);
+    };
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        out << lines_[i];
+        if (const auto it = after.constFind(i); it != after.constEnd()) add_new(**it);
+    }
+    for (const Group& g : groups) {
+        if (g.header >= 0) continue;
+        out << u'[' + g.section + u']';
+        add_new(g);
+    }
+    lines_ = std::move(out);
 }
 
 } // namespace orv

@@ -32,6 +32,12 @@ public:
     }
     // Writes the value so that get() gives it back as it is.
     void set(const QString& section, const QString& key, const QString& value);
+    struct Entry {
+        QString section, key, value;
+    };
+    // The same lines as set() for each entry in turn, in one walk over the file: a whole
+    // settings image costs a pass over the lines rather than a pass per key.
+    void set_all(const QList<Entry>& entries);
     bool has_section(const QString& section) const { return find_section(section) >= 0; }
     // The section a "[name]" line opens, as the reader takes it; nullopt for any other line.
     static std::optional<QString> section_of(const QString& line);

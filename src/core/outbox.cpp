@@ -28,7 +28,9 @@ int Outbox::GNID() {
                                         .toStdString());
     const int next = current + 1;
     core_.store.change([next](Settings& s) { s.file_val = QString::number(next); });
-    core_.save_settings(QStringLiteral("GNID"));
+    core_.trace(QStringLiteral("GNID --> SCFG"));
+    core_.store.keep_message_id();
+    core_.trace(QStringLiteral("GNID <-- SCFG"));
     return next;
 }
 

@@ -160,6 +160,7 @@ bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& p
             out.close();
             out.remove(); // half a task must not be taken for the task
         }
+        file_changed(destination);
         return ok;
     }
     // The previous file stays whole until the new one is complete: a full disk or a failed read
@@ -175,6 +176,7 @@ bool crypt_stream(QIODevice& in, const QString& destination, const QByteArray& p
     if (!out.commit())
         return fail(error,
                     QStringLiteral("Cannot write %1: %2").arg(destination, out.errorString()));
+    file_changed(destination);
     return true;
 }
 

@@ -97,7 +97,8 @@ struct Settings {
     // Messages larger than this many megabytes are not fetched: the owner is told instead.
     QString POP_maxsize = QStringLiteral("50");
     QString SMTP_host, SMTP_port, SMTP_userID, SMTP_password;
-    int SMTP_AuthType = 0; // 0 "None", 1 "Simple Login"
+    QString SMTP_per_connection = QStringLiteral("50"); // replies one SMTP session carries at most
+    int SMTP_AuthType = 0;                              // 0 "None", 1 "Simple Login"
     // "None", "STARTTLS" or "SSL/TLS" for each server
     QString POP_security = QStringLiteral("STARTTLS"), SMTP_security = QStringLiteral("STARTTLS");
     int Server_connect = -1; // chosen dial-up entry, -1 none
@@ -128,6 +129,11 @@ public:
     virtual void SCFG() = 0;
     // Reads the loaded Assistant's data file into the settings.
     virtual void RCFG() = 0;
+    // The message ID just put into `file_val` survives a kill: saved at once, or covered by a
+    // block of IDs the data file already holds.
+    virtual void keep_message_id() = 0;
+    // The end of a pass: the data files get the last ID used in place of a block's top.
+    virtual void write_back_message_ids() = 0;
     // A change the program makes on its own (a number taken, checking turned off after a
     // failure, an owner's command by mail), made at once whether or not a pass runs. `change`
     // is called with the settings. Nothing is saved: the caller saves when the change asks it.

@@ -47,7 +47,7 @@ Resource locate_resource(Core& core, const QString& kind, const QString& name) {
         r.locked = true;
         return r;
     }
-    r.locked = QFile::exists(dir + kLockMarker);
+    r.locked = file_stamp(dir + kLockMarker).exists;
     return r;
 }
 

@@ -24,12 +24,47 @@ void Delivery::master_log(const QString& label, const QString& phrase, const QSt
 // SMTP setup and connect. A failure leaves the connection closed.
 MailResult Delivery::smtp_connect() {
     const Settings& s = core_.settings;
-    if (ctx_.connections.smtp().connected()) return MailResult::success({});
+    SmtpClient& smtp = ctx_.connections.smtp();
     const MailServer server = resolve_server(mail_account(s, AccountOf::Smtp));
-    const MailResult r = ctx_.connections.smtp().connect(
-        server, s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None);
-    if (!r.ok()) core_.logs.dial_text.add(r.error);
+    const SmtpAuth auth = s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None;
+    if (smtp.connected()) {
+        // The session goes on only for the same server and login, from a clean slate.
+        const MailServer& was = session_server_;
+        const bool same = was.host == server.host && was.port == server.port &&
+                          was.user == server.user && was.password == server.password &&
+                          was.security == server.security && session_auth_ == auth;
+        // Within one reply's step the session simply goes on.
+        if (same && (!between_replies_ || smtp.reset().ok())) {
+            between_replies_ = false;
+            return MailResult::success({});
+        }
+        end_session();
+    }
+    const MailResult r = smtp.connect(server, auth);
+    if (!r.ok()) {
+        core_.logs.dial_text.add(r.error);
+        return r;
+    }
+    session_server_ = server;
+    session_auth_ = auth;
+    session_replies_ = 0;
+    between_replies_ = false;
     return r;
+}
+
+void Delivery::end_reply(bool clean) {
+    const int most = qMax(1, core_.settings.SMTP_per_connection.trimmed().toInt());
+    if (clean && ctx_.connections.smtp().connected() && ++session_replies_ < most) {
+        between_replies_ = true;
+        return;
+    }
+    end_session();
+}
+
+void Delivery::end_session() {
+    SmtpClient& smtp = ctx_.connections.smtp();
+    if (smtp.connected()) smtp.quit();
+    smtp.close();
 }
 
 namespace {
@@ -428,6 +463,7 @@ void Delivery::send_status_message(const OutMsg& m) {
         compose(u'<' + s.agent_name + QStringLiteral("> Message Sent to ") + m.msgto, m.msgfrom, to)
             .mail;
     status.set_header("Auto-Submitted", QStringLiteral("auto-replied"));
+    end_session();
     if (!smtp_connect().ok()) {
         ctx_.fail(core_, QStringLiteral("SStat1"),
                   QStringLiteral("An attempt to connect to SMTP server has failed - please check "
@@ -464,6 +500,7 @@ void Delivery::deliver_sms(const OutMsg& m, int index) {
     const QString subject = expand_gateway_format(Gateway::Sms, m.sms_text, m.sms_to);
     OutgoingMessage sms = compose(subject, m.msgfrom, s.sms_gateway).mail;
     if (subject == QLatin1String("error")) return;
+    end_session();
     if (!smtp_connect().ok()) {
         // Reported and left: the reply itself went out, and the pass must go on to commit it.
         ctx_.fail(core_, QStringLiteral("SMS1"),

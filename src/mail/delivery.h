@@ -95,6 +95,13 @@ public:
     MailResult send_mail(OutgoingMessage& mail, const QString& note) override;
     // Start-up: both gateways tested with the number "statustest".
     void test_gateways();
+    // A reply's step is done with the connection. It stays open for the next reply (which
+    // begins with RSET) while the reply went through without a refusal and the session has
+    // carried fewer replies than the setting allows; otherwise QUIT.
+    void end_reply(bool clean);
+    // QUIT and close, if a session is open: before mail that goes over a connection of its
+    // own, and at the end of the send phase.
+    void end_session();
 
 private:
     // SMTP setup and connect; a failure leaves the connection closed and is in the server log.
@@ -119,6 +126,11 @@ private:
     MailContext& ctx_;
     MailEvents& events_;
     GatewayState gateways_;
+    // The session open now: the server and login it was made for, and the replies it carried.
+    MailServer session_server_;
+    SmtpAuth session_auth_ = SmtpAuth::None;
+    int session_replies_ = 0;
+    bool between_replies_ = false; // the next use begins with RSET
 };
 
 } // namespace orv

@@ -2,6 +2,8 @@
 
 #include "mail/mime_pieces.h"
 
+#include "core/files.h"
+
 #include <QSaveFile>
 
 namespace orv {
@@ -30,7 +32,9 @@ bool MailPart::save_to(const QString& path) const {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) return false;
+    file_changed(path);
+    return true;
 }
 
 QList<MailAddress> parse_addresses(const QString& text) {

@@ -104,6 +104,8 @@ void MessagePass::process_outbox() {
         outbox_.save_entry(id);
         c.trace(tag + QStringLiteral("end sendmail"));
     }
+    // Replies share a session within this send phase only, never the next mailbox's.
+    rules_.end_sending();
     if (ctx_.connections.pop().connected()) {
         const MailResult r = ctx_.connections.pop().quit();
         if (!r.ok() && r.status != MailStatus::NotConnected) {

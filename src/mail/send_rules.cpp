@@ -522,11 +522,12 @@ void SendRules::send_rules(OutboxId id) {
             }
         }
     } catch (...) {
-        ctx_.connections.smtp().quit();
+        delivery_.end_session();
         throw;
     }
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    // After a refusal or a failure the next reply starts on a new connection.
+    delivery_.end_reply(sent == Delivery::Sent::Yes && draft.unusable.isEmpty() &&
+                        ctx_.connections.smtp().refused().isEmpty());
 
     c.trace(QStringLiteral("sendmail --> ? send_status"));
     // Neither goes out for a reply that waits for the next pass: the status message would report

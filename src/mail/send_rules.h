@@ -28,6 +28,8 @@ public:
     // failures are reported by delivery. A port that is not a number throws
     // std::invalid_argument.
     void send_rules(OutboxId id);
+    // The send phase is over: the SMTP session that carried its replies ends.
+    void end_sending() { delivery_.end_session(); }
 
 private:
     // The working data of one send step, made afresh for each.

@@ -102,6 +102,9 @@ public:
     // step too; BadArgument for an address that is not usable; the connection's failures.
     MailResult try_sender(const QString& from, const QString& to);
 
+    // Between two messages of one session: RSET. Rejected when the server refuses it; the
+    // connection's failures.
+    MailResult reset();
     // QUIT, then close. NotConnected when there is no connection.
     MailResult quit();
     void close();
@@ -133,7 +136,6 @@ private:
     MailResult exchange(const QByteArray& line, const QString& record, Reply& reply);
     MailResult greet();
     MailResult authenticate(const MailServer& server);
-    MailResult reset();
     // For a broken conversation: closes at once.
     MailResult fail_closed(MailResult result);
     // For a refusal while the server still answers: QUIT, then close.

@@ -3,6 +3,7 @@
 #include "../test_engine.h"
 
 #include "core/clock.h"
+#include "core/ini.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +113,34 @@ TEST_F(EngineTest, ExitTellsWhatWaitsAndAsksOnlyForWhatWouldBeLost) {
                                                  "not be saved to disk and will be lost. Do you "
                                                  "want to continue? -> no");
     EXPECT_FALSE(engine.core.flags.closing);
+}
+
+// The home is looked at once a pass: the Assistant's code changed in its file between passes
+// holds at the next pass, and a save the program makes in a pass holds at once.
+TEST_F(EngineTest, ChangesBetweenPassesAndTheProgramsOwnSavesAreSeen) {
+    Settings& s = engine.settings;
+    s.agent_name = "Sally";
+    s.agent_code = "1234";
+    s.me_name = "Jane Doe";
+    engine.data_file.SCFG();
+    const auto status = [&](const QString& code) {
+        return engine.try_message("Sally\n" + code + "\nmsg hello, Jane\nend\n").status;
+    };
+    {
+        const PassLook pass;
+        EXPECT_EQ(status("1234"), "send");
+        engine.data_file.change([](Settings& changed) { changed.agent_code = "9999"; });
+        engine.data_file.SCFG();
+        EXPECT_EQ(status("9999"), "send");
+        EXPECT_NE(status("1234"), "send");
+    }
+    IniFile ini;
+    ini.load(file("0A5.adf"));
+    ini.set("SYS", "agentcode", "5555");
+    ini.save(file("0A5.adf"));
+    const PassLook next;
+    EXPECT_EQ(status("5555"), "send");
+    EXPECT_NE(status("9999"), "send");
 }
 
 TEST_F(EngineTest, SavingOnCloseStoresPositionSettingsAndMasterLog) {

@@ -1,6 +1,7 @@
 // One pass over three Assistants on real Dovecot mailboxes and aiosmtpd: the main Assistant, a
 // clone answered from the main mailbox, and a master with a mailbox and servers of its own.
 #include "../mail/mail_fixture.h"
+#include "core/ini.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,12 @@ TEST_F(ThreeAssistantsTest, EachCmdMsgIsAnsweredWithItsOwnAssistantsTextsAndServ
     // A CmdMsg for Bob in the main mailbox is not his: only his own pass serves him.
     ASSERT_TRUE(pop.deliver("sally", cmdmsg("Bob", "4321", "eve@four.example")));
 
+    const auto counter_in = [&](const char* file) {
+        IniFile ini;
+        ini.load(home.engine->core.home.file(file));
+        return ini.value("SP", "Ctr3").toInt();
+    };
+    const int main_before = counter_in("0A5.adf");
     EXPECT_EQ(home.engine->mail_pass_once(), QString());
 
     QHash<QString, SmtpMessage> main_by_to;
@@ -105,6 +112,10 @@ TEST_F(ThreeAssistantsTest, EachCmdMsgIsAnsweredWithItsOwnAssistantsTextsAndServ
     EXPECT_TRUE(home.trace().contains("DMT --> HMT [Bob]"));
     // The pass ends with the main Assistant loaded again.
     EXPECT_EQ(home.settings().agent_name, "Sally");
+    // Each data file holds the last message ID its Assistant gave, not a reserved block's top.
+    EXPECT_EQ(counter_in("0A5.adf"), main_before + 1);
+    EXPECT_EQ(counter_in("bob.adf"), 2);
+    EXPECT_EQ(counter_in("dana.adf"), 2);
 }
 
 } // namespace

@@ -139,3 +139,40 @@ TEST(DataHomeEnsure, EveryFolderOfTheProgramIsPrivateAlsoInAnExistingHome) {
 }
 
 } // namespace
+
+// In a pass a file is looked at once: a change from outside waits for the next pass, what the
+// program writes itself is seen at once, its folder too.
+TEST(PassLook, EachFileIsLookedAtOnceAPassAndWhatTheProgramWritesAgain) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt");
+    const auto outside = [&](const QByteArray& bytes) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto read = [&] {
+        QStringList lines;
+        read_lines(a, lines);
+        return lines;
+    };
+    write_lines(a, {"one"});
+    {
+        const PassLook look;
+        EXPECT_EQ(read(), QStringList({"one"}));
+        const FileStamp folder = file_stamp(dir.path());
+        outside("two, from outside\r\n");
+        EXPECT_EQ(read(), QStringList({"one"}));
+        write_lines(dir.filePath("b.txt"), {"new"});
+        EXPECT_NE(file_stamp(dir.path()), folder);
+        write_lines(a, {"three"});
+        EXPECT_EQ(read(), QStringList({"three"}));
+        outside("four\r\n");
+        EXPECT_EQ(read(), QStringList({"three"}));
+    }
+    EXPECT_EQ(read(), QStringList({"four"}));
+    const PassLook next;
+    EXPECT_EQ(read(), QStringList({"four"}));
+    outside("five, told\r\n");
+    file_changed(a);
+    EXPECT_EQ(read(), QStringList({"five, told"}));
+}

@@ -25,6 +25,8 @@ struct CountingStore : SettingsStore {
     explicit CountingStore(Settings& s) : settings(s) {}
     void SCFG() override { ++saves; }
     void RCFG() override { ++reads; }
+    void keep_message_id() override { ++saves; }
+    void write_back_message_ids() override {}
     Settings& settings;
     int saves = 0;
     int reads = 0;

@@ -57,3 +57,34 @@ TEST_F(IniTest, EveryValueReadsBackAsItWasSet) {
     ini.set("S", "k", "plain");
     EXPECT_EQ(ini.lines(), QStringList({"[S]", "k=plain"})); // the usual value stays as it is
 }
+
+// A whole image written at once gives the file that writing its keys one by one gives, on the
+// files owners and older versions leave: keys out of order, comments, a section twice, keys
+// before any section, a key written twice in one image.
+TEST_F(IniTest, AnImageWrittenAtOnceGivesTheLinesOfOneWriteAfterAnother) {
+    const QList<IniFile::Entry> image = {{"SYS", "agentname", "Sally"},
+                                         {"SYS", "agentcode", "12 34"},
+                                         {"CT", "tm", "3"},
+                                         {"Pop3", "ServerName", "pop.example.com"},
+                                         {"sys", "MYMAIL", " x@y.z "},
+                                         {"Pop3", "Port", "110"},
+                                         {"CT", "MMP", "true"},
+                                         {"SYS", "agentname", "Sal"},
+                                         {"Co", "name", "one\r\ntwo"}};
+    const QList<QStringList> files = {
+        {},
+        {"[SYS]", "agentname=Old", "mymail=a@b.c", "", "[CT]", "MMP=false", "; note", ""},
+        {"stray=1", "[ct]", "; first", "tm=1", "[SYS]", "x=1", "[CT]", "tm=9", "MMP=false"},
+        {"[Pop3]", "[Other]", "k=v", "[SYS]", "agentname=A", "agentname=B", "garbage"},
+        {"[Co]", "name=x"}};
+    for (const QStringList& lines : files) {
+        IniFile one_by_one, at_once;
+        one_by_one.set_lines(lines);
+        at_once.set_lines(lines);
+        for (const IniFile::Entry& e : image)
+            one_by_one.set(e.section, e.key, e.value);
+        at_once.set_all(image);
+        EXPECT_EQ(at_once.lines(), one_by_one.lines()) << qPrintable(lines.join(u'|'));
+        EXPECT_EQ(at_once.get("sys", "agentname"), "Sal");
+    }
+}

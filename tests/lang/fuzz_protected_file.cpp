@@ -23,6 +23,8 @@ struct NoSettingsFile : SettingsStore {
     explicit NoSettingsFile(Settings& s) : settings(s) {}
     void SCFG() override {}
     void RCFG() override {}
+    void keep_message_id() override {}
+    void write_back_message_ids() override {}
     Settings& writable() override { return settings; }
     Settings& settings;
 };

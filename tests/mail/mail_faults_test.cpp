@@ -864,6 +864,92 @@ INSTANTIATE_TEST_SUITE_P(
                   OutStatus::Hold, "SS6"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct MidSession {
+    const char* name;
+    QStringList bob;  // the session's conversation for the middle reply, after its RSET
+    OutStatus status; // what the middle reply becomes; None: done with
+    const char* code; // the pass's failure, empty for none
+    const char* warning;
+};
+
+void PrintTo(const MidSession& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MidSessionTest : public MailFaultsTest, public ::testing::WithParamInterface<MidSession> {};
+
+// Three replies in one send phase: the first opens a session, the second goes on it after RSET
+// and is refused; its refusal is its own (the owner hears of a recipient refused for good, a
+// refused sender waits for the next pass), and the third goes on a new session.
+TEST_P(MidSessionTest, ARefusalEndsTheSessionAndTouchesOnlyItsReply) {
+    const MidSession& f = GetParam();
+    settings().Ctrl_rules = false;
+    for (const char* to : {"ann@example.com", "bob@example.com", "carl@example.com"}) {
+        OutMsg m = reply_to_three();
+        m.msgto = to;
+        m.cc.clear();
+        home.engine->outbox.append(m);
+    }
+    const auto one = [](const char* to) {
+        return QStringList{"C: MAIL FROM:<jane@doe.example>",
+                           "S: 250 ok",
+                           QStringLiteral("C: RCPT TO:<%1>").arg(to),
+                           "S: 250 ok",
+                           "C: DATA",
+                           "S: 354 go on",
+                           "C: .",
+                           "S: 250 queued"};
+    };
+    script({}, kSmtpHello + one("ann@example.com") + QStringList{"C: RSET", "S: 250 reset"} +
+                   f.bob + kSmtpBye + kSmtpHello + one("carl@example.com") + kSmtpBye);
+
+    home.mail().process_outbox();
+
+    EXPECT_SCRIPT_DONE(smtp->script);
+    QStringList got;
+    for (const QByteArray& m : smtp->messages)
+        got << IncomingMessage(m).to().value(0).address;
+    const bool noticed = f.status == OutStatus::None;
+    EXPECT_EQ(got, noticed ? QStringList(
+                                 {"ann@example.com", "jane.mobile@doe.example", "carl@example.com"})
+                           : QStringList({"ann@example.com", "carl@example.com"}))
+        << logs();
+    EXPECT_EQ(home.mail().last_code(), f.code) << logs();
+    EXPECT_EQ(home.warnings().filter(f.warning).size(), 1) << logs();
+    for (const char* to : {"ann@example.com", "carl@example.com"})
+        EXPECT_EQ(home.server_log().count(QStringLiteral("To: ") + to), 1) << logs();
+    EXPECT_EQ(home.server_log().filter("SMTP msg#: ").size(), noticed ? 4 : 2) << logs();
+    EXPECT_EQ(home.server_log().filter("SMTP msg#: 1 can never go").size(), noticed ? 1 : 0);
+    QList<OutMsg> left;
+    for (const OutMsg& m : outbox())
+        if (m.status != OutStatus::None) left << m;
+    if (noticed) {
+        EXPECT_TRUE(left.isEmpty()) << logs();
+    } else {
+        ASSERT_EQ(left.size(), 1) << logs();
+        EXPECT_EQ(left[0].msgto, "bob@example.com");
+        EXPECT_EQ(left[0].status, f.status);
+        EXPECT_TRUE(home.engine->outbox.saved(home.engine->outbox.index_of(left[0].id)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Smtp, MidSessionTest,
+    ::testing::Values(
+        MidSession{"RecipientRefusedForGood",
+                   QStringList{"C: MAIL FROM:<jane@doe.example>", "S: 250 ok",
+                               "C: RCPT TO:<bob@example.com>", "S: 550 5.1.1 unknown user",
+                               "C: RSET", "S: 250 reset"} +
+                       kToOwner,
+                   OutStatus::None, "", "[SS5]"},
+        MidSession{"SenderRefused",
+                   {"C: MAIL FROM:<jane@doe.example>",
+                    "S: 553 5.7.1 <jane@doe.example>: Sender address rejected: not owned by user"},
+                   OutStatus::Send,
+                   "SS4",
+                   "[SS4]"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // Mail for the owner that can never go cannot be told to the owner either: it is held, as it
 // would have gone, with a warning, and never dropped.
 TEST_F(MailFaultsTest, MailForTheOwnerThatCanNeverGoIsHeldAsWritten) {

@@ -141,6 +141,41 @@ TEST_F(MailServersTest, ThreeCmdMsgsAreAnsweredNewestFirstAndLeaveTheMailboxEmpt
     EXPECT_FALSE(home.mail().pop_connected());
 }
 
+// The replies of a pass share SMTP sessions of the set size: each reply goes, each has its
+// lines in the server and master logs, and the outbox ends as with a session each.
+TEST_F(MailServersTest, RepliesShareSessionsOfTheSetSize) {
+    start();
+    if (!started()) return;
+    home.settings().SMTP_per_connection = "2";
+    home.save();
+    const QStringList customers = {"ann@one.example", "bob@two.example", "cy@three.example",
+                                   "di@four.example", "ed@five.example"};
+    for (const QString& to : customers)
+        deliver(cmdmsg_mail("quote", quote_cmdmsg(to, "a customer")));
+
+    EXPECT_TRUE(pass());
+
+    const QList<SmtpMessage> sent = smtp->messages();
+    ASSERT_EQ(sent.size(), 5) << qPrintable(logs());
+    QStringList to;
+    for (const SmtpMessage& m : sent)
+        to += m.recipients;
+    to.sort();
+    EXPECT_EQ(to, customers);
+    EXPECT_EQ(sent[0].connection, sent[1].connection);
+    EXPECT_EQ(sent[2].connection, sent[3].connection);
+    EXPECT_NE(sent[1].connection, sent[2].connection);
+    EXPECT_NE(sent[3].connection, sent[4].connection);
+    EXPECT_FALSE(sent[0].connection.isEmpty());
+    EXPECT_EQ(server_log_count("SMTP msg#: "), 5) << qPrintable(logs());
+    for (const QString& customer : customers)
+        EXPECT_EQ(server_log_count("To: " + customer), 1) << qPrintable(logs());
+    EXPECT_EQ(home.engine->core.logs.Agent_log.lines().filter(" reply sent to: ").size(), 5);
+    EXPECT_TRUE(home.warnings().isEmpty()) << qPrintable(home.warnings().join('\n'));
+    EXPECT_TRUE(live_outbox().isEmpty());
+    EXPECT_EQ(pop->mailbox_count("sally"), 0);
+}
+
 TEST_F(MailServersTest, AWrongPopPasswordStopsCheckingAndTouchesNothing) {
     start();
     if (!started()) return;

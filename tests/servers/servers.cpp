@@ -552,6 +552,7 @@ QList<SmtpMessage> SmtpSink::messages() const {
             message.recipients << to.toString();
         message.login = meta.value("login").toString();
         message.helo = meta.value("helo").toString();
+        message.connection = meta.value("connection").toString();
         QFile eml(base + ".eml");
         if (eml.open(QIODevice::ReadOnly)) message.bytes = eml.readAll();
         list << message;

@@ -120,9 +120,10 @@ private:
 struct SmtpMessage {
     QString from;
     QStringList recipients;
-    QByteArray bytes; // as received, dot-unstuffed, CRLF line ends
-    QString login;    // the AUTH user name, empty when the client did not log in
-    QString helo;     // the name the client gave in EHLO or HELO
+    QByteArray bytes;   // as received, dot-unstuffed, CRLF line ends
+    QString login;      // the AUTH user name, empty when the client did not log in
+    QString helo;       // the name the client gave in EHLO or HELO
+    QString connection; // the client's address and port: the same for one session's messages
 };
 
 class SmtpSink {

@@ -96,8 +96,10 @@ class Sink:
         login = auth.login.decode("utf-8", "replace") if isinstance(auth, LoginPassword) else ""
         # "<>" is the null sender; the C++ side sees it as an empty address.
         sender = "" if envelope.mail_from == "<>" else envelope.mail_from
+        peer = session.peer if isinstance(session.peer, (tuple, list)) else (session.peer,)
         meta = {"from": sender, "recipients": envelope.rcpt_tos, "login": login,
-                "helo": session.host_name or ""}
+                "helo": session.host_name or "",
+                "connection": ":".join(str(p) for p in peer[:2])}
         write_atomically(base + ".eml", envelope.content)
         write_atomically(base + ".json", json.dumps(meta).encode("utf-8"))
         delay = self.reply_delay()

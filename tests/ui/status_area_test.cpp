@@ -87,7 +87,7 @@ protected:
         s.POP_security = s.SMTP_security = QStringLiteral("None");
         s.SMTP_host = QStringLiteral("smtp.test");
         s.SMTP_port = QStringLiteral("25");
-        engine.reactions.set_processonline(engine.settings, true);
+        engine.reactions.set_processonline(s, true);
         // Every pass reads the Assistant's settings again from its file.
         engine.data_file.SCFG();
         window.show();

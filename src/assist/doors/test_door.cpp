@@ -23,6 +23,8 @@ std::optional<TryResult> EngineTestDoor::try_message(const QString& text) {
     Decoder::TestResult r;
     try {
         r = decoder_.test(text);
+        // One test is a pass of its own: the data file holds the ID it took.
+        common_.core.store.write_back_message_ids();
     } catch (const std::exception& e) {
         common_.unhandled(QString::fromUtf8(e.what()));
     }
