@@ -583,8 +583,7 @@ MailResult Delivery::send_mail(OutgoingMessage& mail, const QString& note) {
     emit core_.window.status_note_changed(note);
     r = send_built(mail);
     if (!r.ok()) core_.logs.dial_text.add(r.error);
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    end_session();
     return r;
 }
 
