@@ -45,8 +45,7 @@ MailResult not_connected(const char* command) {
 } // namespace
 
 MailResult Pop3Client::fail_closed(MailResult result) {
-    stream_.close();
-    connected_ = false;
+    close();
     return result;
 }
 
@@ -78,7 +77,84 @@ MailResult Pop3Client::read_status(const QString& during) {
 MailResult Pop3Client::command(const QByteArray& line, const QString& record) {
     sent_.append(record);
     if (!stream_.write_line(line)) return fail_closed(stream_failure(stream_, record));
+    // The server answers in the order it was asked.
+    if (!ahead_.empty())
+        if (MailResult r = read_ahead(ahead_.size()); !r.ok()) return r;
     return read_status(record);
+}
+
+MailResult Pop3Client::read_ahead(std::size_t count) {
+    for (std::size_t i = 0; i < count && i < ahead_.size(); ++i) {
+        if (ahead_[i].read) continue;
+        Ahead a = ahead_[i];
+        const qsizetype usual = stream_.line_limit();
+        if (a.max_bytes > usual) stream_.set_line_limit(qsizetype(a.max_bytes));
+        a.result = read_status(a.cmd);
+        a.reply = last_reply_;
+        if (a.result.ok()) a.result = read_body(a.cmd, &a.body, nullptr, a.max_bytes);
+        stream_.set_line_limit(usual);
+        // A lost connection has dropped every command still ahead.
+        if (!stream_.is_open()) return a.result;
+        a.read = true;
+        ahead_[i] = std::move(a);
+    }
+    return MailResult::success(last_reply_);
+}
+
+std::optional<Pop3Client::Ahead> Pop3Client::claim(const QString& cmd) {
+    const bool sent = std::any_of(ahead_.begin(), ahead_.end(),
+                                  [&](const Ahead& a) { return a.cmd == cmd; });
+    if (!sent) return std::nullopt;
+    // Replies come in order: what was sent before it is read first, and was not wanted.
+    for (;;) {
+        if (MailResult r = read_ahead(1); !r.ok()) {
+            Ahead failed;
+            failed.result = std::move(r);
+            return failed;
+        }
+        Ahead a = std::move(ahead_.front());
+        ahead_.pop_front();
+        if (a.cmd == cmd) {
+            last_reply_ = a.reply;
+            return a;
+        }
+    }
+}
+
+bool Pop3Client::offers_pipelining() {
+    if (!connected()) return false;
+    if (pipelining_ == Pipelining::Unknown) {
+        pipelining_ = Pipelining::Missing;
+        QList<QByteArray> caps;
+        if (command("CAPA", QStringLiteral("CAPA")).ok() &&
+            read_body(QStringLiteral("CAPA"), nullptr, &caps).ok() &&
+            std::any_of(caps.begin(), caps.end(), [](const QByteArray& c) {
+                return c.simplified().split(' ').value(0).toUpper() == "PIPELINING";
+            }))
+            pipelining_ = Pipelining::Offered;
+    }
+    return pipelining_ == Pipelining::Offered && connected();
+}
+
+void Pop3Client::fetch_ahead(int n, bool whole, qint64 max_bytes) {
+    if (n < 1 || !connected() || pipelining_ != Pipelining::Offered) return;
+    const QString top = QStringLiteral("TOP %1 0").arg(n);
+    if (std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.cmd == top; }))
+        return;
+    QStringList cmds = {top};
+    if (whole) cmds.append(QStringLiteral("RETR %1").arg(n));
+    for (const QString& cmd : cmds) {
+        sent_.append(cmd);
+        // A stream that cannot take it is closed; the fetch then tells why.
+        if (!stream_.write_line(cmd.toLatin1())) {
+            fail_closed(stream_failure(stream_, cmd));
+            return;
+        }
+        Ahead a;
+        a.cmd = cmd;
+        a.max_bytes = max_bytes;
+        ahead_.push_back(std::move(a));
+    }
 }
 
 MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<QByteArray>* lines,
@@ -111,6 +187,10 @@ MailResult Pop3Client::read_body(const QString& during, QByteArray* out, QList<Q
 }
 
 MailResult Pop3Client::fetch(const QString& cmd, QByteArray& out, qint64 max_bytes) {
+    if (std::optional<Ahead> a = claim(cmd)) {
+        if (a->result.ok()) out = std::move(a->body);
+        return a->result;
+    }
     MailResult r = command(cmd.toLatin1(), cmd);
     if (!r.ok()) return r;
     const qsizetype usual = stream_.line_limit();
@@ -123,6 +203,8 @@ MailResult Pop3Client::fetch(const QString& cmd, QByteArray& out, qint64 max_byt
 MailResult Pop3Client::connect(const MailServer& server) {
     if (connected()) return MailResult::success(last_reply_);
     connected_ = false;
+    pipelining_ = Pipelining::Unknown;
+    ahead_.clear();
     if (holds_line_break(server.user) || holds_line_break(server.password))
         return {MailStatus::BadArgument,
                 {},
@@ -294,6 +376,8 @@ MailResult Pop3Client::quit() {
 void Pop3Client::close() {
     stream_.close();
     connected_ = false;
+    pipelining_ = Pipelining::Unknown;
+    ahead_.clear();
 }
 
 } // namespace orv

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <deque>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,16 @@ public:
     // TimedOut) and the output holds nothing.
     MailResult top(int n, QByteArray& header, qint64 max_bytes = 0);
     MailResult retrieve(int n, QByteArray& message, qint64 max_bytes = 0);
+    // Whether the server takes several commands before it answers the first (PIPELINING in
+    // CAPA, RFC 2449). Asked once per session, the first time it is wanted; false on a server
+    // without CAPA.
+    bool offers_pipelining();
+    // With PIPELINING offered: TOP n 0 and, with `whole`, RETR n are sent with the next command
+    // that waits for its reply, in one write, and their replies are kept until top() or
+    // retrieve() asks for them. Does nothing without PIPELINING, or when message n is already
+    // ahead. A reply that is not asked for before a later TOP or RETR is dropped.
+    void fetch_ahead(int n, bool whole, qint64 max_bytes = 0);
+
     // LIST: the size of every message. Rejected or BadReply leave `sizes` empty.
     MailResult list_all(QList<Pop3Size>& sizes);
     // DELE n: marks message n; the server removes it at QUIT. A refusal (Rejected) leaves the
@@ -78,6 +90,20 @@ public:
     static constexpr const char* kMask = "********";
 
 private:
+    // A TOP or RETR sent ahead of the reply to the one before it.
+    struct Ahead {
+        QString cmd;
+        qint64 max_bytes = 0;
+        bool read = false;
+        MailResult result;
+        QByteArray body;
+        QString reply;
+    };
+    // Reads the replies still owed to the first `count` commands sent ahead, in the order they
+    // were sent. A failure is the stream's: the connection is closed and nothing is ahead.
+    MailResult read_ahead(std::size_t count);
+    // The reply to `cmd` if it was sent ahead; earlier ones nobody asked for are dropped.
+    std::optional<Ahead> claim(const QString& cmd);
     // One command and its status line; `record` is what the sent-line record shows.
     MailResult command(const QByteArray& line, const QString& record);
     MailResult read_status(const QString& during);
@@ -95,6 +121,9 @@ private:
     QString last_reply_;
     QString greeting_;
     QStringList sent_;
+    enum class Pipelining { Unknown, Offered, Missing };
+    Pipelining pipelining_ = Pipelining::Unknown;
+    std::deque<Ahead> ahead_;
 };
 
 } // namespace orv

@@ -236,6 +236,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
     Core& c = core_;
     Logs& logs = c.logs;
     const Settings& s = c.settings;
+    const bool pipelined = v.count > 0 && ctx_.connections.pop().offers_pipelining();
     list_mailbox(v);
     const bool remember = !v.uid_of.isEmpty() && !(v.watch && watch_all_);
     // The messages whose answers wait in the outbox (from a run that ended before its QUIT).
@@ -244,6 +245,32 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         for (const OutMsg& m : outbox_.entries())
             if (!m.source.isEmpty() && m.status != OutStatus::None) answered.insert(m.source);
     const qint64 limit = size_limit();
+    const bool keep_ignored = v.watch || s.ctrl_leaveonserver;
+    const auto mark_of = [&](int n) {
+        const QString uid = v.uid_of.value(n);
+        LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
+        if (mark == LeftMail::Mark::None && !uid.isEmpty() &&
+            answered.contains(left_mail_.id() + u'/' + uid))
+            mark = LeftMail::Mark::DeletePending;
+        return mark;
+    };
+    // Once the owner no longer keeps ignored mail, what was left is deleted unprocessed, as a
+    // visit without the memory would delete it; unmatched watch mail always stays.
+    const auto passed_over = [&](LeftMail::Mark mark) {
+        return (mark == LeftMail::Mark::Left || mark == LeftMail::Mark::Broken) && keep_ignored;
+    };
+    // Where the server takes commands in a row, the next message to be fetched has its TOP, and
+    // its RETR when it will be read whole, sent with the command before it. A DELE never goes
+    // ahead: a message is deleted only after it was dealt with.
+    const auto fetch_ahead = [&](int n) {
+        if (!pipelined) return;
+        for (; n >= 1 && passed_over(mark_of(n)); --n) {
+        }
+        if (n < 1 || mark_of(n) != LeftMail::Mark::None) return;
+        // Without UIDL only the header tells whether an answer already waits.
+        const bool known = !v.uid_of.value(n).isEmpty() || answered.isEmpty();
+        ctx_.connections.pop().fetch_ahead(n, known && v.size_of.value(n, -1) <= limit, limit);
+    };
 
     for (int n = v.count; n >= 1; --n) {
         c.ui->process_events();
@@ -253,14 +280,8 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         emit c.window.status_note_changed(QStringLiteral("downloading mail"));
         const QString uid = v.uid_of.value(n);
         QString source = uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
-        LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
-        if (mark == LeftMail::Mark::None && answered.contains(source))
-            mark = LeftMail::Mark::DeletePending;
-        const bool keep_ignored = v.watch || s.ctrl_leaveonserver;
-        // Once the owner no longer keeps ignored mail, what was left is deleted unprocessed, as
-        // a visit without the memory would delete it; unmatched watch mail always stays.
-        if ((mark == LeftMail::Mark::Left || mark == LeftMail::Mark::Broken) && keep_ignored)
-            continue;
+        const LeftMail::Mark mark = mark_of(n);
+        if (passed_over(mark)) continue;
         bool del = true;
         bool broken = false;
         // A forward that did not go: the message is looked at again at the next visit.
@@ -272,6 +293,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         if (mark == LeftMail::Mark::None) {
             QByteArray header, raw;
             const qint64 size = v.size_of.value(n, -1);
+            fetch_ahead(n);
             proc(QStringLiteral("Action: Retrieve msg header [%1]").arg(n));
             MailResult r = ctx_.connections.pop().top(n, header, limit);
             after_step();
@@ -351,6 +373,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
                 if (outcome.kind == PassOutcome::Kind::Ignored && s.ctrl_leaveonserver) del = false;
             }
         }
+        fetch_ahead(n - 1);
         if (del) {
             proc(QStringLiteral("Action: Delete msg [%1]").arg(n));
             const MailResult r = ctx_.connections.pop().remove(n);

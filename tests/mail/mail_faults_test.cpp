@@ -69,6 +69,12 @@ private:
 
 const QStringList kLogin = {"S: +OK pop.test ready", "C: USER sally", "S: +OK", "C: PASS pop-pw",
                             "S: +OK logged in"};
+// STAT finds `count` messages; a server without CAPA is asked one command at a time.
+QStringList stat(int count, int bytes) {
+    QStringList rows = {"C: STAT", QStringLiteral("S: +OK %1 %2").arg(count).arg(bytes)};
+    if (count > 0) rows << "C: CAPA" << "S: -ERR unknown command";
+    return rows;
+}
 // The server has no UIDL: every message is fetched at every visit.
 const QStringList kNoUidl = {"C: UIDL", "S: -ERR unknown command"};
 
@@ -281,7 +287,7 @@ class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 // when the connection is gone.
 TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     const RetrFault& f = GetParam();
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) +
+    QStringList rows = kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) +
                        "C: DELE 2" + "S: +OK";
     rows +=
         QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
@@ -339,12 +345,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     const QStringList uidl = {"C: UIDL",    "S: +OK",     "S: 1 uid-a",
                               "S: 2 uid-b", "S: 3 uid-c", "S: ."};
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + fetch(3) +
+    QStringList rows = kLogin + stat(3, 900) + uidl + listing(3) + fetch(3) +
                        "C: DELE 3" + "S: +OK" + "C: TOP 2 0" + "S: +OK" +
                        "S: From: Ann <ann@example.com>" + "S: Subject: two" + "S: ." + "C: RETR 2" +
                        "S: +OK" + "S: From: Ann <ann@example.com>" + "DROP";
     // The second session: 3 (answered) and 2 (broken) are deleted unread, 1 is answered.
-    rows += kLogin + "C: STAT" + "S: +OK 3 900" + uidl + listing(3) + "C: DELE 3" + "S: +OK" +
+    rows += kLogin + stat(3, 900) + uidl + listing(3) + "C: DELE 3" + "S: +OK" +
             "C: DELE 2" + "S: +OK" + fetch(1) + "C: DELE 1" + "S: +OK";
     script(rows);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
@@ -377,10 +383,10 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-big", "S: ."};
     const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: ."};
     // 1 was deleted at the QUIT; the big one is still there.
-    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 5000000" + "C: UIDL" + "S: +OK" +
+    const QStringList visit2 = kLogin + stat(1, 5000000) + "C: UIDL" + "S: +OK" +
                                "S: 1 uid-big" + "S: ." + "C: LIST" + "S: +OK" + "S: 1 5000000" +
                                "S: ." + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + list + "C: TOP 2 0" + "S: +OK" +
+    script(kLogin + stat(2, 900) + uidl + list + "C: TOP 2 0" + "S: +OK" +
            "S: Subject: the big one" + "S: ." + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
            "S: +OK bye" + visit2);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
@@ -412,7 +418,7 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     settings().POP_maxsize = "1";
     home.save();
     const QString line(700 * 1024, u'x');
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) +
+    QStringList rows = kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) +
                        "C: DELE 2" + "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" +
                        "S: ." + "C: RETR 1" + "S: +OK" + "S: Subject: one" + "S: ";
     rows << "S: " + line << "S: " + line << "S: ."
@@ -432,10 +438,10 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
 TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
     // The next visit: message 2 is still there; it is deleted again, not answered again.
-    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 1 400" + "C: UIDL" + "S: +OK" +
+    const QStringList visit2 = kLogin + stat(1, 400) + "C: UIDL" + "S: +OK" +
                                "S: 1 uid-b" + "S: ." + listing(1) + "C: DELE 1" + "S: +OK" +
                                "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + uidl + listing(2) + fetch(2) + "C: DELE 2" +
+    script(kLogin + stat(2, 900) + uidl + listing(2) + fetch(2) + "C: DELE 2" +
            "S: -ERR cannot delete" + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" +
            visit2);
     settings().Ctrl_processhold = true; // the pass sends nothing, but ends the connection
@@ -482,7 +488,7 @@ TEST_F(MailFaultsTest, ASecurityWarningForAMessageNotYetDeletedSaysItWillBe) {
                                       "S: msg hello",
                                       "S: end",
                                       "S: ."};
-    script(kLogin + "C: STAT" + "S: +OK 1 300" + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." +
+    script(kLogin + stat(1, 300) + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." +
                listing(1) + unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" +
                "S: +OK bye",
            {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
@@ -520,8 +526,8 @@ class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 // The reply the server did not take stays "send" and goes out at the next pass, once.
 TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     const SmtpFault& f = GetParam();
-    const QStringList visit2 = kLogin + "C: STAT" + "S: +OK 0 0" + "C: QUIT" + "S: +OK bye";
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
+    const QStringList visit2 = kLogin + stat(0, 0) + "C: QUIT" + "S: +OK bye";
+    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
                "S: +OK" + "C: QUIT" + "S: +OK bye" + visit2,
            f.first_session + smtp_accepts_one());
 
@@ -600,7 +606,7 @@ TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
                      QStringLiteral("pw"));
     home.save();
     const QByteArray token = QByteArray("\0sally@smtp.test\0pw", 19).toBase64();
-    script(kLogin + "C: STAT" + "S: +OK 1 400" + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
+    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
                "S: +OK" + "C: QUIT" + "S: +OK bye",
            {"S: 220 smtp.test ready", "C: EHLO client", "S: 250-smtp.test", "S: 250 AUTH PLAIN",
             "C: AUTH PLAIN " + QString::fromLatin1(token), "S: 235 ok",
@@ -1071,7 +1077,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The normal edges of a visit ----
 
 TEST_F(MailFaultsTest, EmptyMailboxLeavesTheConnectionOpen) {
-    script(kLogin + "C: STAT" + "S: +OK 0 0");
+    script(kLogin + stat(0, 0));
     EXPECT_TRUE(home.mail().get_mail());
 
     EXPECT_SCRIPT_DONE(*pop);
@@ -1173,8 +1179,8 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     watch.forward_all_watch_mail();
     auto p = std::make_unique<ScriptedStream>(
         QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw",
-                    "S: +OK logged in", "C: STAT", "S: +OK 2 600"} +
-        kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" +
+                    "S: +OK logged in"} +
+        stat(2, 600) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" +
         "S: +OK bye");
     pop = p.get();
     auto smtp_script = std::make_unique<SmtpScript>(kSmtpHello + kToOwner + kSmtpBye);
@@ -1204,7 +1210,7 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
 TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
     // Message 2 is answered; the connection drops while message 1 is fetched, and without UIDL
     // the visit ends there: the reply must not wait for a later pass.
-    script(kLogin + "C: STAT" + "S: +OK 2 900" + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
+    script(kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
                "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" +
                "DROP",
            smtp_accepts_one());
