@@ -92,26 +92,26 @@ QStringList operator+(QStringList a, const char* row) {
     return a;
 }
 
-// TOP and RETR of message n, which is hello.txt from Jane; RETR ends with `retr_end`.
-QStringList fetch(int n, const QStringList& retr_end = {"S: ."}) {
-    const QString top = QStringLiteral("C: TOP %1 0").arg(n);
-    const QString retr = QStringLiteral("C: RETR %1").arg(n);
-    QStringList rows = {top,
-                        "S: +OK",
-                        "S: From: Jane Doe <jane@doe.example>",
-                        "S: Subject: quote " + QString::number(n),
-                        "S: .",
-                        retr,
-                        "S: +OK",
-                        "S: From: Jane Doe <jane@doe.example>",
-                        "S: Subject: quote " + QString::number(n),
-                        "S: Content-Type: text/plain",
+// The replies to TOP and RETR of message n, which is hello.txt from Jane.
+QStringList top_reply(int n) {
+    return {"S: +OK", "S: From: Jane Doe <jane@doe.example>",
+            "S: Subject: quote " + QString::number(n), "S: ."};
+}
+QStringList retr_reply(int n, const QStringList& retr_end = {"S: ."}) {
+    QStringList rows = {"S: +OK", "S: From: Jane Doe <jane@doe.example>",
+                        "S: Subject: quote " + QString::number(n), "S: Content-Type: text/plain",
                         "S: "};
     QFile f(QStringLiteral(ORVANE_EXAMPLES "/hello.txt"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
         rows.append("S: " + line);
     return rows + retr_end;
+}
+
+// TOP and RETR of message n, one at a time; RETR ends with `retr_end`.
+QStringList fetch(int n, const QStringList& retr_end = {"S: ."}) {
+    return QStringList{QStringLiteral("C: TOP %1 0").arg(n)} + top_reply(n) +
+           QStringList{QStringLiteral("C: RETR %1").arg(n)} + retr_reply(n, retr_end);
 }
 
 // An SMTP session that takes one message for ann@example.com.
@@ -369,6 +369,64 @@ TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     EXPECT_TRUE(
         home.server_log().contains("broken msg#2 (300 bytes) : Ann <ann@example.com> : two"))
         << logs();
+    home.mail().close_connections();
+}
+
+const QStringList kCapaPipelining = {"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: PIPELINING",
+                                     "S: ."};
+
+// Where the server takes commands in a row, a message's TOP and RETR go out together, and the
+// next message's go with the DELE of the one before, after it was dealt with. A message over
+// the size limit has only its TOP sent.
+TEST_F(MailFaultsTest, WithPipeliningTheNextMessageGoesWithTheDeleteBeforeIt) {
+    settings().POP_maxsize = "1";
+    home.save();
+    const QStringList uidl = {"C: UIDL",    "S: +OK",     "S: 1 uid-a",
+                              "S: 2 uid-b", "S: 3 uid-c", "S: ."};
+    const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: 3 300", "S: ."};
+    script(kLogin + "C: STAT" + "S: +OK 3 5000600" + kCapaPipelining + uidl + list +
+           "C: TOP 3 0" + "C: RETR 3" + top_reply(3) + retr_reply(3) + "C: TOP 2 0" +
+           "C: DELE 3" + "S: +OK" + "S: Subject: the big one" + "S: ." + "S: +OK" +
+           "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + retr_reply(1) + "S: +OK" +
+           "C: DELE 1" + "S: +OK");
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+
+    EXPECT_SCRIPT_DONE(*pop);
+    ASSERT_EQ(outbox().size(), 3) << logs();
+    EXPECT_EQ(outbox()[0].msgto, "ann@example.com");
+    EXPECT_EQ(outbox()[1].status, OutStatus::OwnerNotice);
+    EXPECT_TRUE(outbox()[1].body.contains("Subject: the big one")) << qPrintable(outbox()[1].body);
+    EXPECT_EQ(outbox()[2].msgto, "ann@example.com");
+    EXPECT_EQ(home.warnings(), QStringList{"Error: Message too large to fetch [GM_e10]"});
+    // The process log reads as it does one command at a time.
+    for (int n : {3, 1})
+        EXPECT_TRUE(proc_log().contains(QStringLiteral("Action: Retrieve msg [%1]").arg(n)));
+    EXPECT_EQ(proc_log().filter("Reply: -ERR").size(), 0) << logs();
+    home.mail().close_connections();
+}
+
+// A connection lost while the next message's replies are read after a DELE: the session is
+// started again, the message answered before is deleted unread, and the next one is answered
+// once, not taken for broken.
+TEST_F(MailFaultsTest, AConnectionLostWithTheNextMessageAheadLosesNothing) {
+    const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 600" + kCapaPipelining + uidl +
+                       listing(2) + "C: TOP 2 0" + "C: RETR 2" + top_reply(2) + retr_reply(2) +
+                       "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + "S: +OK" +
+                       "S: From: Jane Doe <jane@doe.example>" + "DROP";
+    rows += kLogin + "C: STAT" + "S: +OK 2 600" + kCapaPipelining + uidl + listing(2) +
+            "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + retr_reply(1) + "S: +OK" +
+            "C: DELE 1" + "S: +OK";
+    script(rows);
+    EXPECT_TRUE(home.mail().get_mail()) << logs();
+
+    EXPECT_SCRIPT_DONE(*pop);
+    EXPECT_EQ(pop->connects, 2);
+    ASSERT_EQ(outbox().size(), 2) << logs();
+    for (const OutMsg& m : outbox())
+        EXPECT_EQ(m.msgto, "ann@example.com");
+    EXPECT_TRUE(home.server_log().filter("broken msg#").isEmpty()) << logs();
+    EXPECT_TRUE(settings().Ctrl_monitor);
     home.mail().close_connections();
 }
 

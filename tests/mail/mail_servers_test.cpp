@@ -118,8 +118,14 @@ TEST_F(MailServersTest, ThreeCmdMsgsAreAnsweredNewestFirstAndLeaveTheMailboxEmpt
     deliver(cmdmsg_mail("one", quote_cmdmsg("ann@one.example", "ann one")));
     deliver(cmdmsg_mail("two", quote_cmdmsg("bob@two.example", "bob two")));
     deliver(cmdmsg_mail("three", quote_cmdmsg("cy@three.example", "cy three")));
+    home.engine->core.logs.sw.log_raw = true;
 
     EXPECT_TRUE(pass());
+    // Dovecot takes commands in a row: each message's TOP and RETR went with the DELE before.
+    const QString raw = home.engine->core.logs.raw_memo.lines().join(u'|');
+    EXPECT_TRUE(raw.contains("|CAPA|UIDL|LIST|TOP 3 0|RETR 3|TOP 2 0|RETR 2|DELE 3|TOP 1 0|RETR 1|"
+                             "DELE 2|DELE 1"))
+        << qPrintable(raw);
 
     const QList<SmtpMessage> sent = smtp->messages();
     ASSERT_EQ(sent.size(), 3) << qPrintable(logs());

@@ -79,6 +79,116 @@ TEST(Pop3Session, LoginStatTopRetrDeleQuitLineByLine) {
     EXPECT_SCRIPT_DONE(stream);
 }
 
+const QStringList kCapaPipelining = {"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: PIPELINING",
+                                     "S: ."};
+
+// A TOP or RETR reply's rows: status, then each line, then the end.
+QStringList reply(const QString& status, const QStringList& lines = {}) {
+    QStringList rows = {"S: " + status};
+    for (const QString& l : lines)
+        rows << "S: " + l;
+    if (status.startsWith("+OK")) rows << "S: .";
+    return rows;
+}
+
+// Commands sent in a row get their replies in that order: each reply goes to the command it
+// belongs to, whatever the others got, and a reply nobody asks for is read past.
+TEST(Pop3Pipelining, EachReplyGoesToItsCommand) {
+    ScriptedStream stream(kLogin + kCapaPipelining +
+                          QStringList{"C: TOP 3 0", "C: RETR 3"} +
+                          reply("+OK", {"Subject: three", ""}) +
+                          reply("+OK", {"Subject: three", "", "..dotted"}) +
+                          // The next message goes out with the delete of this one.
+                          QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} +
+                          reply("-ERR no such message") + reply("-ERR no such message") +
+                          QStringList{"S: +OK deleted"} +
+                          QStringList{"C: TOP 1 0", "C: RETR 1"} +
+                          reply("+OK", {"Subject: one", ""}) + QStringList{"C: DELE 1"} +
+                          reply("+OK", {"Subject: one", "", "unwanted"}) +
+                          QStringList{"S: +OK deleted 1", "C: QUIT", "S: +OK bye"});
+    Pop3Client pop(stream);
+    ASSERT_TRUE(pop.connect(kServer).ok());
+    ASSERT_TRUE(pop.offers_pipelining());
+    EXPECT_TRUE(pop.offers_pipelining()); // asked once a session
+
+    QByteArray header, message;
+    pop.fetch_ahead(3, true);
+    pop.fetch_ahead(3, true); // already ahead: nothing more goes out
+    EXPECT_TRUE(pop.top(3, header).ok());
+    EXPECT_EQ(header, "Subject: three\r\n\r\n");
+    EXPECT_TRUE(pop.retrieve(3, message).ok());
+    EXPECT_EQ(message, "Subject: three\r\n\r\n.dotted\r\n");
+
+    pop.fetch_ahead(2, true);
+    MailResult r = pop.remove(3);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(pop.last_reply(), "+OK deleted");
+    r = pop.top(2, header);
+    EXPECT_EQ(r.status, MailStatus::Rejected);
+    EXPECT_EQ(pop.last_reply(), "-ERR no such message");
+    EXPECT_TRUE(header.isEmpty());
+
+    // Message 2's RETR reply was never asked for; message 1's header still comes right.
+    pop.fetch_ahead(1, true);
+    EXPECT_TRUE(pop.top(1, header).ok());
+    EXPECT_EQ(header, "Subject: one\r\n\r\n");
+    // Its RETR reply was read, and not wanted either: the delete gets its own reply.
+    EXPECT_TRUE(pop.remove(1).ok());
+    EXPECT_EQ(pop.last_reply(), "+OK deleted 1");
+    EXPECT_TRUE(pop.quit().ok());
+    EXPECT_EQ(pop.sent_lines(),
+              QStringList({"USER sally", "PASS ********", "CAPA", "TOP 3 0", "RETR 3", "TOP 2 0",
+                           "RETR 2", "DELE 3", "TOP 1 0", "RETR 1", "DELE 1", "QUIT"}));
+    EXPECT_SCRIPT_DONE(stream);
+}
+
+// Without PIPELINING in CAPA, or with no CAPA at all, every command waits for the reply before.
+TEST(Pop3Pipelining, NotOfferedMeansOneCommandAtATime) {
+    for (const QStringList& capa :
+         {QStringList{"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: ."},
+          QStringList{"C: CAPA", "S: -ERR unknown command"}}) {
+        ScriptedStream stream(kLogin + capa + QStringList{"C: TOP 1 0"} +
+                              reply("+OK", {"Subject: one", ""}) + QStringList{"C: RETR 1"} +
+                              reply("+OK", {"Subject: one", "", "body"}));
+        Pop3Client pop(stream);
+        ASSERT_TRUE(pop.connect(kServer).ok());
+        EXPECT_FALSE(pop.offers_pipelining());
+        QByteArray header, message;
+        pop.fetch_ahead(1, true);
+        EXPECT_TRUE(pop.top(1, header).ok());
+        EXPECT_TRUE(pop.retrieve(1, message).ok());
+        EXPECT_EQ(message, "Subject: one\r\n\r\nbody\r\n");
+        EXPECT_SCRIPT_DONE(stream);
+    }
+}
+
+// A connection lost while the replies of commands sent ahead are read ends the session: the
+// command waiting says so, nothing is left ahead, and the next session asks CAPA again.
+TEST(Pop3Pipelining, ALostConnectionLeavesNothingAhead) {
+    ScriptedStream stream(kLogin + kCapaPipelining +
+                          QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} +
+                          reply("+OK", {"Subject: two", ""}) +
+                          QStringList{"S: +OK", "S: Subject: two", "DROP"} + kLogin +
+                          kCapaPipelining + QStringList{"C: TOP 2 0"} +
+                          reply("+OK", {"Subject: two", ""}));
+    Pop3Client pop(stream);
+    ASSERT_TRUE(pop.connect(kServer).ok());
+    ASSERT_TRUE(pop.offers_pipelining());
+    pop.fetch_ahead(2, true);
+    const MailResult r = pop.remove(3);
+    EXPECT_EQ(r.status, MailStatus::ConnectionLost) << r.error.toStdString();
+    EXPECT_FALSE(pop.connected());
+    QByteArray header;
+    EXPECT_EQ(pop.top(2, header).status, MailStatus::NotConnected);
+
+    ASSERT_TRUE(pop.connect(kServer).ok());
+    ASSERT_TRUE(pop.offers_pipelining());
+    pop.fetch_ahead(2, false);
+    EXPECT_TRUE(pop.top(2, header).ok());
+    EXPECT_EQ(header, "Subject: two\r\n\r\n");
+    EXPECT_SCRIPT_DONE(stream);
+}
+
 TEST(Pop3Session, UniqueIdsSingleAndListed) {
     ScriptedStream stream(kLogin + QStringList{"C: UIDL 2", "S: +OK 2 QhdPYR:00WBw1Ph7x7",
                                                "C: UIDL", "S: +OK unique-id listing follows",
