@@ -102,8 +102,8 @@ MailResult Pop3Client::read_ahead(std::size_t count) {
 }
 
 std::optional<Pop3Client::Ahead> Pop3Client::claim(const QString& cmd) {
-    const bool sent = std::any_of(ahead_.begin(), ahead_.end(),
-                                  [&](const Ahead& a) { return a.cmd == cmd; });
+    const bool sent =
+        std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.cmd == cmd; });
     if (!sent) return std::nullopt;
     // Replies come in order: what was sent before it is read first, and was not wanted.
     for (;;) {

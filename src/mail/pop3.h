@@ -8,10 +8,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <deque>
-#include <optional>
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <optional>
 
 namespace orv {
 

@@ -72,7 +72,9 @@ const QStringList kLogin = {"S: +OK pop.test ready", "C: USER sally", "S: +OK", 
 // STAT finds `count` messages; a server without CAPA is asked one command at a time.
 QStringList stat(int count, int bytes) {
     QStringList rows = {"C: STAT", QStringLiteral("S: +OK %1 %2").arg(count).arg(bytes)};
-    if (count > 0) rows << "C: CAPA" << "S: -ERR unknown command";
+    if (count > 0)
+        rows << "C: CAPA"
+             << "S: -ERR unknown command";
     return rows;
 }
 // The server has no UIDL: every message is fetched at every visit.
@@ -287,8 +289,8 @@ class RetrFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 // when the connection is gone.
 TEST_P(RetrFaultTest, LosesNoCmdMsgAndBlocksNothing) {
     const RetrFault& f = GetParam();
-    QStringList rows = kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) +
-                       "C: DELE 2" + "S: +OK";
+    QStringList rows =
+        kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK";
     rows +=
         QStringList{"C: TOP 1 0", "S: +OK", "S: Subject: one", "S: .", "C: RETR 1"} + f.retr_end;
     script(rows);
@@ -345,13 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     const QStringList uidl = {"C: UIDL",    "S: +OK",     "S: 1 uid-a",
                               "S: 2 uid-b", "S: 3 uid-c", "S: ."};
-    QStringList rows = kLogin + stat(3, 900) + uidl + listing(3) + fetch(3) +
-                       "C: DELE 3" + "S: +OK" + "C: TOP 2 0" + "S: +OK" +
-                       "S: From: Ann <ann@example.com>" + "S: Subject: two" + "S: ." + "C: RETR 2" +
-                       "S: +OK" + "S: From: Ann <ann@example.com>" + "DROP";
+    QStringList rows = kLogin + stat(3, 900) + uidl + listing(3) + fetch(3) + "C: DELE 3" +
+                       "S: +OK" + "C: TOP 2 0" + "S: +OK" + "S: From: Ann <ann@example.com>" +
+                       "S: Subject: two" + "S: ." + "C: RETR 2" + "S: +OK" +
+                       "S: From: Ann <ann@example.com>" + "DROP";
     // The second session: 3 (answered) and 2 (broken) are deleted unread, 1 is answered.
-    rows += kLogin + stat(3, 900) + uidl + listing(3) + "C: DELE 3" + "S: +OK" +
-            "C: DELE 2" + "S: +OK" + fetch(1) + "C: DELE 1" + "S: +OK";
+    rows += kLogin + stat(3, 900) + uidl + listing(3) + "C: DELE 3" + "S: +OK" + "C: DELE 2" +
+            "S: +OK" + fetch(1) + "C: DELE 1" + "S: +OK";
     script(rows);
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
@@ -372,8 +374,8 @@ TEST_F(MailFaultsTest, ADroppedTransferIsABrokenMessageAndTheVisitGoesOn) {
     home.mail().close_connections();
 }
 
-const QStringList kCapaPipelining = {"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: PIPELINING",
-                                     "S: ."};
+const QStringList kCapaPipelining = {"C: CAPA", "S: +OK",        "S: TOP",
+                                     "S: UIDL", "S: PIPELINING", "S: ."};
 
 // Where the server takes commands in a row, a message's TOP and RETR go out together, and the
 // next message's go with the DELE of the one before, after it was dealt with. A message over
@@ -384,11 +386,10 @@ TEST_F(MailFaultsTest, WithPipeliningTheNextMessageGoesWithTheDeleteBeforeIt) {
     const QStringList uidl = {"C: UIDL",    "S: +OK",     "S: 1 uid-a",
                               "S: 2 uid-b", "S: 3 uid-c", "S: ."};
     const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: 3 300", "S: ."};
-    script(kLogin + "C: STAT" + "S: +OK 3 5000600" + kCapaPipelining + uidl + list +
-           "C: TOP 3 0" + "C: RETR 3" + top_reply(3) + retr_reply(3) + "C: TOP 2 0" +
-           "C: DELE 3" + "S: +OK" + "S: Subject: the big one" + "S: ." + "S: +OK" +
-           "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + retr_reply(1) + "S: +OK" +
-           "C: DELE 1" + "S: +OK");
+    script(kLogin + "C: STAT" + "S: +OK 3 5000600" + kCapaPipelining + uidl + list + "C: TOP 3 0" +
+           "C: RETR 3" + top_reply(3) + retr_reply(3) + "C: TOP 2 0" + "C: DELE 3" + "S: +OK" +
+           "S: Subject: the big one" + "S: ." + "S: +OK" + "C: TOP 1 0" + "C: RETR 1" +
+           "C: DELE 2" + top_reply(1) + retr_reply(1) + "S: +OK" + "C: DELE 1" + "S: +OK");
     EXPECT_TRUE(home.mail().get_mail()) << logs();
 
     EXPECT_SCRIPT_DONE(*pop);
@@ -410,9 +411,9 @@ TEST_F(MailFaultsTest, WithPipeliningTheNextMessageGoesWithTheDeleteBeforeIt) {
 // once, not taken for broken.
 TEST_F(MailFaultsTest, AConnectionLostWithTheNextMessageAheadLosesNothing) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
-    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 600" + kCapaPipelining + uidl +
-                       listing(2) + "C: TOP 2 0" + "C: RETR 2" + top_reply(2) + retr_reply(2) +
-                       "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + "S: +OK" +
+    QStringList rows = kLogin + "C: STAT" + "S: +OK 2 600" + kCapaPipelining + uidl + listing(2) +
+                       "C: TOP 2 0" + "C: RETR 2" + top_reply(2) + retr_reply(2) + "C: TOP 1 0" +
+                       "C: RETR 1" + "C: DELE 2" + top_reply(1) + "S: +OK" +
                        "S: From: Jane Doe <jane@doe.example>" + "DROP";
     rows += kLogin + "C: STAT" + "S: +OK 2 600" + kCapaPipelining + uidl + listing(2) +
             "C: TOP 1 0" + "C: RETR 1" + "C: DELE 2" + top_reply(1) + retr_reply(1) + "S: +OK" +
@@ -441,9 +442,9 @@ TEST_F(MailFaultsTest, AMessageOverTheSizeLimitIsToldOnceAndNeverFetched) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-big", "S: ."};
     const QStringList list = {"C: LIST", "S: +OK", "S: 1 300", "S: 2 5000000", "S: ."};
     // 1 was deleted at the QUIT; the big one is still there.
-    const QStringList visit2 = kLogin + stat(1, 5000000) + "C: UIDL" + "S: +OK" +
-                               "S: 1 uid-big" + "S: ." + "C: LIST" + "S: +OK" + "S: 1 5000000" +
-                               "S: ." + "C: QUIT" + "S: +OK bye";
+    const QStringList visit2 = kLogin + stat(1, 5000000) + "C: UIDL" + "S: +OK" + "S: 1 uid-big" +
+                               "S: ." + "C: LIST" + "S: +OK" + "S: 1 5000000" + "S: ." + "C: QUIT" +
+                               "S: +OK bye";
     script(kLogin + stat(2, 900) + uidl + list + "C: TOP 2 0" + "S: +OK" +
            "S: Subject: the big one" + "S: ." + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
            "S: +OK bye" + visit2);
@@ -476,9 +477,9 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
     settings().POP_maxsize = "1";
     home.save();
     const QString line(700 * 1024, u'x');
-    QStringList rows = kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) +
-                       "C: DELE 2" + "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" +
-                       "S: ." + "C: RETR 1" + "S: +OK" + "S: Subject: one" + "S: ";
+    QStringList rows = kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
+                       "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." +
+                       "C: RETR 1" + "S: +OK" + "S: Subject: one" + "S: ";
     rows << "S: " + line << "S: " + line << "S: ."
          << "C: DELE 1"
          << "S: +OK";
@@ -496,9 +497,9 @@ TEST_F(MailFaultsTest, AMessageLargerThanListedIsDroppedAndTheSessionGoesOn) {
 TEST_F(MailFaultsTest, RefusedDeleteIsReportedAndTheLoopGoesOn) {
     const QStringList uidl = {"C: UIDL", "S: +OK", "S: 1 uid-a", "S: 2 uid-b", "S: ."};
     // The next visit: message 2 is still there; it is deleted again, not answered again.
-    const QStringList visit2 = kLogin + stat(1, 400) + "C: UIDL" + "S: +OK" +
-                               "S: 1 uid-b" + "S: ." + listing(1) + "C: DELE 1" + "S: +OK" +
-                               "C: QUIT" + "S: +OK bye";
+    const QStringList visit2 = kLogin + stat(1, 400) + "C: UIDL" + "S: +OK" + "S: 1 uid-b" +
+                               "S: ." + listing(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" +
+                               "S: +OK bye";
     script(kLogin + stat(2, 900) + uidl + listing(2) + fetch(2) + "C: DELE 2" +
            "S: -ERR cannot delete" + fetch(1) + "C: DELE 1" + "S: +OK" + "C: QUIT" + "S: +OK bye" +
            visit2);
@@ -546,9 +547,8 @@ TEST_F(MailFaultsTest, ASecurityWarningForAMessageNotYetDeletedSaysItWillBe) {
                                       "S: msg hello",
                                       "S: end",
                                       "S: ."};
-    script(kLogin + stat(1, 300) + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." +
-               listing(1) + unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" +
-               "S: +OK bye",
+    script(kLogin + stat(1, 300) + "C: UIDL" + "S: +OK" + "S: 1 uid-x" + "S: ." + listing(1) +
+               unsigned_msg + "C: DELE 1" + "S: -ERR cannot delete" + "C: QUIT" + "S: +OK bye",
            {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test",
             "C: MAIL FROM:<jane@doe.example>", "S: 250 ok", "C: RCPT TO:<jane.mobile@doe.example>",
             "S: 250 ok", "C: DATA", "S: 354 go on", "C: .", "S: 250 queued", "C: QUIT",
@@ -585,8 +585,8 @@ class SmtpFaultTest : public MailFaultsTest, public ::testing::WithParamInterfac
 TEST_P(SmtpFaultTest, KeepsTheReplyForTheNextPass) {
     const SmtpFault& f = GetParam();
     const QStringList visit2 = kLogin + stat(0, 0) + "C: QUIT" + "S: +OK bye";
-    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
-               "S: +OK" + "C: QUIT" + "S: +OK bye" + visit2,
+    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
+               "C: QUIT" + "S: +OK bye" + visit2,
            f.first_session + smtp_accepts_one());
 
     EXPECT_TRUE(pass()) << logs();
@@ -664,8 +664,8 @@ TEST_F(MailFaultsTest, ARefusedSenderSaysWhoMayNotSendAsWhom) {
                      QStringLiteral("pw"));
     home.save();
     const QByteArray token = QByteArray("\0sally@smtp.test\0pw", 19).toBase64();
-    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" +
-               "S: +OK" + "C: QUIT" + "S: +OK bye",
+    script(kLogin + stat(1, 400) + kNoUidl + listing(1) + fetch(1) + "C: DELE 1" + "S: +OK" +
+               "C: QUIT" + "S: +OK bye",
            {"S: 220 smtp.test ready", "C: EHLO client", "S: 250-smtp.test", "S: 250 AUTH PLAIN",
             "C: AUTH PLAIN " + QString::fromLatin1(token), "S: 235 ok",
             "C: MAIL FROM:<jane@doe.example>", "S: 553 5.7.1 <jane@doe.example>:", "C: QUIT",
@@ -1238,8 +1238,8 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
     auto p = std::make_unique<ScriptedStream>(
         QStringList{"S: +OK watch.test ready", "C: USER jane", "S: +OK", "C: PASS watch-pw",
                     "S: +OK logged in"} +
-        stat(2, 600) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) + "C: QUIT" +
-        "S: +OK bye");
+        stat(2, 600) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" + fetch(1) +
+        "C: QUIT" + "S: +OK bye");
     pop = p.get();
     auto smtp_script = std::make_unique<SmtpScript>(kSmtpHello + kToOwner + kSmtpBye);
     SmtpScript* smtp = smtp_script.get();
@@ -1268,9 +1268,8 @@ TEST_F(MailFaultsTest, WatchMailIsDeletedOnlyWhenForwardedWithDeleteFwdMailOn) {
 TEST_F(MailFaultsTest, ReplyQueuedBeforeAFailedFetchGoesOutInTheSameHandling) {
     // Message 2 is answered; the connection drops while message 1 is fetched, and without UIDL
     // the visit ends there: the reply must not wait for a later pass.
-    script(kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" +
-               "S: +OK" + "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" +
-               "DROP",
+    script(kLogin + stat(2, 900) + kNoUidl + listing(2) + fetch(2) + "C: DELE 2" + "S: +OK" +
+               "C: TOP 1 0" + "S: +OK" + "S: Subject: one" + "S: ." + "C: RETR 1" + "DROP",
            smtp_accepts_one());
     home.engine->cycle.HMT();
     EXPECT_EQ(home.mail().last_code(), "GM_e6");

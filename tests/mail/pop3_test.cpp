@@ -79,8 +79,8 @@ TEST(Pop3Session, LoginStatTopRetrDeleQuitLineByLine) {
     EXPECT_SCRIPT_DONE(stream);
 }
 
-const QStringList kCapaPipelining = {"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: PIPELINING",
-                                     "S: ."};
+const QStringList kCapaPipelining = {"C: CAPA", "S: +OK",        "S: TOP",
+                                     "S: UIDL", "S: PIPELINING", "S: ."};
 
 // A TOP or RETR reply's rows: status, then each line, then the end.
 QStringList reply(const QString& status, const QStringList& lines = {}) {
@@ -94,18 +94,15 @@ QStringList reply(const QString& status, const QStringList& lines = {}) {
 // Commands sent in a row get their replies in that order: each reply goes to the command it
 // belongs to, whatever the others got, and a reply nobody asks for is read past.
 TEST(Pop3Pipelining, EachReplyGoesToItsCommand) {
-    ScriptedStream stream(kLogin + kCapaPipelining +
-                          QStringList{"C: TOP 3 0", "C: RETR 3"} +
-                          reply("+OK", {"Subject: three", ""}) +
-                          reply("+OK", {"Subject: three", "", "..dotted"}) +
-                          // The next message goes out with the delete of this one.
-                          QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} +
-                          reply("-ERR no such message") + reply("-ERR no such message") +
-                          QStringList{"S: +OK deleted"} +
-                          QStringList{"C: TOP 1 0", "C: RETR 1"} +
-                          reply("+OK", {"Subject: one", ""}) + QStringList{"C: DELE 1"} +
-                          reply("+OK", {"Subject: one", "", "unwanted"}) +
-                          QStringList{"S: +OK deleted 1", "C: QUIT", "S: +OK bye"});
+    ScriptedStream stream(
+        kLogin + kCapaPipelining + QStringList{"C: TOP 3 0", "C: RETR 3"} +
+        reply("+OK", {"Subject: three", ""}) + reply("+OK", {"Subject: three", "", "..dotted"}) +
+        // The next message goes out with the delete of this one.
+        QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} + reply("-ERR no such message") +
+        reply("-ERR no such message") + QStringList{"S: +OK deleted"} +
+        QStringList{"C: TOP 1 0", "C: RETR 1"} + reply("+OK", {"Subject: one", ""}) +
+        QStringList{"C: DELE 1"} + reply("+OK", {"Subject: one", "", "unwanted"}) +
+        QStringList{"S: +OK deleted 1", "C: QUIT", "S: +OK bye"});
     Pop3Client pop(stream);
     ASSERT_TRUE(pop.connect(kServer).ok());
     ASSERT_TRUE(pop.offers_pipelining());
@@ -144,9 +141,8 @@ TEST(Pop3Pipelining, EachReplyGoesToItsCommand) {
 
 // Without PIPELINING in CAPA, or with no CAPA at all, every command waits for the reply before.
 TEST(Pop3Pipelining, NotOfferedMeansOneCommandAtATime) {
-    for (const QStringList& capa :
-         {QStringList{"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: ."},
-          QStringList{"C: CAPA", "S: -ERR unknown command"}}) {
+    for (const QStringList& capa : {QStringList{"C: CAPA", "S: +OK", "S: TOP", "S: UIDL", "S: ."},
+                                    QStringList{"C: CAPA", "S: -ERR unknown command"}}) {
         ScriptedStream stream(kLogin + capa + QStringList{"C: TOP 1 0"} +
                               reply("+OK", {"Subject: one", ""}) + QStringList{"C: RETR 1"} +
                               reply("+OK", {"Subject: one", "", "body"}));
@@ -165,12 +161,10 @@ TEST(Pop3Pipelining, NotOfferedMeansOneCommandAtATime) {
 // A connection lost while the replies of commands sent ahead are read ends the session: the
 // command waiting says so, nothing is left ahead, and the next session asks CAPA again.
 TEST(Pop3Pipelining, ALostConnectionLeavesNothingAhead) {
-    ScriptedStream stream(kLogin + kCapaPipelining +
-                          QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} +
-                          reply("+OK", {"Subject: two", ""}) +
-                          QStringList{"S: +OK", "S: Subject: two", "DROP"} + kLogin +
-                          kCapaPipelining + QStringList{"C: TOP 2 0"} +
-                          reply("+OK", {"Subject: two", ""}));
+    ScriptedStream stream(
+        kLogin + kCapaPipelining + QStringList{"C: TOP 2 0", "C: RETR 2", "C: DELE 3"} +
+        reply("+OK", {"Subject: two", ""}) + QStringList{"S: +OK", "S: Subject: two", "DROP"} +
+        kLogin + kCapaPipelining + QStringList{"C: TOP 2 0"} + reply("+OK", {"Subject: two", ""}));
     Pop3Client pop(stream);
     ASSERT_TRUE(pop.connect(kServer).ok());
     ASSERT_TRUE(pop.offers_pipelining());

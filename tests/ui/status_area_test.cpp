@@ -150,10 +150,9 @@ TEST_F(AfterPasses, APassShowsTheAssistantAndHowFarItHasCome) {
     QObject::connect(&engine.displays, &Displays::changed, [&] {
         if (shown("clk_progress")) seen << text("clk_progress");
     });
-    pass(login + QStringList{"C: STAT", "S: +OK 2 600", "C: CAPA",
-                             "S: -ERR unknown command", "C: UIDL", "S: -ERR unknown command",
-                             "C: LIST", "S: +OK", "S: 1 300", "S: 2 300", "S: .", "C: TOP 2 0",
-                             "DROP"});
+    pass(login + QStringList{"C: STAT", "S: +OK 2 600", "C: CAPA", "S: -ERR unknown command",
+                             "C: UIDL", "S: -ERR unknown command", "C: LIST", "S: +OK", "S: 1 300",
+                             "S: 2 300", "S: .", "C: TOP 2 0", "DROP"});
     EXPECT_TRUE(seen.contains("Sally")) << qPrintable(seen.join(" | "));
     EXPECT_TRUE(seen.contains("Sally: message 1 of 2")) << qPrintable(seen.join(" | "));
 }
