@@ -12,6 +12,8 @@
 //   --benchmark_filter=starttls/orvane runs one mode of one program.
 //   For figures: --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true, so
 //   a change in the machine's load falls on all three programs alike.
+//   ORVANE_BENCH_BASELINE=/path/to/orvane also runs another build of the program (an earlier
+//   commit's) in the same rounds, and prints this build's ratio to it.
 //   ORVANE_BENCH_KEEP=1 keeps each run's folder (data home, output) and names it;
 //   ORVANE_BENCH_WRAP="perf record -g -o FILE --" runs the program under a profiler.
 //
@@ -90,7 +92,16 @@ SmtpSink& smtp_of(Mode m) {
     return m == Mode::Clear ? g_servers->smtp : g_servers->smtp_tls;
 }
 
-enum class Tool { Floor, Fetchmail, Orvane };
+enum class Tool { Floor, Fetchmail, Orvane, Baseline };
+
+// Another build of the program, to compare with in the same run; empty when none is given.
+QString baseline_program() {
+    return qEnvironmentVariable("ORVANE_BENCH_BASELINE");
+}
+
+bool is_orvane(Tool t) {
+    return t == Tool::Orvane || t == Tool::Baseline;
+}
 
 const char* tool_name(Tool t) {
     switch (t) {
@@ -100,6 +111,8 @@ const char* tool_name(Tool t) {
         return "fetchmail";
     case Tool::Orvane:
         return "orvane --once";
+    case Tool::Baseline:
+        return "baseline orvane";
     }
     return "";
 }
@@ -416,10 +429,11 @@ bool launch_for(Tool tool, Mode mode, const QString& dir, Launch* l, double* fir
               {"FETCHMAILHOME=" + dir, "HOME=" + dir}};
         return true;
     }
-    case Tool::Orvane: {
+    case Tool::Orvane:
+    case Tool::Baseline: {
         const QString home = dir + "/home";
         // The test servers' certificates are trusted as OpenSSL's SSL_CERT_FILE names them.
-        *l = {ORVANE_PROGRAM,
+        *l = {tool == Tool::Orvane ? QStringLiteral(ORVANE_PROGRAM) : baseline_program(),
               {"--home", home, "--headless", "--once"},
               {"QT_QPA_PLATFORM=offscreen", "ORVANE_SECRET_SERVICE=off",
                "XDG_CONFIG_HOME=" + dir + "/config", "XDG_DATA_HOME=" + dir + "/data",
@@ -512,7 +526,7 @@ void BM_MailPass(benchmark::State& state, Tool tool, Mode mode) {
         // program under the wrapper (its figures then include the wrapper's cost).
         const QStringList wrap =
             qEnvironmentVariable("ORVANE_BENCH_WRAP").split(' ', Qt::SkipEmptyParts);
-        if (tool == Tool::Orvane && !wrap.isEmpty()) {
+        if (is_orvane(tool) && !wrap.isEmpty()) {
             l.args = wrap.mid(1) + QStringList{l.program} + l.args;
             l.program = QStandardPaths::findExecutable(wrap.first());
         }
@@ -534,7 +548,7 @@ void BM_MailPass(benchmark::State& state, Tool tool, Mode mode) {
         if (tool == Tool::Floor)
             std::fprintf(stderr, "floor/%s/%d: %s\n", mode_name(mode), n,
                          qPrintable(r.out.trimmed()));
-        if (tool == Tool::Orvane && !r.err.trimmed().isEmpty())
+        if (is_orvane(tool) && !r.err.trimmed().isEmpty())
             std::fprintf(stderr, "orvane said on stderr: %s\n",
                          qPrintable(r.err.trimmed().left(800)));
         fig = {n / r.seconds, r.peak_mib, r.cpu_seconds, 0, 0};
@@ -580,8 +594,9 @@ void print_summary(const std::vector<int>& counts) {
         for (int n : counts) {
             std::printf("%-24s %6d msgs: %5s %10s %9s %9s %9s\n", "", n, "runs", "rate", "peak MiB",
                         "read ms", "send ms");
-            for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+            for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane, Tool::Baseline}) {
                 const auto it = g_figures.find({mode, t, n});
+                if (t == Tool::Baseline && it == g_figures.end()) continue;
                 if (it == g_figures.end()) {
                     std::printf("%-24s %11s %5s %10s %9s %9s %9s\n", tool_name(t), "", "-", "-",
                                 "-", "-", "-");
@@ -596,6 +611,20 @@ void print_summary(const std::vector<int>& counts) {
                 else
                     std::printf(" %9s %9s\n", "-", "-");
             }
+            const auto own = g_figures.find({mode, Tool::Orvane, n});
+            const auto base = g_figures.find({mode, Tool::Baseline, n});
+            if (own != g_figures.end() && base != g_figures.end())
+                std::printf("orvane / baseline, %s, %d messages: %.3f (reading %.3f, sending "
+                            "%.3f of the baseline's time; %+.3f ms a message reading)\n",
+                            mode_name(mode), n,
+                            median(own->second, &Figure::per_second) /
+                                median(base->second, &Figure::per_second),
+                            median(own->second, &Figure::read_ms) /
+                                median(base->second, &Figure::read_ms),
+                            median(own->second, &Figure::send_ms) /
+                                median(base->second, &Figure::send_ms),
+                            median(own->second, &Figure::read_ms) -
+                                median(base->second, &Figure::read_ms));
             const auto floor = g_figures.find({mode, Tool::Floor, n});
             if (floor == g_figures.end()) continue;
             for (Tool t : {Tool::Orvane, Tool::Fetchmail}) {
@@ -695,11 +724,13 @@ int main(int argc, char** argv) {
     }
 
     for (Mode m : {Mode::Clear, Mode::StartTls})
-        for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane}) {
+        for (Tool t : {Tool::Floor, Tool::Fetchmail, Tool::Orvane, Tool::Baseline}) {
+            if (t == Tool::Baseline && baseline_program().isEmpty()) continue;
             const std::string name = std::string("BM_MailPass/") + mode_name(m) + "/" +
                                      (t == Tool::Floor       ? "floor"
                                       : t == Tool::Fetchmail ? "fetchmail"
-                                                             : "orvane");
+                                      : t == Tool::Orvane    ? "orvane"
+                                                             : "baseline");
             auto* b = benchmark::RegisterBenchmark(name.c_str(), BM_MailPass, t, m);
             for (int n : counts)
                 b->Arg(n);
