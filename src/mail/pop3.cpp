@@ -93,6 +93,8 @@ MailResult Pop3Client::read_ahead(std::size_t count) {
         a.reply = last_reply_;
         if (a.result.ok()) a.result = read_body(a.cmd, &a.body, nullptr, a.max_bytes);
         stream_.set_line_limit(usual);
+        // Past a reply not understood, the next replies cannot be told from its remains.
+        if (a.result.status == MailStatus::BadReply) fail_closed(a.result);
         // A lost connection has dropped every command still ahead.
         if (!stream_.is_open()) return a.result;
         a.read = true;

@@ -183,6 +183,23 @@ TEST(Pop3Pipelining, ALostConnectionLeavesNothingAhead) {
     EXPECT_SCRIPT_DONE(stream);
 }
 
+// A reply to a command sent ahead that is neither +OK nor -ERR: what follows cannot be matched
+// to its commands, so the session ends there.
+TEST(Pop3Pipelining, AReplyNotUnderstoodEndsTheSession) {
+    ScriptedStream stream(kLogin + kCapaPipelining + QStringList{"C: TOP 1 0", "C: RETR 1"} +
+                          QStringList{"S: hello?", "S: Subject: one"});
+    Pop3Client pop(stream);
+    ASSERT_TRUE(pop.connect(kServer).ok());
+    ASSERT_TRUE(pop.offers_pipelining());
+    pop.fetch_ahead(1, true);
+    QByteArray header;
+    EXPECT_EQ(pop.top(1, header).status, MailStatus::BadReply);
+    EXPECT_FALSE(pop.connected());
+    QByteArray message;
+    EXPECT_EQ(pop.retrieve(1, message).status, MailStatus::NotConnected);
+    EXPECT_TRUE(message.isEmpty());
+}
+
 TEST(Pop3Session, UniqueIdsSingleAndListed) {
     ScriptedStream stream(kLogin + QStringList{"C: UIDL 2", "S: +OK 2 QhdPYR:00WBw1Ph7x7",
                                                "C: UIDL", "S: +OK unique-id listing follows",
