@@ -614,17 +614,15 @@ void print_summary(const std::vector<int>& counts) {
             const auto own = g_figures.find({mode, Tool::Orvane, n});
             const auto base = g_figures.find({mode, Tool::Baseline, n});
             if (own != g_figures.end() && base != g_figures.end())
-                std::printf("orvane / baseline, %s, %d messages: %.3f (reading %.3f, sending "
-                            "%.3f of the baseline's time; %+.3f ms a message reading)\n",
-                            mode_name(mode), n,
-                            median(own->second, &Figure::per_second) /
-                                median(base->second, &Figure::per_second),
-                            median(own->second, &Figure::read_ms) /
-                                median(base->second, &Figure::read_ms),
-                            median(own->second, &Figure::send_ms) /
-                                median(base->second, &Figure::send_ms),
-                            median(own->second, &Figure::read_ms) -
-                                median(base->second, &Figure::read_ms));
+                std::printf(
+                    "orvane / baseline, %s, %d messages: %.3f (reading %.3f, sending "
+                    "%.3f of the baseline's time; %+.3f ms a message reading)\n",
+                    mode_name(mode), n,
+                    median(own->second, &Figure::per_second) /
+                        median(base->second, &Figure::per_second),
+                    median(own->second, &Figure::read_ms) / median(base->second, &Figure::read_ms),
+                    median(own->second, &Figure::send_ms) / median(base->second, &Figure::send_ms),
+                    median(own->second, &Figure::read_ms) - median(base->second, &Figure::read_ms));
             const auto floor = g_figures.find({mode, Tool::Floor, n});
             if (floor == g_figures.end()) continue;
             for (Tool t : {Tool::Orvane, Tool::Fetchmail}) {
