@@ -23,6 +23,13 @@ QString security_shown(const QString& stored, const QString& port) {
     return security_name(default_security_for_port(port.trimmed().toInt()));
 }
 
+// "Please Wait:" while the object lives.
+struct WaitShown {
+    WaitShown(WizardDoor& door, const QString& activity) : door(door) { door.show_wait(activity); }
+    ~WaitShown() { door.hide_wait(); }
+    WizardDoor& door;
+};
+
 const QString kWelcomeStatus = QStringLiteral(
     "Welcome - Thank you for purchasing Orvane Assist. Please take a minute to read the terms of "
     "use and configure your package using the Install Wizard.");
@@ -315,11 +322,7 @@ void Wizard::take_page(int step) {
         self_test_.open();
         break;
     case 6: {
-        door_.show_wait(QStringLiteral("Updating data..."));
-        struct Hide {
-            WizardDoor& d;
-            ~Hide() { d.hide_wait(); }
-        } hide{door_};
+        const WaitShown wait(door_, QStringLiteral("Updating data..."));
         door_.save_and_read_back();
         break;
     }
@@ -330,11 +333,7 @@ void Wizard::take_page(int step) {
 }
 
 void Wizard::save_everything(const QString& activity) {
-    door_.show_wait(activity);
-    struct Hide {
-        WizardDoor& d;
-        ~Hide() { d.hide_wait(); }
-    } hide{door_};
+    const WaitShown wait(door_, activity);
     // An empty name was refused on its page already; asking again tells the owner nothing new.
     if (!me_.settings().me_name.isEmpty()) me_.save(me_.settings());
     agent_.save(agent_.settings());
