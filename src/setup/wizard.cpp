@@ -182,9 +182,7 @@ void Wizard::fill_account_page(int step) {
 
 void Wizard::show_page(int step) {
     if (step >= kFinish) {
-        close_wizard();
-        save_everything(QStringLiteral("Saving data..."));
-        door_.start_checking_timer();
+        finish();
         return;
     }
     state_.set_wizard_open(true);
@@ -343,6 +341,12 @@ void Wizard::save_everything(const QString& activity) {
     door_.save_and_read_back();
 }
 
+void Wizard::finish() {
+    close_wizard();
+    save_everything(QStringLiteral("Saving data..."));
+    door_.start_checking_timer();
+}
+
 void Wizard::close_wizard() {
     if (state_.self_test_shown()) self_test_.close();
     state_.hold_next(false);
@@ -392,9 +396,7 @@ void Wizard::exit() {
     if (self_test_.running() || !door_.may_change()) return;
     // What the page on screen holds is kept too; the device page does not start the test.
     if (shown_ >= 1 && shown_ <= 5) store_fields(shown_);
-    close_wizard();
-    save_everything(QStringLiteral("Saving data..."));
-    door_.start_checking_timer();
+    finish();
 }
 
 void Wizard::to_panel() {

@@ -111,6 +111,8 @@ private:
     // The page's fields into the settings and saved, without the step's further work.
     void store_fields(int step);
     void save_everything(const QString& activity);
+    // The wizard closed, everything saved, the checking timer going again.
+    void finish();
     void close_wizard();
     void fill_account_page(int step);
 
