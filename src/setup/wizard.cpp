@@ -401,9 +401,7 @@ void Wizard::exit() {
 
 void Wizard::to_panel() {
     if (page_.target == Panel::None || !open()) return;
-    emit panel_requested(page_.target);
-    pad_ = true;
-    emit changed();
+    send_to(page_.target);
 }
 
 void Wizard::shortcut(Shortcut s) {
@@ -436,6 +434,10 @@ void Wizard::shortcut(Shortcut s) {
         target = Panel::Commands;
         break;
     }
+    send_to(target);
+}
+
+void Wizard::send_to(Panel target) {
     emit panel_requested(target);
     pad_ = true;
     emit changed();

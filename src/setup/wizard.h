@@ -114,6 +114,8 @@ private:
     // The wizard closed, everything saved, the checking timer going again.
     void finish();
     void close_wizard();
+    // The owner sent to a panel, with the back pad over it.
+    void send_to(Panel target);
     void fill_account_page(int step);
 
     WizardDoor& door_;
