@@ -204,11 +204,18 @@ bool DataFile::rename_files(const QString& target) {
 }
 
 void DataFile::SCFG() {
-    if (!write_file()) return;
+    if (write_file()) read_after_save();
+}
+
+void DataFile::read_after_save() {
     roster_lists_.GAL();
     core_.trace(QStringLiteral("SCFG --> RCFG"));
     RCFG();
     core_.trace(QStringLiteral("SCFG <-- RCFG"));
+}
+
+bool DataFile::parsed_is_current(const QString& path) const {
+    return path == parsed_path_ && parsed_stamp_.exists && file_stamp(path) == parsed_stamp_;
 }
 
 bool DataFile::write_file() {
@@ -259,7 +266,7 @@ bool DataFile::write_file() {
         // The lines this program does not write are kept; the file read last is still in
         // memory unless it changed since.
         IniFile ini;
-        if (path == parsed_path_ && parsed_stamp_.exists && file_stamp(path) == parsed_stamp_)
+        if (parsed_is_current(path))
             ini = parsed_;
         else
             ini.load(path);
@@ -295,10 +302,7 @@ void DataFile::keep_message_id() {
         ids_.drop(path);
         return;
     }
-    roster_lists_.GAL();
-    core_.trace(QStringLiteral("SCFG --> RCFG"));
-    RCFG();
-    core_.trace(QStringLiteral("SCFG <-- RCFG"));
+    read_after_save();
 }
 
 void DataFile::write_back_message_ids() {
@@ -307,7 +311,7 @@ void DataFile::write_back_message_ids() {
         const QString& path = it.key();
         const QString top = QString::number(it->top);
         IniFile ini;
-        if (path == parsed_path_ && parsed_stamp_.exists && file_stamp(path) == parsed_stamp_)
+        if (parsed_is_current(path))
             ini = parsed_;
         else if (!ini.load(path))
             continue;

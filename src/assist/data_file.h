@@ -45,6 +45,10 @@ private:
     bool rename_files(const QString& target);
     // SCFG's writing part: false when nothing was written.
     bool write_file();
+    // SCFG's reading part: the roster rebuilt and the file read back.
+    void read_after_save();
+    // The file read last is `path` and has not changed since.
+    bool parsed_is_current(const QString& path) const;
     QString loaded_path() const;
 
     Settings& settings_;

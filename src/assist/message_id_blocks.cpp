@@ -14,20 +14,21 @@ bool MessageIdBlocks::take(const QString& path, int id) {
     return true;
 }
 
-QString MessageIdBlocks::to_write(const QString& path, const QString& value) {
+QString MessageIdBlocks::other_end(const QString& path, const QString& text, int Block::*from,
+                                   int Block::*to) {
     const auto it = blocks_.constFind(key(path));
-    if (it == blocks_.constEnd()) return value;
-    if (value.trimmed() == QString::number(it->last)) return QString::number(it->top);
+    if (it == blocks_.constEnd()) return text;
+    if (text.trimmed() == QString::number((*it).*from)) return QString::number((*it).*to);
     blocks_.remove(key(path));
-    return value;
+    return text;
+}
+
+QString MessageIdBlocks::to_write(const QString& path, const QString& value) {
+    return other_end(path, value, &Block::last, &Block::top);
 }
 
 QString MessageIdBlocks::read_back(const QString& path, const QString& in_file) {
-    const auto it = blocks_.constFind(key(path));
-    if (it == blocks_.constEnd()) return in_file;
-    if (in_file.trimmed() == QString::number(it->top)) return QString::number(it->last);
-    blocks_.remove(key(path));
-    return in_file;
+    return other_end(path, in_file, &Block::top, &Block::last);
 }
 
 QHash<QString, MessageIdBlocks::Block> MessageIdBlocks::take_all() {

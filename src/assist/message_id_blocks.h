@@ -31,6 +31,9 @@ public:
     QHash<QString, Block> take_all();
 
 private:
+    // `text` as the other end of the block for `path` when it is the block's `from`; any other
+    // text ends the block and is kept.
+    QString other_end(const QString& path, const QString& text, int Block::*from, int Block::*to);
     static QString key(const QString& path) { return path.toLower(); }
     QHash<QString, Block> blocks_;
     QHash<QString, QString> paths_; // key -> the path as last given

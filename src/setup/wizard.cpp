@@ -23,6 +23,13 @@ QString security_shown(const QString& stored, const QString& port) {
     return security_name(default_security_for_port(port.trimmed().toInt()));
 }
 
+// "Please Wait:" while the object lives.
+struct WaitShown {
+    WaitShown(WizardDoor& door, const QString& activity) : door(door) { door.show_wait(activity); }
+    ~WaitShown() { door.hide_wait(); }
+    WizardDoor& door;
+};
+
 const QString kWelcomeStatus = QStringLiteral(
     "Welcome - Thank you for purchasing Orvane Assist. Please take a minute to read the terms of "
     "use and configure your package using the Install Wizard.");
@@ -175,9 +182,7 @@ void Wizard::fill_account_page(int step) {
 
 void Wizard::show_page(int step) {
     if (step >= kFinish) {
-        close_wizard();
-        save_everything(QStringLiteral("Saving data..."));
-        door_.start_checking_timer();
+        finish();
         return;
     }
     state_.set_wizard_open(true);
@@ -315,11 +320,7 @@ void Wizard::take_page(int step) {
         self_test_.open();
         break;
     case 6: {
-        door_.show_wait(QStringLiteral("Updating data..."));
-        struct Hide {
-            WizardDoor& d;
-            ~Hide() { d.hide_wait(); }
-        } hide{door_};
+        const WaitShown wait(door_, QStringLiteral("Updating data..."));
         door_.save_and_read_back();
         break;
     }
@@ -330,11 +331,7 @@ void Wizard::take_page(int step) {
 }
 
 void Wizard::save_everything(const QString& activity) {
-    door_.show_wait(activity);
-    struct Hide {
-        WizardDoor& d;
-        ~Hide() { d.hide_wait(); }
-    } hide{door_};
+    const WaitShown wait(door_, activity);
     // An empty name was refused on its page already; asking again tells the owner nothing new.
     if (!me_.settings().me_name.isEmpty()) me_.save(me_.settings());
     agent_.save(agent_.settings());
@@ -342,6 +339,12 @@ void Wizard::save_everything(const QString& activity) {
     door_.save_task_files();
     door_.save_labels();
     door_.save_and_read_back();
+}
+
+void Wizard::finish() {
+    close_wizard();
+    save_everything(QStringLiteral("Saving data..."));
+    door_.start_checking_timer();
 }
 
 void Wizard::close_wizard() {
@@ -393,16 +396,12 @@ void Wizard::exit() {
     if (self_test_.running() || !door_.may_change()) return;
     // What the page on screen holds is kept too; the device page does not start the test.
     if (shown_ >= 1 && shown_ <= 5) store_fields(shown_);
-    close_wizard();
-    save_everything(QStringLiteral("Saving data..."));
-    door_.start_checking_timer();
+    finish();
 }
 
 void Wizard::to_panel() {
     if (page_.target == Panel::None || !open()) return;
-    emit panel_requested(page_.target);
-    pad_ = true;
-    emit changed();
+    send_to(page_.target);
 }
 
 void Wizard::shortcut(Shortcut s) {
@@ -435,6 +434,10 @@ void Wizard::shortcut(Shortcut s) {
         target = Panel::Commands;
         break;
     }
+    send_to(target);
+}
+
+void Wizard::send_to(Panel target) {
     emit panel_requested(target);
     pad_ = true;
     emit changed();

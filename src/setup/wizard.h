@@ -111,7 +111,11 @@ private:
     // The page's fields into the settings and saved, without the step's further work.
     void store_fields(int step);
     void save_everything(const QString& activity);
+    // The wizard closed, everything saved, the checking timer going again.
+    void finish();
     void close_wizard();
+    // The owner sent to a panel, with the back pad over it.
+    void send_to(Panel target);
     void fill_account_page(int step);
 
     WizardDoor& door_;
