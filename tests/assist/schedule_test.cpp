@@ -3,6 +3,7 @@
 #include "assist/schedule.h"
 
 #include "../core/fixture.h"
+#include "../test_engine.h"
 
 #include "core/clock.h"
 
@@ -28,13 +29,6 @@ public:
     void watch_dialup() override { ++watches; }
     QList<QDateTime> starts;
     int watches = 0;
-};
-
-// The wizard and its self-test as a test puts them on screen.
-struct Screens : SetupScreens {
-    bool wizard_open() const override { return wizard; }
-    bool self_test_shown() const override { return self_test; }
-    bool wizard = false, self_test = false;
 };
 
 // Monday, 21 December 2026.
@@ -115,7 +109,7 @@ protected:
     CycleState cycle;
     Displays displays;
     RecordingConnection connection;
-    Screens screens;
+    orv::test::FakeScreens screens;
     Schedule schedule;
 };
 

@@ -116,21 +116,24 @@ QStringList fetch(int n, const QStringList& retr_end = {"S: ."}) {
            QStringList{QStringLiteral("C: RETR %1").arg(n)} + retr_reply(n, retr_end);
 }
 
-// An SMTP session that takes one message for ann@example.com.
-QStringList smtp_accepts_one() {
-    return {"S: 220 smtp.test ready",
-            "C: EHLO client",
-            "S: 250 smtp.test",
-            "C: MAIL FROM:<jane@doe.example>",
+const QStringList kSmtpHello = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test"};
+const QStringList kSmtpBye = {"C: QUIT", "S: 221 bye"};
+
+// One message from Jane to `to`, taken.
+QStringList smtp_takes(const QString& to) {
+    return {"C: MAIL FROM:<jane@doe.example>",
             "S: 250 ok",
-            "C: RCPT TO:<ann@example.com>",
+            "C: RCPT TO:<" + to + ">",
             "S: 250 ok",
             "C: DATA",
             "S: 354 go on",
             "C: .",
-            "S: 250 queued",
-            "C: QUIT",
-            "S: 221 bye"};
+            "S: 250 queued"};
+}
+
+// An SMTP session that takes one message for ann@example.com.
+QStringList smtp_accepts_one() {
+    return kSmtpHello + smtp_takes("ann@example.com") + kSmtpBye;
 }
 
 class MailFaultsTest : public ::testing::Test {
@@ -717,17 +720,8 @@ OutMsg reply_to_three() {
     return m;
 }
 
-const QStringList kSmtpHello = {"S: 220 smtp.test ready", "C: EHLO client", "S: 250 smtp.test"};
 // One message from Jane to the owner's mobile address, taken.
-const QStringList kToOwner = {"C: MAIL FROM:<jane@doe.example>",
-                              "S: 250 ok",
-                              "C: RCPT TO:<jane.mobile@doe.example>",
-                              "S: 250 ok",
-                              "C: DATA",
-                              "S: 354 go on",
-                              "C: .",
-                              "S: 250 queued"};
-const QStringList kSmtpBye = {"C: QUIT", "S: 221 bye"};
+const QStringList kToOwner = smtp_takes("jane.mobile@doe.example");
 
 // A refusal for good drops that recipient and tells the owner; the message is then done. When
 // nobody took it, the owner is told at once, in the same session, and the reply is gone only once
@@ -869,17 +863,7 @@ TEST_P(NeverGoesTest, LeavesTheReplyOnlyOnceTheOwnerIsTold) {
     // account may send as its address.
     QStringList later;
     if (f.status == OutStatus::Undelivered) later = kSmtpHello + kToOwner + kSmtpBye;
-    if (f.status == OutStatus::Send)
-        later = kSmtpHello +
-                QStringList{"C: MAIL FROM:<jane@doe.example>",
-                            "S: 250 ok",
-                            "C: RCPT TO:<ann@example.com>",
-                            "S: 250 ok",
-                            "C: DATA",
-                            "S: 354 go on",
-                            "C: .",
-                            "S: 250 queued"} +
-                kSmtpBye;
+    if (f.status == OutStatus::Send) later = smtp_accepts_one();
     script({}, first + later);
 
     home.mail().send_rules(outbox()[0].id);
@@ -954,18 +938,8 @@ TEST_P(MidSessionTest, ARefusalEndsTheSessionAndTouchesOnlyItsReply) {
         m.cc.clear();
         home.engine->outbox.append(m);
     }
-    const auto one = [](const char* to) {
-        return QStringList{"C: MAIL FROM:<jane@doe.example>",
-                           "S: 250 ok",
-                           QStringLiteral("C: RCPT TO:<%1>").arg(to),
-                           "S: 250 ok",
-                           "C: DATA",
-                           "S: 354 go on",
-                           "C: .",
-                           "S: 250 queued"};
-    };
-    script({}, kSmtpHello + one("ann@example.com") + QStringList{"C: RSET", "S: 250 reset"} +
-                   f.bob + kSmtpBye + kSmtpHello + one("carl@example.com") + kSmtpBye);
+    script({}, kSmtpHello + smtp_takes("ann@example.com") + QStringList{"C: RSET", "S: 250 reset"} +
+                   f.bob + kSmtpBye + kSmtpHello + smtp_takes("carl@example.com") + kSmtpBye);
 
     home.mail().process_outbox();
 

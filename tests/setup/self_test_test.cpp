@@ -5,6 +5,7 @@
 #include "setup/installer.h"
 
 #include "../assist/fake_connections.h"
+#include "../mail/printers.h"
 #include "core/ini.h"
 #include "mail/incoming_message.h"
 #include "servers.h"
@@ -17,10 +18,6 @@
 
 using namespace orv;
 using namespace orv::test;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

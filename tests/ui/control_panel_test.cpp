@@ -148,7 +148,6 @@ TEST_F(ControlPanel, TheRulesHideTheirSixOptionsAndKeepTheirValues) {
     EXPECT_EQ(value("CT", "ri"), "true");
 }
 
-} // namespace
 TEST_F(ControlPanel, TheTranscriptModeFollowsAlwaysPrintTranscript) {
     EXPECT_EQ(text("trans_status"), QStringLiteral("Manual"));
     child<QCheckBox>("ctrl_transcripts")->setChecked(true);
@@ -157,4 +156,5 @@ TEST_F(ControlPanel, TheTranscriptModeFollowsAlwaysPrintTranscript) {
     EXPECT_EQ(text("trans_status"), QStringLiteral("Auto"));
 }
 
+} // namespace
 } // namespace orv::ui::test

@@ -11,8 +11,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace orv::ui::test {
 namespace {
+
+// Real boxes would wait for a click that never comes: while this lives, each box that shows is
+// handed to `answer`, which closes it.
+class BoxAnswerer {
+public:
+    BoxAnswerer(int interval_ms, std::function<void(QMessageBox&)> answer) {
+        timer_.setInterval(interval_ms);
+        QObject::connect(&timer_, &QTimer::timeout, [answer = std::move(answer)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) answer(*box);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 TEST(QtUiPort, WithoutWindowWindowStepsDoNothing) {
     QtUiPort port;
@@ -82,19 +101,15 @@ TEST_F(PortWithWindow, StartUpThroughThePortEndsAtDoneWithTheWindowLaidOut) {
     Tagentpnl shown(real, installer);
     port.attach(&shown, &splash);
     shown.show();
-    // Real boxes would wait for a click that never comes: close any and remember it.
+    // Close any box and remember it.
     QStringList boxes;
-    QTimer closer;
-    closer.setInterval(50);
-    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->done(QMessageBox::No);
-        }
-    });
-    closer.start();
-    real.FormCreate();
-    closer.stop();
+    {
+        const BoxAnswerer closer(50, [&boxes](QMessageBox& box) {
+            boxes << box.text();
+            box.done(QMessageBox::No);
+        });
+        real.FormCreate();
+    }
     EXPECT_EQ(boxes, QStringList());
     real.task_timer.stop();
     splash.Timer1Timer();
@@ -132,18 +147,12 @@ TEST_F(PortWithWindow, EveryQuestionDefaultsToNo) {
     };
     for (const char* question : questions) {
         QString default_text;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll.stop();
-            default_text = box->defaultButton() ? box->defaultButton()->text() : QString();
-            QTest::keyClick(box, Qt::Key_Return);
+        const BoxAnswerer enter(10, [&default_text](QMessageBox& box) {
+            default_text = box.defaultButton() ? box.defaultButton()->text() : QString();
+            QTest::keyClick(&box, Qt::Key_Return);
             // Whatever Enter did, the box goes, so a wrong default fails the test, never hangs it.
-            if (box->isVisible()) box->reject();
+            if (box.isVisible()) box.reject();
         });
-        poll.start();
         EXPECT_FALSE(port.ask_yes_no(QLatin1String(question))) << question;
         EXPECT_EQ(default_text.remove(u'&'), QStringLiteral("No")) << question;
     }
@@ -170,16 +179,10 @@ TEST_F(PortWithWindow, BoxesBecomeNotificationsWhileNoWindowIsInFront) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     bool boxed = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        poll.stop();
+    const BoxAnswerer ok(10, [&boxed](QMessageBox& box) {
         boxed = true;
-        box->accept();
+        box.accept();
     });
-    poll.start();
     port.show_message(UiPort::Box::Warning, QStringLiteral("Checking: Sally"));
     EXPECT_TRUE(boxed);
     EXPECT_EQ(notifier.told.size(), 1);
