@@ -32,11 +32,16 @@ int verified_index() {
     return index;
 }
 
+// The server context a connection was made from; null for a context made elsewhere.
+TlsServerContext* server_of(SSL* ssl) {
+    return static_cast<TlsServerContext*>(
+        SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+}
+
 // A session is kept only from a connection whose certificate passed: TLS 1.2 hands it over
 // during the handshake, before the check, so it waits on the connection until then.
 int on_new_session(SSL* ssl, SSL_SESSION* session) {
-    auto* server =
-        static_cast<TlsServerContext*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+    TlsServerContext* server = server_of(ssl);
     if (!server) return 0;
     if (SSL_get_ex_data(ssl, verified_index())) {
         server->keep_session(session);
@@ -104,8 +109,7 @@ void TlsServerContext::keep_session(ssl_session_st* session) {
 
 void tls_connection_verified(ssl_st* ssl) {
     SSL_set_ex_data(ssl, verified_index(), reinterpret_cast<void*>(1));
-    auto* server =
-        static_cast<TlsServerContext*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+    TlsServerContext* server = server_of(ssl);
     if (auto* held = static_cast<SSL_SESSION*>(SSL_get_ex_data(ssl, held_index()))) {
         SSL_set_ex_data(ssl, held_index(), nullptr);
         if (server)
