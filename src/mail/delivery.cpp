@@ -489,8 +489,7 @@ void Delivery::send_status_message(const OutMsg& m) {
                   QStringLiteral("Warning: Failed SMTP send [SStat2]"),
                   QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
     }
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    end_session();
 }
 
 void Delivery::deliver_sms(const OutMsg& m, int index) {
@@ -527,8 +526,7 @@ void Delivery::deliver_sms(const OutMsg& m, int index) {
                   QStringLiteral("Warning: Failed SMTP send [SMS2]"),
                   QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
     }
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    end_session();
 }
 
 QString Delivery::expand_gateway_format(Gateway kind, const QString& data, const QString& number) {

@@ -426,11 +426,10 @@ void SendRules::send_rules(OutboxId id) {
         try {
             delivery_.tell_owner(id);
         } catch (...) {
-            ctx_.connections.smtp().quit();
+            delivery_.end_session();
             throw;
         }
-        ctx_.connections.smtp().quit();
-        ctx_.connections.smtp().close();
+        delivery_.end_session();
         c.trace(QStringLiteral("tell_owner --> sendmail"));
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
         cleanup(id, false);
