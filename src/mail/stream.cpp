@@ -185,6 +185,9 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         drop_socket();
         return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(where, why));
     };
+    const auto hung_up = [&] {
+        return failed(QStringLiteral("The remote host closed the connection"));
+    };
     const auto expired = [&] {
         drop_socket();
         return fail(StreamFault::Tls,
@@ -210,7 +213,7 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         case Sent::Expired:
             return expired();
         case Sent::Closed:
-            return failed(QStringLiteral("The remote host closed the connection"));
+            return hung_up();
         }
         if (step == TlsSession::Step::Done) {
             peer_.reset(tls_->take_peer(), X509_free);
@@ -220,14 +223,13 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         }
         const Waited w = wait(fd_, POLLIN, deadline);
         if (w == Waited::Expired) return expired();
-        if (w == Waited::Failed)
-            return failed(QStringLiteral("The remote host closed the connection"));
+        if (w == Waited::Failed) return hung_up();
         raw_.resize(kReadChunk);
         const ssize_t n = ::recv(fd_, raw_.data(), size_t(kReadChunk), 0);
         if (n > 0) {
             tls_->feed(raw_.constData(), n);
         } else if (n == 0) {
-            return failed(QStringLiteral("The remote host closed the connection"));
+            return hung_up();
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             return failed(socket_error_text(errno));
         }
