@@ -98,6 +98,11 @@ bool SocketStream::fail(StreamFault fault, const QString& text) {
     return false;
 }
 
+bool SocketStream::close_failing(StreamFault fault, QString text) {
+    close();
+    return fail(fault, text);
+}
+
 SocketStream::Waited SocketStream::wait(int fd, short events, Clock::time_point deadline) {
     const bool own = fd == fd_;
     for (;;) {
@@ -261,11 +266,8 @@ SocketStream::Sent SocketStream::send_wire(Clock::time_point deadline) {
 bool SocketStream::flush() {
     if (output_.isEmpty() && wire_.isEmpty()) return true;
     if (encrypted_) {
-        if (!tls_->write(output_.constData(), output_.size())) {
-            const QString why = tls_->error();
-            close();
-            return fail(StreamFault::Closed, why);
-        }
+        if (!tls_->write(output_.constData(), output_.size()))
+            return close_failing(StreamFault::Closed, tls_->error());
         tls_->take_output(wire_);
     } else {
         wire_ += output_;
@@ -275,14 +277,13 @@ bool SocketStream::flush() {
     case Sent::Ok:
         return true;
     case Sent::Expired:
-        close();
-        return fail(StreamFault::TimedOut, QStringLiteral("the server took no data within %1")
-                                               .arg(duration_text(timeouts_.read_ms)));
+        return close_failing(StreamFault::TimedOut,
+                             QStringLiteral("the server took no data within %1")
+                                 .arg(duration_text(timeouts_.read_ms)));
     case Sent::Closed:
         break;
     }
-    close();
-    return fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+    return close_failing(StreamFault::Closed, QStringLiteral("connection closed by the server"));
 }
 
 SocketStream::Filled SocketStream::fill(Clock::time_point deadline) {
@@ -337,9 +338,9 @@ std::optional<QByteArray> SocketStream::read_line() {
     if (!flush()) return std::nullopt;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeouts_.read_ms);
     const auto too_long = [this] {
-        close();
-        fail(StreamFault::TooLong,
-             QStringLiteral("the server sent a line longer than %1 bytes").arg(line_limit_));
+        close_failing(
+            StreamFault::TooLong,
+            QStringLiteral("the server sent a line longer than %1 bytes").arg(line_limit_));
         return std::nullopt;
     };
     for (;;) {
@@ -361,8 +362,7 @@ std::optional<QByteArray> SocketStream::read_line() {
             head_ = 0;
         }
         if (peer_closed_) {
-            close();
-            fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+            close_failing(StreamFault::Closed, QStringLiteral("connection closed by the server"));
             return std::nullopt;
         }
         switch (fill(deadline)) {
@@ -370,16 +370,13 @@ std::optional<QByteArray> SocketStream::read_line() {
         case Filled::Closed:
             break;
         case Filled::Expired:
-            close();
-            fail(StreamFault::TimedOut,
-                 QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
+            close_failing(
+                StreamFault::TimedOut,
+                QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
             return std::nullopt;
-        case Filled::Failed: {
-            const QString why = tls_->error();
-            close();
-            fail(StreamFault::Closed, why);
+        case Filled::Failed:
+            close_failing(StreamFault::Closed, tls_->error());
             return std::nullopt;
-        }
         }
     }
 }
@@ -389,11 +386,10 @@ bool SocketStream::start_tls() {
     if (!flush()) return false;
     // Bytes after the go-ahead came in the clear: they must not be taken as protected.
     char next = 0;
-    if (input_.size() > head_ || ::recv(fd_, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
-        close();
-        return fail(StreamFault::Tls,
-                    QStringLiteral("the server sent data before the TLS handshake; not trusted"));
-    }
+    if (input_.size() > head_ || ::recv(fd_, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+        return close_failing(
+            StreamFault::Tls,
+            QStringLiteral("the server sent data before the TLS handshake; not trusted"));
     input_.resize(0);
     head_ = scan_ = 0;
     return handshake(host_, Clock::now() + std::chrono::milliseconds(timeouts_.connect_ms));
