@@ -72,9 +72,10 @@ bool holds_hash_links(const QByteArray& dir) {
     return found;
 }
 
-QString setup_errors() {
+QString setup_failure() {
     const QString why = openssl_errors();
-    return why.isEmpty() ? QStringLiteral("unknown error") : why;
+    return QStringLiteral("cannot set up TLS: ") +
+           (why.isEmpty() ? QStringLiteral("unknown error") : why);
 }
 
 } // namespace
@@ -137,7 +138,7 @@ x509_store_st* TlsContexts::store(QString* why) {
     if (store_) return store_;
     X509_STORE* s = X509_STORE_new();
     if (!s) {
-        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
+        *why = setup_failure();
         return nullptr;
     }
     // Hashed folders are read a certificate at a time as a chain needs it, and what was read
@@ -195,7 +196,7 @@ std::shared_ptr<TlsServerContext> TlsContexts::context_for(const QString& host, 
     if (!s) return nullptr;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx || SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1) {
-        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
+        *why = setup_failure();
         SSL_CTX_free(ctx);
         return nullptr;
     }
