@@ -29,10 +29,7 @@ MailResult Delivery::smtp_connect() {
     const SmtpAuth auth = s.SMTP_AuthType == 1 ? SmtpAuth::Login : SmtpAuth::None;
     if (smtp.connected()) {
         // The session goes on only for the same server and login, from a clean slate.
-        const MailServer& was = session_server_;
-        const bool same = was.host == server.host && was.port == server.port &&
-                          was.user == server.user && was.password == server.password &&
-                          was.security == server.security && session_auth_ == auth;
+        const bool same = session_server_ == server && session_auth_ == auth;
         // Within one reply's step the session simply goes on.
         if (same && (!between_replies_ || smtp.reset().ok())) {
             between_replies_ = false;
@@ -489,8 +486,7 @@ void Delivery::send_status_message(const OutMsg& m) {
                   QStringLiteral("Warning: Failed SMTP send [SStat2]"),
                   QStringLiteral("SStat--> SMTP error2 (send)[SStat2]"));
     }
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    end_session();
 }
 
 void Delivery::deliver_sms(const OutMsg& m, int index) {
@@ -527,8 +523,7 @@ void Delivery::deliver_sms(const OutMsg& m, int index) {
                   QStringLiteral("Warning: Failed SMTP send [SMS2]"),
                   QStringLiteral("SMS--> SMTP error2 (send)[SMS2]"));
     }
-    ctx_.connections.smtp().quit();
-    ctx_.connections.smtp().close();
+    end_session();
 }
 
 QString Delivery::expand_gateway_format(Gateway kind, const QString& data, const QString& number) {

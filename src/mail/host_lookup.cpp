@@ -51,6 +51,27 @@ QString lookup_error_text(int code) {
     }
 }
 
+// getaddrinfo for a stream socket; `code` is its result.
+std::vector<SocketAddress> look_up(const QByteArray& name, const QByteArray& service, int flags,
+                                   int& code) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* found = nullptr;
+    code = ::getaddrinfo(name.constData(), service.constData(), &hints, &found);
+    std::vector<SocketAddress> addresses;
+    if (code != 0) return addresses;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        SocketAddress s;
+        std::memcpy(&s.address, a->ai_addr, a->ai_addrlen);
+        s.size = a->ai_addrlen;
+        addresses.push_back(s);
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
 } // namespace
 
 struct HostLookup::Shared {
@@ -68,19 +89,11 @@ HostLookup::HostLookup(const QString& host, quint16 port) : shared_(std::make_sh
     const QByteArray name = host.toUtf8();
     const QByteArray service = QByteArray::number(port);
     // Addresses as such need no name server.
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.constData(), service.constData(), &hints, &found) == 0) {
-        for (addrinfo* a = found; a; a = a->ai_next) {
-            SocketAddress s;
-            std::memcpy(&s.address, a->ai_addr, a->ai_addrlen);
-            s.size = a->ai_addrlen;
-            shared_->addresses.push_back(s);
-        }
-        ::freeaddrinfo(found);
+    int numeric = 0;
+    std::vector<SocketAddress> given =
+        look_up(name, service, AI_NUMERICHOST | AI_NUMERICSERV, numeric);
+    if (numeric == 0) {
+        shared_->addresses = std::move(given);
         shared_->done = true;
         return;
     }
@@ -102,22 +115,8 @@ HostLookup::HostLookup(const QString& host, quint16 port) : shared_(std::make_sh
     }
     // The thread keeps what it writes to alive: a caller that gave up does not wait for it.
     std::thread([shared = shared_, name, service, key] {
-        addrinfo ask{};
-        ask.ai_family = AF_UNSPEC;
-        ask.ai_socktype = SOCK_STREAM;
-        ask.ai_flags = AI_NUMERICSERV;
-        addrinfo* list = nullptr;
-        const int r = ::getaddrinfo(name.constData(), service.constData(), &ask, &list);
-        std::vector<SocketAddress> addresses;
-        if (r == 0) {
-            for (addrinfo* a = list; a; a = a->ai_next) {
-                SocketAddress s;
-                std::memcpy(&s.address, a->ai_addr, a->ai_addrlen);
-                s.size = a->ai_addrlen;
-                addresses.push_back(s);
-            }
-            ::freeaddrinfo(list);
-        }
+        int r = 0;
+        std::vector<SocketAddress> addresses = look_up(name, service, AI_NUMERICSERV, r);
         if (!addresses.empty()) {
             std::lock_guard lock(cache_mutex());
             cache().insert(key, {addresses, Clock::now()});

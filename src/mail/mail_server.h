@@ -15,6 +15,7 @@ struct MailServer {
     QString user;
     QString password;
     Security security = Security::StartTls;
+    bool operator==(const MailServer&) const = default;
 };
 
 // The server of an account: the host without surrounding blanks, the port as a number, the

@@ -36,6 +36,21 @@ MailResult bad_number(const char* command) {
             QStringLiteral("%1: message numbers start at 1").arg(QLatin1String(command))};
 }
 
+// A message line may be as long as the message may be; the usual limit comes back after.
+class LongLines {
+public:
+    LongLines(ByteStream& stream, qint64 max_bytes) : stream_(stream), usual_(stream.line_limit()) {
+        if (max_bytes > usual_) stream_.set_line_limit(qsizetype(max_bytes));
+    }
+    ~LongLines() { stream_.set_line_limit(usual_); }
+    LongLines(const LongLines&) = delete;
+    LongLines& operator=(const LongLines&) = delete;
+
+private:
+    ByteStream& stream_;
+    const qsizetype usual_;
+};
+
 MailResult not_connected(const char* command) {
     return {MailStatus::NotConnected,
             {},
@@ -87,12 +102,12 @@ MailResult Pop3Client::read_ahead(std::size_t count) {
     for (std::size_t i = 0; i < count && i < ahead_.size(); ++i) {
         if (ahead_[i].read) continue;
         Ahead a = ahead_[i];
-        const qsizetype usual = stream_.line_limit();
-        if (a.max_bytes > usual) stream_.set_line_limit(qsizetype(a.max_bytes));
-        a.result = read_status(a.cmd);
-        a.reply = last_reply_;
-        if (a.result.ok()) a.result = read_body(a.cmd, &a.body, nullptr, a.max_bytes);
-        stream_.set_line_limit(usual);
+        {
+            const LongLines raised(stream_, a.max_bytes);
+            a.result = read_status(a.cmd);
+            a.reply = last_reply_;
+            if (a.result.ok()) a.result = read_body(a.cmd, &a.body, nullptr, a.max_bytes);
+        }
         // Past a reply not understood, the next replies cannot be told from its remains.
         if (a.result.status == MailStatus::BadReply) fail_closed(a.result);
         // A lost connection has dropped every command still ahead.
@@ -103,10 +118,12 @@ MailResult Pop3Client::read_ahead(std::size_t count) {
     return MailResult::success(last_reply_);
 }
 
+bool Pop3Client::is_ahead(const QString& cmd) const {
+    return std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.cmd == cmd; });
+}
+
 std::optional<Pop3Client::Ahead> Pop3Client::claim(const QString& cmd) {
-    const bool sent =
-        std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.cmd == cmd; });
-    if (!sent) return std::nullopt;
+    if (!is_ahead(cmd)) return std::nullopt;
     // Replies come in order: what was sent before it is read first, and was not wanted.
     for (;;) {
         if (MailResult r = read_ahead(1); !r.ok()) {
@@ -141,8 +158,7 @@ bool Pop3Client::offers_pipelining() {
 void Pop3Client::fetch_ahead(int n, bool whole, qint64 max_bytes) {
     if (n < 1 || !connected() || pipelining_ != Pipelining::Offered) return;
     const QString top = QStringLiteral("TOP %1 0").arg(n);
-    if (std::any_of(ahead_.begin(), ahead_.end(), [&](const Ahead& a) { return a.cmd == top; }))
-        return;
+    if (is_ahead(top)) return;
     QStringList cmds = {top};
     if (whole) cmds.append(QStringLiteral("RETR %1").arg(n));
     for (const QString& cmd : cmds) {
@@ -195,11 +211,8 @@ MailResult Pop3Client::fetch(const QString& cmd, QByteArray& out, qint64 max_byt
     }
     MailResult r = command(cmd.toLatin1(), cmd);
     if (!r.ok()) return r;
-    const qsizetype usual = stream_.line_limit();
-    if (max_bytes > usual) stream_.set_line_limit(qsizetype(max_bytes));
-    r = read_body(cmd, &out, nullptr, max_bytes);
-    stream_.set_line_limit(usual);
-    return r;
+    const LongLines raised(stream_, max_bytes);
+    return read_body(cmd, &out, nullptr, max_bytes);
 }
 
 MailResult Pop3Client::connect(const MailServer& server) {

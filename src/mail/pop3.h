@@ -102,6 +102,7 @@ private:
     // Reads the replies still owed to the first `count` commands sent ahead, in the order they
     // were sent. A failure is the stream's: the connection is closed and nothing is ahead.
     MailResult read_ahead(std::size_t count);
+    bool is_ahead(const QString& cmd) const;
     // The reply to `cmd` if it was sent ahead; earlier ones nobody asked for are dropped.
     std::optional<Ahead> claim(const QString& cmd);
     // One command and its status line; `record` is what the sent-line record shows.

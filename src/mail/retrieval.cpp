@@ -246,11 +246,14 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
             if (!m.source.isEmpty() && m.status != OutStatus::None) answered.insert(m.source);
     const qint64 limit = size_limit();
     const bool keep_ignored = v.watch || s.ctrl_leaveonserver;
+    // Where an answer names the message it came from; empty without UIDL.
+    const auto source_of = [&](const QString& uid) {
+        return uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
+    };
     const auto mark_of = [&](int n) {
         const QString uid = v.uid_of.value(n);
         LeftMail::Mark mark = remember ? left_mail_.mark(uid) : LeftMail::Mark::None;
-        if (mark == LeftMail::Mark::None && !uid.isEmpty() &&
-            answered.contains(left_mail_.id() + u'/' + uid))
+        if (mark == LeftMail::Mark::None && !uid.isEmpty() && answered.contains(source_of(uid)))
             mark = LeftMail::Mark::DeletePending;
         return mark;
     };
@@ -279,7 +282,7 @@ Retrieval::Visit::Outcome Retrieval::visit_messages(Visit& v) {
         emit c.window.mail_icon_shown(MailIcon::Get);
         emit c.window.status_note_changed(QStringLiteral("downloading mail"));
         const QString uid = v.uid_of.value(n);
-        QString source = uid.isEmpty() ? QString() : left_mail_.id() + u'/' + uid;
+        QString source = source_of(uid);
         const LeftMail::Mark mark = mark_of(n);
         if (passed_over(mark)) continue;
         bool del = true;

@@ -214,6 +214,14 @@ void SendRules::save_header(Step& st, const OutMsg& m) {
     st.header_saved = true;
 }
 
+void SendRules::restore_header(Step& st, OutMsg& m) {
+    st.header_saved = false;
+    m.subj = st.saved_subj;
+    m.cc = st.saved_cc;
+    m.msgfrom = st.saved_msgfrom;
+    m.msgto = st.saved_msgto;
+}
+
 void SendRules::notice_problems(Step& st, OutMsg& m) {
     const Settings& s = core_.settings;
     const QString& a = s.agent_name;
@@ -362,11 +370,7 @@ void SendRules::keep_unsent_notice(Step& st, OutMsg& m, bool held, OutStatus ret
     }
     // The message the notice is about takes its own header back and is held or done with,
     // as if the notice had gone; the notice waits beside it.
-    st.header_saved = false;
-    m.subj = st.saved_subj;
-    m.cc = st.saved_cc;
-    m.msgfrom = st.saved_msgfrom;
-    m.msgto = st.saved_msgto;
+    restore_header(st, m);
     m.status = held ? OutStatus::Hold : st.after_send;
     if (held) return; // nobody can be told: the message itself waits, held
     notice.journal_file.clear();
@@ -422,11 +426,10 @@ void SendRules::send_rules(OutboxId id) {
         try {
             delivery_.tell_owner(id);
         } catch (...) {
-            ctx_.connections.smtp().quit();
+            delivery_.end_session();
             throw;
         }
-        ctx_.connections.smtp().quit();
-        ctx_.connections.smtp().close();
+        delivery_.end_session();
         c.trace(QStringLiteral("tell_owner --> sendmail"));
         c.trace(QStringLiteral("sendmail --> do_replycleanup"));
         cleanup(id, false);
@@ -496,13 +499,7 @@ void SendRules::send_rules(OutboxId id) {
             keep_unsent_notice(st, *outbox_.find(id), sent == Delivery::Sent::Held, retry_status);
         // Only now: delivery and the kept notice may have added to the outbox.
         OutMsg& e = *outbox_.find(id);
-        if (st.header_saved) {
-            st.header_saved = false;
-            e.subj = st.saved_subj;
-            e.cc = st.saved_cc;
-            e.msgfrom = st.saved_msgfrom;
-            e.msgto = st.saved_msgto;
-        }
+        if (st.header_saved) restore_header(st, e);
         c.trace(QStringLiteral("send_smtp --> sendmail"));
         // A transcript is of mail that went; one that goes again later is printed then.
         if (e.print_flag && sent == Delivery::Sent::Yes)

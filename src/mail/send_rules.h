@@ -60,6 +60,8 @@ private:
     void notice_status(Step& st, OutMsg& m);
     // Keeps the header fields a notice replaces, to be put back once it is sent.
     void save_header(Step& st, const OutMsg& m);
+    // Puts the kept header fields back on `m`; the step holds none after.
+    void restore_header(Step& st, OutMsg& m);
     // The entry's attachments into the e-mail; a file that cannot be read is reported [SS3] and
     // left out.
     void attach_files(Step& st, OutMsg& m, OutgoingMessage& mail);

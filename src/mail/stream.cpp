@@ -98,6 +98,11 @@ bool SocketStream::fail(StreamFault fault, const QString& text) {
     return false;
 }
 
+bool SocketStream::close_failing(StreamFault fault, QString text) {
+    close();
+    return fail(fault, text);
+}
+
 SocketStream::Waited SocketStream::wait(int fd, short events, Clock::time_point deadline) {
     const bool own = fd == fd_;
     for (;;) {
@@ -185,6 +190,9 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         drop_socket();
         return fail(StreamFault::Tls, QStringLiteral("TLS with %1 failed: %2").arg(where, why));
     };
+    const auto hung_up = [&] {
+        return failed(QStringLiteral("The remote host closed the connection"));
+    };
     const auto expired = [&] {
         drop_socket();
         return fail(StreamFault::Tls,
@@ -210,7 +218,7 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         case Sent::Expired:
             return expired();
         case Sent::Closed:
-            return failed(QStringLiteral("The remote host closed the connection"));
+            return hung_up();
         }
         if (step == TlsSession::Step::Done) {
             peer_.reset(tls_->take_peer(), X509_free);
@@ -220,14 +228,13 @@ bool SocketStream::handshake(const QString& where, Clock::time_point deadline) {
         }
         const Waited w = wait(fd_, POLLIN, deadline);
         if (w == Waited::Expired) return expired();
-        if (w == Waited::Failed)
-            return failed(QStringLiteral("The remote host closed the connection"));
+        if (w == Waited::Failed) return hung_up();
         raw_.resize(kReadChunk);
         const ssize_t n = ::recv(fd_, raw_.data(), size_t(kReadChunk), 0);
         if (n > 0) {
             tls_->feed(raw_.constData(), n);
         } else if (n == 0) {
-            return failed(QStringLiteral("The remote host closed the connection"));
+            return hung_up();
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             return failed(socket_error_text(errno));
         }
@@ -259,11 +266,8 @@ SocketStream::Sent SocketStream::send_wire(Clock::time_point deadline) {
 bool SocketStream::flush() {
     if (output_.isEmpty() && wire_.isEmpty()) return true;
     if (encrypted_) {
-        if (!tls_->write(output_.constData(), output_.size())) {
-            const QString why = tls_->error();
-            close();
-            return fail(StreamFault::Closed, why);
-        }
+        if (!tls_->write(output_.constData(), output_.size()))
+            return close_failing(StreamFault::Closed, tls_->error());
         tls_->take_output(wire_);
     } else {
         wire_ += output_;
@@ -273,14 +277,13 @@ bool SocketStream::flush() {
     case Sent::Ok:
         return true;
     case Sent::Expired:
-        close();
-        return fail(StreamFault::TimedOut, QStringLiteral("the server took no data within %1")
-                                               .arg(duration_text(timeouts_.read_ms)));
+        return close_failing(StreamFault::TimedOut,
+                             QStringLiteral("the server took no data within %1")
+                                 .arg(duration_text(timeouts_.read_ms)));
     case Sent::Closed:
         break;
     }
-    close();
-    return fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+    return close_failing(StreamFault::Closed, QStringLiteral("connection closed by the server"));
 }
 
 SocketStream::Filled SocketStream::fill(Clock::time_point deadline) {
@@ -335,9 +338,9 @@ std::optional<QByteArray> SocketStream::read_line() {
     if (!flush()) return std::nullopt;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeouts_.read_ms);
     const auto too_long = [this] {
-        close();
-        fail(StreamFault::TooLong,
-             QStringLiteral("the server sent a line longer than %1 bytes").arg(line_limit_));
+        close_failing(
+            StreamFault::TooLong,
+            QStringLiteral("the server sent a line longer than %1 bytes").arg(line_limit_));
         return std::nullopt;
     };
     for (;;) {
@@ -359,8 +362,7 @@ std::optional<QByteArray> SocketStream::read_line() {
             head_ = 0;
         }
         if (peer_closed_) {
-            close();
-            fail(StreamFault::Closed, QStringLiteral("connection closed by the server"));
+            close_failing(StreamFault::Closed, QStringLiteral("connection closed by the server"));
             return std::nullopt;
         }
         switch (fill(deadline)) {
@@ -368,16 +370,13 @@ std::optional<QByteArray> SocketStream::read_line() {
         case Filled::Closed:
             break;
         case Filled::Expired:
-            close();
-            fail(StreamFault::TimedOut,
-                 QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
+            close_failing(
+                StreamFault::TimedOut,
+                QStringLiteral("no reply within %1").arg(duration_text(timeouts_.read_ms)));
             return std::nullopt;
-        case Filled::Failed: {
-            const QString why = tls_->error();
-            close();
-            fail(StreamFault::Closed, why);
+        case Filled::Failed:
+            close_failing(StreamFault::Closed, tls_->error());
             return std::nullopt;
-        }
         }
     }
 }
@@ -387,11 +386,10 @@ bool SocketStream::start_tls() {
     if (!flush()) return false;
     // Bytes after the go-ahead came in the clear: they must not be taken as protected.
     char next = 0;
-    if (input_.size() > head_ || ::recv(fd_, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
-        close();
-        return fail(StreamFault::Tls,
-                    QStringLiteral("the server sent data before the TLS handshake; not trusted"));
-    }
+    if (input_.size() > head_ || ::recv(fd_, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+        return close_failing(
+            StreamFault::Tls,
+            QStringLiteral("the server sent data before the TLS handshake; not trusted"));
     input_.resize(0);
     head_ = scan_ = 0;
     return handshake(host_, Clock::now() + std::chrono::milliseconds(timeouts_.connect_ms));

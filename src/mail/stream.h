@@ -128,6 +128,8 @@ private:
     // Polls fd for events until the deadline, giving the window its turns meanwhile.
     Waited wait(int fd, short events, Clock::time_point deadline);
     bool fail(StreamFault fault, const QString& text);
+    // Closes, then fails; `text` is a copy, as it may come from what closing drops.
+    bool close_failing(StreamFault fault, QString text);
     bool open_socket(const QString& where, Clock::time_point deadline);
     bool handshake(const QString& where, Clock::time_point deadline);
     // Sends what is queued, encrypted first under TLS.

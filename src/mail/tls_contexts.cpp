@@ -32,11 +32,16 @@ int verified_index() {
     return index;
 }
 
+// The server context a connection was made from; null for a context made elsewhere.
+TlsServerContext* server_of(SSL* ssl) {
+    return static_cast<TlsServerContext*>(
+        SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+}
+
 // A session is kept only from a connection whose certificate passed: TLS 1.2 hands it over
 // during the handshake, before the check, so it waits on the connection until then.
 int on_new_session(SSL* ssl, SSL_SESSION* session) {
-    auto* server =
-        static_cast<TlsServerContext*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+    TlsServerContext* server = server_of(ssl);
     if (!server) return 0;
     if (SSL_get_ex_data(ssl, verified_index())) {
         server->keep_session(session);
@@ -67,9 +72,10 @@ bool holds_hash_links(const QByteArray& dir) {
     return found;
 }
 
-QString setup_errors() {
+QString setup_failure() {
     const QString why = openssl_errors();
-    return why.isEmpty() ? QStringLiteral("unknown error") : why;
+    return QStringLiteral("cannot set up TLS: ") +
+           (why.isEmpty() ? QStringLiteral("unknown error") : why);
 }
 
 } // namespace
@@ -104,8 +110,7 @@ void TlsServerContext::keep_session(ssl_session_st* session) {
 
 void tls_connection_verified(ssl_st* ssl) {
     SSL_set_ex_data(ssl, verified_index(), reinterpret_cast<void*>(1));
-    auto* server =
-        static_cast<TlsServerContext*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), server_index()));
+    TlsServerContext* server = server_of(ssl);
     if (auto* held = static_cast<SSL_SESSION*>(SSL_get_ex_data(ssl, held_index()))) {
         SSL_set_ex_data(ssl, held_index(), nullptr);
         if (server)
@@ -133,7 +138,7 @@ x509_store_st* TlsContexts::store(QString* why) {
     if (store_) return store_;
     X509_STORE* s = X509_STORE_new();
     if (!s) {
-        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
+        *why = setup_failure();
         return nullptr;
     }
     // Hashed folders are read a certificate at a time as a chain needs it, and what was read
@@ -191,7 +196,7 @@ std::shared_ptr<TlsServerContext> TlsContexts::context_for(const QString& host, 
     if (!s) return nullptr;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx || SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) != 1) {
-        *why = QStringLiteral("cannot set up TLS: ") + setup_errors();
+        *why = setup_failure();
         SSL_CTX_free(ctx);
         return nullptr;
     }
