@@ -5,25 +5,17 @@
 
 namespace orv {
 
-namespace {
-
-void add(QString& counter, int by) {
-    counter = QString::number(counter.toLongLong() + by);
-}
-
-} // namespace
-
 void MessageStats::count_after_rules(const OutMsg& entry) {
     switch (entry.status) {
     case OutStatus::Send:
     // A release goes out as it is when the rules are off; it is sent all the same.
     case OutStatus::Release:
         counted_sent_.insert(entry.id);
-        core_.store.change([](Settings& s) { add(s.sendcount, 1); });
+        core_.store.change([](Settings& s) { count_up(s.sendcount); });
         return;
     case OutStatus::Ignored:
     case OutStatus::IgnoredSec:
-        core_.store.change([](Settings& s) { add(s.Ignorecount, 1); });
+        core_.store.change([](Settings& s) { count_up(s.Ignorecount); });
         return;
     default:
         return;
@@ -33,10 +25,10 @@ void MessageStats::count_after_rules(const OutMsg& entry) {
 void MessageStats::count_after_send(const OutMsg& entry, bool sent) {
     if (entry.id == OutboxId::None) return;
     if (counted_sent_.remove(entry.id) && !sent)
-        core_.store.change([](Settings& s) { add(s.sendcount, -1); });
+        core_.store.change([](Settings& s) { count_up(s.sendcount, -1); });
     if (entry.status == OutStatus::Hold && !counted_held_.contains(entry.id)) {
         counted_held_.insert(entry.id);
-        core_.store.change([](Settings& s) { add(s.holdcount, 1); });
+        core_.store.change([](Settings& s) { count_up(s.holdcount); });
     }
 }
 

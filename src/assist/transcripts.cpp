@@ -117,8 +117,7 @@ void Transcripts::print_transcript(const OutMsg& entry, const OutgoingMessage& s
                           line, line);
         return;
     }
-    c.store.change(
-        [](Settings& s) { s.transcount = QString::number(s.transcount.toLongLong() + 1); });
+    c.store.change([](Settings& s) { count_up(s.transcount); });
 }
 
 } // namespace orv

@@ -42,6 +42,7 @@ struct Settings {
     // from its plain part.
     bool Ctrl_readplaintext = false;
     bool Ctrl_realtime = false; // not stored
+    // Kept as text, as the data file holds them; count_up() moves one.
     QString readcount, sendcount, holdcount, Ignorecount, transcount, SMScount, faxcount;
 
     // What the processing switches show, and which of them can be used
@@ -144,5 +145,10 @@ public:
 protected:
     virtual Settings& writable() = 0;
 };
+
+// A counter of Settings moved by `by`; text that is not a number counts as 0.
+inline void count_up(QString& counter, int by = 1) {
+    counter = QString::number(counter.toLongLong() + by);
+}
 
 } // namespace orv

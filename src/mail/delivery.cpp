@@ -10,10 +10,6 @@
 
 namespace orv {
 
-void Delivery::bump(QString& counter) {
-    counter = QString::number(counter.toLongLong() + 1);
-}
-
 void Delivery::master_log(const QString& label, const QString& phrase, const QString& to,
                           const QString& subject) {
     core_.logs.Agent_log.add(label + QStringLiteral(" : ") + clock::date_now() + u'@' +
@@ -447,7 +443,7 @@ void Delivery::deliver_fax(const OutMsg& m, int index, OutgoingMessage sent) {
                sent.subject());
     c.logs.dial_text.add(QStringLiteral("SMTP msg# (asFAX): ") + QString::number(index));
     c.logs.dial_text.add(QStringLiteral("To : ") + s.Fax_gateway);
-    c.store.change([](Settings& changed) { bump(changed.faxcount); });
+    c.store.change([](Settings& changed) { count_up(changed.faxcount); });
     c.trace(s.fax_emailaspin ? QStringLiteral("#<-- SF [end] mode is (emailaspin)")
                              : QStringLiteral("#--> SF [end]"));
 }
@@ -514,7 +510,7 @@ void Delivery::deliver_sms(const OutMsg& m, int index) {
                    subject);
         c.logs.dial_text.add(QStringLiteral("SMTP msg# (asSMS): ") + QString::number(index));
         c.logs.dial_text.add(QStringLiteral("To : ") + s.sms_gateway);
-        c.store.change([](Settings& changed) { bump(changed.SMScount); });
+        c.store.change([](Settings& changed) { count_up(changed.SMScount); });
     } else {
         c.logs.dial_text.add(r.error);
         ctx_.fail(core_, QStringLiteral("SMS2"),

@@ -119,7 +119,6 @@ private:
     void hold(OutboxId id, const QString& why);
     void master_log(const QString& label, const QString& phrase, const QString& to,
                     const QString& subject);
-    static void bump(QString& counter);
 
     Core& core_;
     Outbox& outbox_;
