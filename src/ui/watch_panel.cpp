@@ -143,11 +143,8 @@ void WatchPanel::load() {
 
 void WatchPanel::show_watch_state() {
     const Settings& s = door_.settings();
-    // 33023 is orange (#ff8000) in the colour's own byte order.
-    state_->setStyleSheet(s.watch_enabled ? QStringLiteral("color: #ff8000")
-                                          : QStringLiteral("color: silver"));
-    state_->setToolTip(s.watch_enabled ? QStringLiteral("Orvane Watch is currently enabled")
-                                       : QStringLiteral("Orvane Watch is currently disabled"));
+    show_service_state(state_, s.watch_enabled, QStringLiteral("Orvane Watch is currently enabled"),
+                       QStringLiteral("Orvane Watch is currently disabled"));
     configured_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
 }
 

@@ -74,6 +74,12 @@ std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
     return {f, form};
 }
 
+void show_service_state(QLabel* line, bool on, const QString& on_hint, const QString& off_hint) {
+    // 33023 is orange (#ff8000) in the colour's own byte order.
+    line->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
+    line->setToolTip(on ? on_hint : off_hint);
+}
+
 QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,
                           QString Settings::*field) {
     auto* e = new QLineEdit;

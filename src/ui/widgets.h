@@ -35,6 +35,9 @@ std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
 QListWidget* list_view(const char* name);
 // A card whose fields come in caption rows.
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
+// A service's state line: orange while the service is switched on, silver while off, with the
+// hint saying which.
+void show_service_state(QLabel* line, bool on, const QString& on_hint, const QString& off_hint);
 
 // A button's work; a failure it does not handle goes to the door, which hands it to the
 // program-wide handler once that is installed and only shows it before.
