@@ -1,10 +1,10 @@
 #include "ui/wizard_panel.h"
 
 #include "assist/doors/doors.h"
-#include "mail/security.h"
 #include "setup/installer.h"
 #include "ui/connection_test.h"
 #include "ui/panel_frame.h"
+#include "ui/security_box.h"
 #include "ui/self_test_group.h"
 #include "ui/widgets.h"
 
@@ -140,12 +140,7 @@ QWidget* WizardPanel::build_page() {
         form->addRow(labels_[i], edits_[i]);
     }
     security_label_ = label(QStringLiteral("Security"), "wiz_security_label");
-    security_ = new QComboBox;
-    security_->setObjectName(QStringLiteral("wiz_security"));
-    for (Security s : {Security::None, Security::StartTls, Security::Tls})
-        security_->addItem(security_name(s));
-    security_->setToolTip(QStringLiteral("How the connection is protected; the server's "
-                                         "certificate is always checked"));
+    security_ = security_box("wiz_security");
     connect(security_, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { wizard_.set_security(t); });
     form->addRow(security_label_, security_);
