@@ -15,12 +15,7 @@ namespace orv::ui {
 SelfTestCard::SelfTestCard(Installer& installer, const Doors& doors, QWidget* parent)
     : QFrame(parent), installer_(installer), door_(doors.support) {
     setObjectName(QStringLiteral("support_setup"));
-    setProperty("role", QStringLiteral("card"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(12, 10, 12, 12);
-    v->setSpacing(8);
-    v->addWidget(
-        label(QStringLiteral("Install wizard and e-mail engine test"), nullptr, "card_title"));
+    QVBoxLayout* v = make_card(this, QStringLiteral("Install wizard and e-mail engine test"));
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -44,14 +44,18 @@ QToolButton* tool_button(const QString& text, const char* name, const QString& h
     return b;
 }
 
-std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
-    auto* f = new QFrame;
-    f->setProperty("role", QStringLiteral("card"));
-    auto* v = new QVBoxLayout(f);
+QVBoxLayout* make_card(QFrame* frame, const QString& title) {
+    frame->setProperty("role", QStringLiteral("card"));
+    auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(12, 10, 12, 12);
     v->setSpacing(8);
     if (!title.isNull()) v->addWidget(label(title, nullptr, "card_title"));
-    return {f, v};
+    return v;
+}
+
+std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
+    auto* f = new QFrame;
+    return {f, make_card(f, title)};
 }
 
 QListWidget* list_view(const char* name) {

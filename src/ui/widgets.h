@@ -30,6 +30,8 @@ QPushButton* named_button(const QString& text, const char* name, const char* rol
 QToolButton* tool_button(const QString& text, const char* name, const QString& hint);
 // A white rounded card with a bold title; returns the card and its body layout.
 std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
+// The card's look on a frame of a class of its own; returns its body layout.
+QVBoxLayout* make_card(QFrame* frame, const QString& title);
 // A list that takes the room its panel has to spare, and no more than a few lines when it has
 // none: its rows scroll, where the panel would have to.
 QListWidget* list_view(const char* name);
