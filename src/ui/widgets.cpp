@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,6 +83,17 @@ void show_service_state(QLabel* line, bool on, const QString& on_hint, const QSt
     // 33023 is orange (#ff8000) in the colour's own byte order.
     line->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
     line->setToolTip(on ? on_hint : off_hint);
+}
+
+void repolish(QWidget* w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+void set_style_flag(QWidget* w, const char* property, bool on) {
+    if (w->property(property).toBool() == on) return;
+    w->setProperty(property, on);
+    repolish(w);
 }
 
 QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,

@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class QWidget;
 
 namespace orv::ui {
 
@@ -40,6 +41,10 @@ std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
 // A service's state line: orange while the service is switched on, silver while off, with the
 // hint saying which.
 void show_service_state(QLabel* line, bool on, const QString& on_hint, const QString& off_hint);
+// The style sheet reads the properties it selects on only when told to look again.
+void repolish(QWidget* w);
+// Sets such a property, and has the style look again only when it changed.
+void set_style_flag(QWidget* w, const char* property, bool on);
 
 // A button's work; a failure it does not handle goes to the door, which hands it to the
 // program-wide handler once that is installed and only shows it before.
