@@ -17,9 +17,7 @@ SelfTestCard::SelfTestCard(Installer& installer, const Doors& doors, QWidget* pa
     setObjectName(QStringLiteral("support_setup"));
     QVBoxLayout* v = make_card(this, QStringLiteral("Install wizard and e-mail engine test"));
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* form = caption_form();
     QLineEdit* mail = fields_.text(form, QStringLiteral("Remote test Assistant"),
                                    "support_etestmail", &Settings::support_etestmail);
     mail->setPlaceholderText(QStringLiteral("its e-mail address; empty sends no fourth message"));

@@ -52,9 +52,7 @@ WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
         show_watch_state();
     });
     av->addWidget(enabled_);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* form = caption_form();
     fields_.text(form, QStringLiteral("Host"), "watch_server", &Settings::watch_server);
     port_ = fields_.text(form, QStringLiteral("Port"), "watch_port", &Settings::watch_port);
     port_->setMaximumWidth(90);

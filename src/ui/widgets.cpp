@@ -68,13 +68,18 @@ QListWidget* list_view(const char* name) {
     return l;
 }
 
-std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
-    auto [f, v] = card(title);
+QFormLayout* caption_form() {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
+    auto [f, v] = card(title);
+    QFormLayout* form = caption_form();
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(6);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     v->addLayout(form);
     return {f, form};
 }

@@ -36,6 +36,8 @@ QVBoxLayout* make_card(QFrame* frame, const QString& title);
 // A list that takes the room its panel has to spare, and no more than a few lines when it has
 // none: its rows scroll, where the panel would have to.
 QListWidget* list_view(const char* name);
+// Caption rows: the captions right-aligned, the fields as wide as the room they have.
+QFormLayout* caption_form();
 // A card whose fields come in caption rows.
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
 // A service's state line: orange while the service is switched on, silver while off, with the

@@ -126,10 +126,8 @@ QWidget* WizardPanel::build_page() {
     memo_->setWordWrap(true);
     v->addWidget(memo_);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = caption_form();
     form->setHorizontalSpacing(12);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (int i = 0; i < Wizard::kFields; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         labels_[i] = label(QString(), QByteArray("wiz_lbl") + n);
