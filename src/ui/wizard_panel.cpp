@@ -66,6 +66,7 @@ WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* pare
 
     auto [body, body_layout] = card(QString());
     body->setObjectName(QStringLiteral("wiz_body"));
+    body_ = body;
     title_ = label(QString(), "wiz_title", "wiz_title");
     body_layout->addWidget(title_);
     completed_ = label(QString(), "wiz_completed", "wiz_completed");
@@ -271,7 +272,7 @@ void WizardPanel::refresh() {
     welcome_->setVisible(p.welcome);
     page_->setVisible(!p.welcome);
     stretch_->setVisible(!p.welcome);
-    findChild<QWidget*>(QStringLiteral("wiz_body"))->setVisible(!group);
+    body_->setVisible(!group);
     group_->setVisible(group);
     group_stretch_->setVisible(group);
 
