@@ -48,7 +48,7 @@ WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* pare
     setObjectName(QStringLiteral("wizard"));
     // The pages differ in height; none may stretch the window (a taller one scrolls, as the
     // panels do).
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
 
