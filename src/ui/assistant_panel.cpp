@@ -1,5 +1,6 @@
 #include "ui/assistant_panel.h"
 
+#include "core/mail_account.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -128,21 +129,19 @@ void AssistantPanel::roster_action(RosterAction action) {
 void AssistantPanel::refresh_services() {
     const Settings& s = door_.settings();
     const GatewayState g = door_.gateways();
-    // Orange when the gateway is switched on, silver when off.
-    auto show = [](QLabel* l, bool on, const QString& on_hint, const QString& off_hint) {
-        l->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
-        l->setToolTip(on ? on_hint : off_hint);
-    };
-    show(print_state_, s.enable_fingerprint, QStringLiteral("Fingerprints are currently enabled"),
-         QStringLiteral("Fingerprints are currently disabled"));
-    show(watch_state_, s.watch_enabled, QStringLiteral("Orvane Watch is currently enabled"),
-         QStringLiteral("Orvane Watch is currently disabled"));
-    watch_ok_->setVisible(!s.watch_server.isEmpty() && !s.watch_add1.isEmpty() &&
-                          !s.watch_pass.isEmpty() && !s.watch_port.isEmpty());
-    show(sms_state_, s.support_sms, QStringLiteral("SMS Gateway is currently enabled"),
-         QStringLiteral("SMS Gateway is currently disabled"));
-    show(fax_state_, s.support_fax, QStringLiteral("Fax Gateway is currently enabled"),
-         QStringLiteral("Fax Gateway is currently disabled"));
+    show_service_state(print_state_, s.enable_fingerprint,
+                       QStringLiteral("Fingerprints are currently enabled"),
+                       QStringLiteral("Fingerprints are currently disabled"));
+    show_service_state(watch_state_, s.watch_enabled,
+                       QStringLiteral("Orvane Watch is currently enabled"),
+                       QStringLiteral("Orvane Watch is currently disabled"));
+    watch_ok_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
+    show_service_state(sms_state_, s.support_sms,
+                       QStringLiteral("SMS Gateway is currently enabled"),
+                       QStringLiteral("SMS Gateway is currently disabled"));
+    show_service_state(fax_state_, s.support_fax,
+                       QStringLiteral("Fax Gateway is currently enabled"),
+                       QStringLiteral("Fax Gateway is currently disabled"));
     sms_ok_->setVisible(g.sms_configured);
     fax_ok_->setVisible(g.fax_configured);
 }

@@ -72,13 +72,6 @@ void ConnectionTest::clear() {
     }
 }
 
-void ConnectionTest::start() {
-    clear();
-    running_ = true;
-    button_->setEnabled(false);
-    button_->setText(QStringLiteral("Testing..."));
-}
-
 void ConnectionTest::show(const ServerFinding& f) {
     QLabel* l = findings(f.server);
     const QString line = finding_line(f).section(u' ', 1); // the server is the card's
@@ -88,26 +81,29 @@ void ConnectionTest::show(const ServerFinding& f) {
     l->show();
 }
 
-void ConnectionTest::finish(const ServerCheckReport&) {
-    running_ = false;
-    button_->setEnabled(true);
-    button_->setText(QStringLiteral("Test connection"));
-}
-
 void ConnectionTest::run(const Settings& settings) {
-    if (running_) return;
-    start();
-    ServerCheck check(streams_);
-    connect(&check, &ServerCheck::found, this, &ConnectionTest::show);
-    finish(check.run(settings));
+    check(settings, std::nullopt);
 }
 
 void ConnectionTest::run(const Settings& settings, Server only) {
+    check(settings, only);
+}
+
+void ConnectionTest::check(const Settings& settings, std::optional<Server> only) {
     if (running_) return;
-    start();
-    ServerCheck check(streams_);
-    connect(&check, &ServerCheck::found, this, &ConnectionTest::show);
-    finish(check.run(settings, only));
+    clear();
+    running_ = true;
+    button_->setEnabled(false);
+    button_->setText(QStringLiteral("Testing..."));
+    ServerCheck servers(streams_);
+    connect(&servers, &ServerCheck::found, this, &ConnectionTest::show);
+    if (only)
+        servers.run(settings, *only);
+    else
+        servers.run(settings);
+    running_ = false;
+    button_->setEnabled(true);
+    button_->setText(QStringLiteral("Test connection"));
 }
 
 } // namespace orv::ui

@@ -6,6 +6,7 @@
 #include "setup/server_check.h"
 
 #include <QObject>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -39,9 +40,8 @@ signals:
     void requested();
 
 private:
-    void start();
+    void check(const Settings& settings, std::optional<ServerFinding::Server> only);
     void show(const ServerFinding& f);
-    void finish(const ServerCheckReport& report);
 
     StreamFactory& streams_;
     QPushButton* button_;

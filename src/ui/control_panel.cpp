@@ -243,12 +243,7 @@ QWidget* ControlPanel::build_reading() {
 
 QCheckBox* ControlPanel::live_flag(const QString& caption, const char* name, ControlSwitch which,
                                    bool Settings::*field) {
-    auto* c = new QCheckBox(caption);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this, which](bool on) {
-        // A refused click must not leave the box showing what the settings do not hold.
-        if (!door_.set_switch(which, on)) load();
-    });
+    QCheckBox* c = reaction_flag(caption, name, which);
     flags_.emplace_back(c, field);
     return c;
 }
@@ -262,7 +257,8 @@ QCheckBox* ControlPanel::reaction_flag(const QString& caption, const char* name,
 }
 
 void ControlPanel::react(ControlSwitch which, bool on) {
-    // Done, the door's `changed` shows it; refused, the boxes go back to the settings.
+    // Done, the door's `changed` shows it; refused, the boxes go back to the settings, so that
+    // none shows what the settings do not hold.
     if (!door_.set_switch(which, on)) load();
 }
 

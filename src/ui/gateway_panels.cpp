@@ -36,9 +36,7 @@ QVBoxLayout* gateway_card(QStackedLayout* into, Bindings& fields, const QString&
                           QLineEdit** pin, QCheckBox** enable) {
     auto [f, v] = card(title);
     *enable = fields.flag(v, QLatin1String(g.enable_caption), g.enable_name, g.enable);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* form = caption_form();
     fields.text(form, QStringLiteral("Gateway address"), g.address_name, g.address);
     *format = fields.text(form, QStringLiteral("Format"), g.format_name, g.format);
     (*format)->setToolTip(QLatin1String(kTemplateHelp).arg(data_letter));

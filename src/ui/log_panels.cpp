@@ -35,7 +35,7 @@ void LogViewsPanel::refresh() {
 // --- logs ------------------------------------------------------------------------------------
 
 LogPanel::LogPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "log_panel", parent) {
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 
@@ -152,7 +152,7 @@ void LogPanel::refresh() {
 
 CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
     : LogViewsPanel(door, "comm_logs", parent) {
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto [proc, proc_body] = card(QStringLiteral("Process Log"));
@@ -169,7 +169,7 @@ CommLogsPanel::CommLogsPanel(LogsDoor& door, QWidget* parent)
 // --- debug -----------------------------------------------------------------------------------
 
 DebugPanel::DebugPanel(LogsDoor& door, QWidget* parent) : LogViewsPanel(door, "testpnl", parent) {
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
 

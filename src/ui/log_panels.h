@@ -3,8 +3,6 @@
 // and error logs).
 #pragma once
 
-#include "core/settings.h"
-
 #include <QWidget>
 #include <vector>
 
@@ -53,10 +51,6 @@ signals:
     void comm_logs_requested();
 
 private:
-    // The counters of the loaded Assistant, as they move during a pass.
-    void show_counters();
-
-    std::vector<std::pair<QLabel*, QString Settings::*>> counters_;
     QTabBar* logtab_ = nullptr;
     QStackedWidget* master_stack_ = nullptr;
     QPlainTextEdit* Active_log_ = nullptr;

@@ -33,7 +33,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -187,10 +186,7 @@ void Tagentpnl::follow_wizard() {
         for (const auto& [name, frame] : frames) {
             QWidget* w = server->findChild<QWidget*>(QLatin1String(name));
             const bool on = wizard.open() && marked == frame;
-            if (!w || w->property("marked").toBool() == on) continue;
-            w->setProperty("marked", on);
-            w->style()->unpolish(w);
-            w->style()->polish(w);
+            if (w) set_style_flag(w, "marked", on);
         }
     }
 }

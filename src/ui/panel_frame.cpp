@@ -19,11 +19,11 @@ public:
 
 } // namespace
 
-QWidget* scrolling_content(QWidget* owner, const char* area_name) {
+QWidget* scrolling_content(QWidget* owner) {
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* area = new QScrollArea;
-    area->setObjectName(QLatin1String(area_name));
+    area->setObjectName(QStringLiteral("panel_scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto* content = new ScrollContent;
@@ -36,7 +36,7 @@ QWidget* scrolling_content(QWidget* owner, const char* area_name) {
 PanelFrame::PanelFrame(const QString& object_name, const QString& title, QWidget* parent)
     : QFrame(parent), title_(title) {
     setObjectName(object_name);
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     body_ = new QVBoxLayout;

@@ -5,14 +5,13 @@
 
 #include <QFrame>
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace orv::ui {
 
-// A scroll area filling `owner` and the content widget inside it, which grows with the area and
-// scrolls once the area is smaller than the content needs.
-QWidget* scrolling_content(QWidget* owner, const char* area_name);
+// A scroll area ("panel_scroll") filling `owner` and the content widget inside it, which grows
+// with the area and scrolls once the area is smaller than the content needs.
+QWidget* scrolling_content(QWidget* owner);
 
 class PanelFrame : public QFrame {
     Q_OBJECT

@@ -15,16 +15,9 @@ namespace orv::ui {
 SelfTestCard::SelfTestCard(Installer& installer, const Doors& doors, QWidget* parent)
     : QFrame(parent), installer_(installer), door_(doors.support) {
     setObjectName(QStringLiteral("support_setup"));
-    setProperty("role", QStringLiteral("card"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(12, 10, 12, 12);
-    v->setSpacing(8);
-    v->addWidget(
-        label(QStringLiteral("Install wizard and e-mail engine test"), nullptr, "card_title"));
+    QVBoxLayout* v = make_card(this, QStringLiteral("Install wizard and e-mail engine test"));
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* form = caption_form();
     QLineEdit* mail = fields_.text(form, QStringLiteral("Remote test Assistant"),
                                    "support_etestmail", &Settings::support_etestmail);
     mail->setPlaceholderText(QStringLiteral("its e-mail address; empty sends no fourth message"));

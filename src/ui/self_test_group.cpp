@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orv::ui {
@@ -18,14 +17,6 @@ namespace {
 using Row = SelfTestRows::Row;
 
 constexpr std::array<Row, 4> kRows = {Row::Generation, Row::Smtp, Row::Pop3, Row::Parlix};
-
-void set_bool(QWidget* w, const char* property, bool on) {
-    if (w->property(property).toBool() == on) return;
-    w->setProperty(property, on);
-    // The style sheet reads the property only when told to look again.
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-}
 
 } // namespace
 
@@ -96,10 +87,10 @@ void SelfTestGroup::refresh() {
     const SelfTestRows& rows = state_.rows;
     for (int i = 0; i < 4; ++i) {
         statuses_[i]->setText(rows.status_text(kRows[i]));
-        set_bool(captions_[i], "highlighted", rows.line(kRows[i]).highlighted);
+        set_style_flag(captions_[i], "highlighted", rows.line(kRows[i]).highlighted);
     }
     connection_->setText(rows.connection_text());
-    set_bool(connection_, "stopped", rows.connection == SelfTestRows::Connection::Stopped);
+    set_style_flag(connection_, "stopped", rows.connection == SelfTestRows::Connection::Stopped);
     note_->setText(rows.note);
     note_->setVisible(!rows.note.isEmpty());
     // Where the group stays on screen once the test is over (the Settings panel's page).

@@ -1,9 +1,9 @@
 #include "ui/server_panel.h"
 
 #include "assist/doors/server_door.h"
-#include "mail/security.h"
 #include "ui/connection_test.h"
 #include "ui/dial_panel.h"
+#include "ui/security_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,17 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace orv::ui {
-
-namespace {
-
-QString port_default(const QLineEdit* port) {
-    return security_name(default_security_for_port(port->text().trimmed().toInt()));
-}
-
-} // namespace
 
 ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
     : PanelFrame(QStringLiteral("server"), QStringLiteral("Mail servers and connection"), parent),
@@ -120,19 +111,14 @@ ServerPanel::ServerPanel(ServerDoor& door, QWidget* parent)
 
 QComboBox* ServerPanel::security_combo(QFormLayout* form, const char* name, SecurityChoice& choice,
                                        QLineEdit* port, QString Settings::*field) {
-    auto* c = new QComboBox;
-    c->setObjectName(QLatin1String(name));
-    for (Security s : {Security::None, Security::StartTls, Security::Tls})
-        c->addItem(security_name(s));
-    c->setToolTip(QStringLiteral("How the connection is protected; the server's certificate is "
-                                 "always checked"));
+    QComboBox* c = security_box(name);
     form->addRow(QStringLiteral("Security"), c);
     account_.push_back(c);
     choice = {c, port, field, false};
     // The port's usual protection is only a suggestion; it never overrides the owner's pick.
     connect(c, &QComboBox::activated, this, [&choice] { choice.by_hand = true; });
     connect(port, &QLineEdit::textEdited, this, [&choice] {
-        if (!choice.by_hand) choice.combo->setCurrentText(port_default(choice.port));
+        if (!choice.by_hand) choice.combo->setCurrentText(port_security(choice.port));
     });
     return c;
 }
@@ -148,10 +134,7 @@ void ServerPanel::load() {
     const Settings& s = door_.settings();
     fields_.load(s);
     for (SecurityChoice* c : {&pop_security_, &smtp_security_}) {
-        const std::optional<Security> stored = security_from_name(s.*c->field);
-        const QString name = stored ? security_name(*stored) : port_default(c->port);
-        c->combo->setCurrentText(name);
-        c->by_hand = name != port_default(c->port);
+        c->by_hand = show_security(c->combo, s.*c->field, c->port);
     }
     auth_->setCurrentIndex(s.SMTP_AuthType == 1 ? 1 : 0);
 

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
 
 namespace orv::ui {
 
@@ -178,8 +177,7 @@ void StatusArea::show_state() {
     const char* look = s == State::Failed ? "failed" : s == State::Held ? "held" : "";
     if (clk_statenote_->property("state").toString() != QLatin1String(look)) {
         clk_statenote_->setProperty("state", QLatin1String(look));
-        clk_statenote_->style()->unpolish(clk_statenote_);
-        clk_statenote_->style()->polish(clk_statenote_);
+        repolish(clk_statenote_);
     }
     clk_statenote_->setToolTip(s == State::Held
                                    ? QStringLiteral("Checking is held: the status line says "

@@ -146,9 +146,7 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
     auto [marks_card, marks] = card(QStringLiteral("Fingerprint and spam key"));
     fields_.flag(marks, QStringLiteral("Enable fingerprint"), "enable_fingerprint",
                  &Settings::enable_fingerprint);
-    auto* marks_form = new QFormLayout;
-    marks_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    marks_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* marks_form = caption_form();
     QLineEdit* print = fields_.text(marks_form, QStringLiteral("Fingerprint"),
                                     "support_fingerprint", &Settings::support_fingerprint);
     print->setReadOnly(true);
@@ -156,9 +154,7 @@ SupportPanel::SupportPanel(SupportDoor& door, GatewaysDoor& gateways, Dialogs& d
     marks->addLayout(marks_form);
     fields_.flag(marks, QStringLiteral("Enable spam key"), "enable_spamkey",
                  &Settings::enable_spamkey);
-    auto* spam_form = new QFormLayout;
-    spam_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    spam_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* spam_form = caption_form();
     fields_
         .text(spam_form, QStringLiteral("Spam key"), "support_spamkey", &Settings::support_spamkey)
         ->setToolTip(QStringLiteral("Added to the subject of every OutMsg sent, so that the "

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -164,8 +163,7 @@ void TestPanel::set_light(bool lit) {
     light_->setProperty("lit", lit);
     light_->setToolTip(lit ? QStringLiteral("Problems found: see the Errors tab")
                            : QStringLiteral("No problems"));
-    light_->style()->unpolish(light_);
-    light_->style()->polish(light_);
+    repolish(light_);
 }
 
 void TestPanel::open_help(bool keys) {

@@ -3,7 +3,7 @@
 #include "assist/doors/watch_door.h"
 #include "core/mail_account.h"
 #include "core/text.h"
-#include "mail/security.h"
+#include "ui/security_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,10 +36,6 @@ QStringList entries(const QPlainTextEdit* e) {
     return out;
 }
 
-QString port_default(const QLineEdit* port) {
-    return security_name(default_security_for_port(port->text().trimmed().toInt()));
-}
-
 } // namespace
 
 WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
@@ -56,25 +52,18 @@ WatchPanel::WatchPanel(WatchDoor& door, QWidget* parent)
         show_watch_state();
     });
     av->addWidget(enabled_);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    QFormLayout* form = caption_form();
     fields_.text(form, QStringLiteral("Host"), "watch_server", &Settings::watch_server);
     port_ = fields_.text(form, QStringLiteral("Port"), "watch_port", &Settings::watch_port);
     port_->setMaximumWidth(90);
     port_->setValidator(new QIntValidator(1, 65535, this));
     port_->setToolTip(QStringLiteral("110, or 995 for SSL/TLS"));
-    security_ = new QComboBox;
-    security_->setObjectName(QStringLiteral("watch_security"));
-    for (Security s : {Security::None, Security::StartTls, Security::Tls})
-        security_->addItem(security_name(s));
-    security_->setToolTip(QStringLiteral("How the connection is protected; the server's "
-                                         "certificate is always checked"));
+    security_ = security_box("watch_security");
     form->addRow(QStringLiteral("Security"), security_);
     // The port's usual protection is only a suggestion; it never overrides the owner's pick.
     connect(security_, &QComboBox::activated, this, [this] { security_by_hand_ = true; });
     connect(port_, &QLineEdit::textChanged, this, [this] {
-        if (!security_by_hand_) security_->setCurrentText(port_default(port_));
+        if (!security_by_hand_) security_->setCurrentText(port_security(port_));
     });
     fields_.text(form, QStringLiteral("UserID"), "watch_add1", &Settings::watch_add1);
     fields_.text(form, QStringLiteral("Password"), "watch_pass", &Settings::watch_pass)
@@ -132,10 +121,7 @@ void WatchPanel::load() {
     const Settings& s = door_.settings();
     fields_.load(s);
     enabled_->setChecked(s.watch_enabled);
-    const std::optional<Security> stored = security_from_name(s.watch_security);
-    const QString name = stored ? security_name(*stored) : port_default(port_);
-    security_->setCurrentText(name);
-    security_by_hand_ = name != port_default(port_);
+    security_by_hand_ = show_security(security_, s.watch_security, port_);
     addresses_->setPlainText(s.watch_address.join(u'\n'));
     keywords_->setPlainText(s.watch_keywords.join(u'\n'));
     show_watch_state();
@@ -143,11 +129,8 @@ void WatchPanel::load() {
 
 void WatchPanel::show_watch_state() {
     const Settings& s = door_.settings();
-    // 33023 is orange (#ff8000) in the colour's own byte order.
-    state_->setStyleSheet(s.watch_enabled ? QStringLiteral("color: #ff8000")
-                                          : QStringLiteral("color: silver"));
-    state_->setToolTip(s.watch_enabled ? QStringLiteral("Orvane Watch is currently enabled")
-                                       : QStringLiteral("Orvane Watch is currently disabled"));
+    show_service_state(state_, s.watch_enabled, QStringLiteral("Orvane Watch is currently enabled"),
+                       QStringLiteral("Orvane Watch is currently disabled"));
     configured_->setVisible(!mail_account(s, AccountOf::Watch).incomplete());
 }
 

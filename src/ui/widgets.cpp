@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,14 +45,18 @@ QToolButton* tool_button(const QString& text, const char* name, const QString& h
     return b;
 }
 
-std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
-    auto* f = new QFrame;
-    f->setProperty("role", QStringLiteral("card"));
-    auto* v = new QVBoxLayout(f);
+QVBoxLayout* make_card(QFrame* frame, const QString& title) {
+    frame->setProperty("role", QStringLiteral("card"));
+    auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(12, 10, 12, 12);
     v->setSpacing(8);
     if (!title.isNull()) v->addWidget(label(title, nullptr, "card_title"));
-    return {f, v};
+    return v;
+}
+
+std::pair<QFrame*, QVBoxLayout*> card(const QString& title) {
+    auto* f = new QFrame;
+    return {f, make_card(f, title)};
 }
 
 QListWidget* list_view(const char* name) {
@@ -63,15 +68,37 @@ QListWidget* list_view(const char* name) {
     return l;
 }
 
-std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
-    auto [f, v] = card(title);
+QFormLayout* caption_form() {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+std::pair<QFrame*, QFormLayout*> form_card(const QString& title) {
+    auto [f, v] = card(title);
+    QFormLayout* form = caption_form();
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(6);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     v->addLayout(form);
     return {f, form};
+}
+
+void show_service_state(QLabel* line, bool on, const QString& on_hint, const QString& off_hint) {
+    // 33023 is orange (#ff8000) in the colour's own byte order.
+    line->setStyleSheet(on ? QStringLiteral("color: #ff8000") : QStringLiteral("color: silver"));
+    line->setToolTip(on ? on_hint : off_hint);
+}
+
+void repolish(QWidget* w) {
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+void set_style_flag(QWidget* w, const char* property, bool on) {
+    if (w->property(property).toBool() == on) return;
+    w->setProperty(property, on);
+    repolish(w);
 }
 
 QLineEdit* Bindings::text(QFormLayout* form, const QString& caption, const char* name,

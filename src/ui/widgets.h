@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class QWidget;
 
 namespace orv::ui {
 
@@ -30,11 +31,22 @@ QPushButton* named_button(const QString& text, const char* name, const char* rol
 QToolButton* tool_button(const QString& text, const char* name, const QString& hint);
 // A white rounded card with a bold title; returns the card and its body layout.
 std::pair<QFrame*, QVBoxLayout*> card(const QString& title);
+// The card's look on a frame of a class of its own; returns its body layout.
+QVBoxLayout* make_card(QFrame* frame, const QString& title);
 // A list that takes the room its panel has to spare, and no more than a few lines when it has
 // none: its rows scroll, where the panel would have to.
 QListWidget* list_view(const char* name);
+// Caption rows: the captions right-aligned, the fields as wide as the room they have.
+QFormLayout* caption_form();
 // A card whose fields come in caption rows.
 std::pair<QFrame*, QFormLayout*> form_card(const QString& title);
+// A service's state line: orange while the service is switched on, silver while off, with the
+// hint saying which.
+void show_service_state(QLabel* line, bool on, const QString& on_hint, const QString& off_hint);
+// The style sheet reads the properties it selects on only when told to look again.
+void repolish(QWidget* w);
+// Sets such a property, and has the style look again only when it changed.
+void set_style_flag(QWidget* w, const char* property, bool on);
 
 // A button's work; a failure it does not handle goes to the door, which hands it to the
 // program-wide handler once that is installed and only shows it before.

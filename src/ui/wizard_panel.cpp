@@ -1,10 +1,10 @@
 #include "ui/wizard_panel.h"
 
 #include "assist/doors/doors.h"
-#include "mail/security.h"
 #include "setup/installer.h"
 #include "ui/connection_test.h"
 #include "ui/panel_frame.h"
+#include "ui/security_box.h"
 #include "ui/self_test_group.h"
 #include "ui/widgets.h"
 
@@ -48,7 +48,7 @@ WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* pare
     setObjectName(QStringLiteral("wizard"));
     // The pages differ in height; none may stretch the window (a taller one scrolls, as the
     // panels do).
-    auto* v = new QVBoxLayout(scrolling_content(this, "panel_scroll"));
+    auto* v = new QVBoxLayout(scrolling_content(this));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
 
@@ -66,6 +66,7 @@ WizardPanel::WizardPanel(Installer& installer, const Doors& doors, QWidget* pare
 
     auto [body, body_layout] = card(QString());
     body->setObjectName(QStringLiteral("wiz_body"));
+    body_ = body;
     title_ = label(QString(), "wiz_title", "wiz_title");
     body_layout->addWidget(title_);
     completed_ = label(QString(), "wiz_completed", "wiz_completed");
@@ -126,10 +127,8 @@ QWidget* WizardPanel::build_page() {
     memo_->setWordWrap(true);
     v->addWidget(memo_);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = caption_form();
     form->setHorizontalSpacing(12);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (int i = 0; i < Wizard::kFields; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         labels_[i] = label(QString(), QByteArray("wiz_lbl") + n);
@@ -140,12 +139,7 @@ QWidget* WizardPanel::build_page() {
         form->addRow(labels_[i], edits_[i]);
     }
     security_label_ = label(QStringLiteral("Security"), "wiz_security_label");
-    security_ = new QComboBox;
-    security_->setObjectName(QStringLiteral("wiz_security"));
-    for (Security s : {Security::None, Security::StartTls, Security::Tls})
-        security_->addItem(security_name(s));
-    security_->setToolTip(QStringLiteral("How the connection is protected; the server's "
-                                         "certificate is always checked"));
+    security_ = security_box("wiz_security");
     connect(security_, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { wizard_.set_security(t); });
     form->addRow(security_label_, security_);
@@ -278,7 +272,7 @@ void WizardPanel::refresh() {
     welcome_->setVisible(p.welcome);
     page_->setVisible(!p.welcome);
     stretch_->setVisible(!p.welcome);
-    findChild<QWidget*>(QStringLiteral("wiz_body"))->setVisible(!group);
+    body_->setVisible(!group);
     group_->setVisible(group);
     group_stretch_->setVisible(group);
 

@@ -50,6 +50,7 @@ private:
 
     QLabel* step_ = nullptr;
     QToolButton* exit_ = nullptr;
+    QWidget* body_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* memo_ = nullptr;
     QLabel* completed_ = nullptr;
